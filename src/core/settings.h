@@ -1,0 +1,28 @@
+#pragma once
+// Company details, hours rules and pay rates, kept as key/value texts in the settings
+// table. Defaults live here; a key reads as its default until it is first saved. Values
+// are read afresh on every call.
+
+#include "core/text_map.h"
+
+#include <QString>
+
+namespace qm {
+
+// The 18 known keys and their default texts, in form order.
+extern const TextMap DEFAULTS;
+
+// Every known key with its current text, in DEFAULTS order.
+TextMap get_all();
+
+// The current value of a known key as a number; a stored text that is not a number reads
+// as the key's default. A key that is not known is a programming error
+// (std::out_of_range).
+double get_float(const QString& key);
+
+// Checks every numeric key present in `values` against its bounds, then stores every
+// known key of `values` (trimmed) at once. A refusal (ValueError) stores nothing; keys
+// that are not known are skipped.
+void save_settings(const TextMap& values);
+
+}  // namespace qm

@@ -1,0 +1,265 @@
+#include "db/database.h"
+
+#include "core/paths.h"
+#include "db/secrets.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qm::db {
+namespace {
+
+#define QM_NOW "(datetime('now','localtime'))"
+
+constexpr char FIRST_SCHEMA[] = R"sql(
+CREATE TABLE IF NOT EXISTS settings (
+    key   TEXT PRIMARY KEY,
+    value TEXT
+);
+CREATE TABLE IF NOT EXISTS users (
+    id            INTEGER PRIMARY KEY AUTOINCREMENT,
+    username      TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    salt          TEXT NOT NULL,
+    role          TEXT NOT NULL DEFAULT 'viewer',
+    is_active     INTEGER NOT NULL DEFAULT 1,
+    created_at    TEXT NOT NULL DEFAULT )sql" QM_NOW R"sql(
+);
+CREATE TABLE IF NOT EXISTS employees (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    employee_no TEXT NOT NULL UNIQUE,
+    first_name  TEXT NOT NULL,
+    last_name   TEXT NOT NULL,
+    id_number   TEXT,
+    department  TEXT,
+    job_title   TEXT,
+    start_date  TEXT,
+    pay_type    TEXT NOT NULL DEFAULT 'HOURLY' CHECK (pay_type IN ('HOURLY', 'MONTHLY')),
+    pay_rate    REAL NOT NULL DEFAULT 0 CHECK (pay_rate >= 0),
+    pin_hash    TEXT NOT NULL,
+    pin_salt    TEXT NOT NULL,
+    is_active   INTEGER NOT NULL DEFAULT 1,
+    created_at  TEXT NOT NULL DEFAULT )sql" QM_NOW R"sql(
+);
+CREATE TABLE IF NOT EXISTS clock_events (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    employee_id INTEGER NOT NULL REFERENCES employees(id),
+    event_time  TEXT NOT NULL,
+    event_type  TEXT NOT NULL CHECK (event_type IN ('IN', 'OUT')),
+    source      TEXT NOT NULL DEFAULT 'TERMINAL' CHECK (source IN ('TERMINAL', 'MANUAL')),
+    note        TEXT,
+    created_by  TEXT,
+    created_at  TEXT NOT NULL DEFAULT )sql" QM_NOW R"sql(,
+    voided      INTEGER NOT NULL DEFAULT 0,
+    voided_by   TEXT,
+    voided_at   TEXT,
+    void_reason TEXT
+);
+CREATE INDEX IF NOT EXISTS idx_clock_emp_time ON clock_events (employee_id, event_time);
+CREATE TABLE IF NOT EXISTS audit_log (
+    id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    logged_at TEXT NOT NULL DEFAULT )sql" QM_NOW R"sql(,
+    username  TEXT,
+    action    TEXT NOT NULL,
+    detail    TEXT
+);
+)sql";
+
+constexpr char SECOND_SCHEMA[] = R"sql(
+CREATE TABLE IF NOT EXISTS leave_records (
+    id               INTEGER PRIMARY KEY AUTOINCREMENT,
+    employee_id      INTEGER NOT NULL REFERENCES employees(id),
+    leave_type       TEXT NOT NULL CHECK (leave_type IN ('ANNUAL', 'SICK', 'FAMILY', 'UNPAID')),
+    start_date       TEXT NOT NULL,
+    end_date         TEXT NOT NULL,
+    days             REAL NOT NULL CHECK (days > 0),
+    certificate_seen INTEGER NOT NULL DEFAULT 0,
+    note             TEXT,
+    created_by       TEXT,
+    created_at       TEXT NOT NULL DEFAULT )sql" QM_NOW R"sql(,
+    voided           INTEGER NOT NULL DEFAULT 0,
+    voided_by        TEXT,
+    void_reason      TEXT
+);
+CREATE INDEX IF NOT EXISTS idx_leave_emp ON leave_records (employee_id, start_date);
+CREATE TABLE IF NOT EXISTS fingerprint_templates (
+    id           INTEGER PRIMARY KEY AUTOINCREMENT,
+    employee_id  INTEGER NOT NULL REFERENCES employees(id),
+    finger       TEXT NOT NULL,
+    template     BLOB NOT NULL,
+    scanner_name TEXT,
+    enrolled_by  TEXT,
+    enrolled_at  TEXT NOT NULL DEFAULT )sql" QM_NOW R"sql(,
+    UNIQUE (employee_id, finger)
+);
+CREATE TABLE IF NOT EXISTS break_events (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    employee_id INTEGER NOT NULL REFERENCES employees(id),
+    break_type  TEXT NOT NULL CHECK (break_type IN ('LUNCH', 'TEA')),
+    start_time  TEXT NOT NULL,
+    end_time    TEXT,
+    source      TEXT NOT NULL DEFAULT 'TERMINAL' CHECK (source IN ('TERMINAL', 'MANUAL')),
+    note        TEXT,
+    created_by  TEXT,
+    voided      INTEGER NOT NULL DEFAULT 0,
+    voided_by   TEXT,
+    void_reason TEXT
+);
+CREATE INDEX IF NOT EXISTS idx_break_emp ON break_events (employee_id, start_time);
+CREATE TABLE IF NOT EXISTS employee_documents (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    employee_id INTEGER NOT NULL REFERENCES employees(id),
+    file_name   TEXT NOT NULL,
+    content     BLOB NOT NULL,
+    size_bytes  INTEGER NOT NULL,
+    uploaded_by TEXT,
+    uploaded_at TEXT NOT NULL DEFAULT )sql" QM_NOW R"sql(
+);
+CREATE INDEX IF NOT EXISTS idx_docs_emp ON employee_documents (employee_id);
+CREATE TABLE IF NOT EXISTS pay_runs (
+    id           INTEGER PRIMARY KEY AUTOINCREMENT,
+    frequency    TEXT NOT NULL CHECK (frequency IN ('MONTHLY', 'FORTNIGHTLY', 'WEEKLY')),
+    start_date   TEXT NOT NULL,
+    end_date     TEXT NOT NULL,
+    pay_date     TEXT NOT NULL,
+    status       TEXT NOT NULL DEFAULT 'DRAFT' CHECK (status IN ('DRAFT', 'FINAL')),
+    created_by   TEXT,
+    created_at   TEXT NOT NULL DEFAULT )sql" QM_NOW R"sql(,
+    finalised_by TEXT,
+    finalised_at TEXT
+);
+CREATE TABLE IF NOT EXISTS pay_lines (
+    id               INTEGER PRIMARY KEY AUTOINCREMENT,
+    run_id           INTEGER NOT NULL REFERENCES pay_runs(id) ON DELETE CASCADE,
+    employee_id      INTEGER NOT NULL REFERENCES employees(id),
+    allowance        TEXT NOT NULL DEFAULT '0',
+    bonus            TEXT NOT NULL DEFAULT '0',
+    other_deductions TEXT NOT NULL DEFAULT '0',
+    deduction_note   TEXT,
+    snapshot         TEXT,
+    UNIQUE (run_id, employee_id)
+);
+)sql";
+
+#undef QM_NOW
+
+// Spent on a sign-in for a name that has no active account, so that the answer takes as
+// long as a wrong password for a real one.
+constexpr char DUMMY_SALT[] = "00000000000000000000000000000000";
+constexpr char DUMMY_DIGEST[] = "0000000000000000000000000000000000000000000000000000000000000000";
+
+std::vector<QString> employee_column_names(Connection& conn)
+{
+    std::vector<QString> names;
+    for (const Row& row : conn.query("PRAGMA table_info(employees)")) {
+        names.push_back(row.text("name"));
+    }
+    return names;
+}
+
+}  // namespace
+
+const std::vector<AddedColumn> EMPLOYEE_COLUMNS = {
+    {"date_of_birth", "TEXT"},
+    {"tax_number", "TEXT"},
+    {"pay_frequency", "TEXT NOT NULL DEFAULT 'MONTHLY'"},
+    {"weekly_hours", "REAL NOT NULL DEFAULT 45"},
+    {"work_days", "INTEGER NOT NULL DEFAULT 5"},
+    {"works_sundays", "INTEGER NOT NULL DEFAULT 0"},
+    {"premium_exempt", "INTEGER NOT NULL DEFAULT 0"},
+    {"uif_exempt", "INTEGER NOT NULL DEFAULT 0"},
+    {"medical_members", "INTEGER NOT NULL DEFAULT 0"},
+    {"leave_balance_date", "TEXT"},
+    {"opening_annual", "REAL NOT NULL DEFAULT 0"},
+    {"opening_sick_used", "REAL NOT NULL DEFAULT 0"},
+    {"fingerprint_consent_at", "TEXT"},
+    {"fingerprint_consent_by", "TEXT"},
+};
+
+Connection get_connection()
+{
+    Connection conn(db_path());
+    conn.exec("PRAGMA foreign_keys = ON");
+    return conn;
+}
+
+void initialize_database()
+{
+    Connection conn = get_connection();
+    Transaction transaction(conn);
+    conn.exec(FIRST_SCHEMA);
+    for (const AddedColumn& column : EMPLOYEE_COLUMNS) {
+        const std::vector<QString> existing = employee_column_names(conn);
+        if (std::find(existing.begin(), existing.end(), QString::fromLatin1(column.name))
+            == existing.end()) {
+            conn.exec(std::string("ALTER TABLE employees ADD COLUMN ") + column.name + " "
+                      + column.definition);
+        }
+    }
+    conn.exec(SECOND_SCHEMA);
+    conn.exec("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
+    transaction.commit();
+}
+
+void log_action(Connection& conn, const std::optional<QString>& username, const QString& action,
+                const QString& detail)
+{
+    conn.execute("INSERT INTO audit_log (username, action, detail) VALUES (?, ?, ?)",
+                 {username, action, detail});
+}
+
+QString normalise_username(const QString& username)
+{
+    return username.trimmed().toLower();
+}
+
+bool has_users()
+{
+    Connection conn = get_connection();
+    const std::optional<Row> row = conn.query_one("SELECT COUNT(*) AS n FROM users");
+    return row && row->integer("n") > 0;
+}
+
+void create_user(const QString& username, const QString& password, const QString& role)
+{
+    const SecretHash hash = hash_secret(password, QString(), PBKDF2_ROUNDS);
+    Connection conn = get_connection();
+    Transaction transaction(conn);
+    conn.execute("INSERT INTO users (username, password_hash, salt, role) VALUES (?, ?, ?, ?)",
+                 {normalise_username(username), hash.digest, hash.salt, role});
+    transaction.commit();
+}
+
+void set_user_password(qint64 user_id, const QString& password)
+{
+    const SecretHash hash = hash_secret(password, QString(), PBKDF2_ROUNDS);
+    Connection conn = get_connection();
+    Transaction transaction(conn);
+    conn.execute("UPDATE users SET password_hash = ?, salt = ? WHERE id = ?",
+                 {hash.digest, hash.salt, user_id});
+    transaction.commit();
+}
+
+std::optional<QString> verify_user(const std::optional<QString>& username,
+                                   const std::optional<QString>& password)
+{
+    const QString name = normalise_username(username.value_or(QString()));
+    std::optional<Row> account;
+    {
+        Connection conn = get_connection();
+        account = conn.query_one(
+            "SELECT password_hash, salt, role FROM users WHERE username = ? AND is_active = 1",
+            {name});
+    }
+    const QString typed = password.value_or(QString());
+    if (!account) {
+        check_secret(typed, QString::fromLatin1(DUMMY_DIGEST), QString::fromLatin1(DUMMY_SALT));
+        return std::nullopt;
+    }
+    if (!check_secret(typed, account->text("password_hash"), account->text("salt"))) {
+        return std::nullopt;
+    }
+    return account->text("role");
+}
+
+}  // namespace qm::db

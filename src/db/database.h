@@ -1,0 +1,56 @@
+#pragma once
+// The database file: its schema, how every operation opens its connection, the audit
+// line that changes to business records leave behind, and the sign-in accounts.
+
+#include "db/sqlite.h"
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qm::db {
+
+inline constexpr int SCHEMA_VERSION = 5;
+
+// The employee columns that every start adds when the table lacks them, in order.
+struct AddedColumn {
+    const char* name;
+    const char* definition;
+};
+extern const std::vector<AddedColumn> EMPLOYEE_COLUMNS;
+
+// A new connection to the database file, foreign keys on. The caller commits its own
+// writes; whatever is not committed when the connection goes is rolled back.
+Connection get_connection();
+
+// Creates what is missing of the schema, adds missing employee columns and sets the
+// user version. Safe to repeat.
+void initialize_database();
+
+// Adds one audit-log line on the caller's connection, inside the caller's transaction.
+void log_action(Connection& conn, const std::optional<QString>& username, const QString& action,
+                const QString& detail = QString());
+
+// ---- sign-in accounts ----
+
+// True when the users table has at least one row, active or not.
+bool has_users();
+
+// Stores a new account with the name stripped and lower-cased. A name that is taken
+// raises the database's uniqueness error.
+void create_user(const QString& username, const QString& password,
+                 const QString& role = QStringLiteral("viewer"));
+
+// Replaces an account's salt and password digest.
+void set_user_password(qint64 user_id, const QString& password);
+
+// The role of the active account whose name and password these are, or nothing.
+std::optional<QString> verify_user(const std::optional<QString>& username,
+                                   const std::optional<QString>& password);
+
+// User names are stored stripped of white space at both ends and in lower case.
+QString normalise_username(const QString& username);
+
+}  // namespace qm::db

@@ -1,0 +1,57 @@
+#include "db/secrets.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <stdexcept>
+
+namespace qm::db {
+namespace {
+
+constexpr int SALT_BYTES = 16;
+constexpr int DIGEST_BYTES = 32;
+
+}  // namespace
+
+QByteArray random_bytes(int count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), count) != 1) {
+        throw std::runtime_error("the secure random source failed");
+    }
+    return bytes;
+}
+
+SecretHash hash_secret(const QString& secret, const QString& salt, int rounds)
+{
+    const QString used_salt = salt.isEmpty() ? QString::fromLatin1(random_bytes(SALT_BYTES).toHex())
+                                             : salt;
+    const QByteArray password = secret.toUtf8();
+    const QByteArray salt_bytes = used_salt.toUtf8();
+    unsigned char digest[DIGEST_BYTES];
+    if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt_bytes.constData()),
+                          static_cast<int>(salt_bytes.size()), rounds, EVP_sha256(),
+                          DIGEST_BYTES, digest)
+        != 1) {
+        throw std::runtime_error("PBKDF2 failed");
+    }
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(digest), DIGEST_BYTES).toHex();
+    return {QString::fromLatin1(hex), used_salt};
+}
+
+bool check_secret(const QString& secret, const QString& stored_hash, const QString& salt,
+                  int rounds)
+{
+    const QByteArray computed = hash_secret(secret, salt, rounds).digest.toUtf8();
+    const QByteArray stored = stored_hash.toUtf8();
+    if (computed.size() != stored.size()) {
+        return false;
+    }
+    return CRYPTO_memcmp(computed.constData(), stored.constData(),
+                         static_cast<std::size_t>(computed.size()))
+           == 0;
+}
+
+}  // namespace qm::db

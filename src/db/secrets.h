@@ -1,0 +1,32 @@
+#pragma once
+// Salted PBKDF2-HMAC-SHA256 digests of passwords and PINs.
+//
+// A stored pair is a digest of 64 lower-case hex characters and a salt of 32 lower-case
+// hex characters. The salt's 32 characters themselves (their ASCII bytes) are the PBKDF2
+// salt. The iteration count is not stored: it follows from the kind of secret.
+
+#include <QByteArray>
+#include <QString>
+
+namespace qm::db {
+
+inline constexpr int PBKDF2_ROUNDS = 200000;  // user passwords
+inline constexpr int PIN_ROUNDS = 100000;     // employee PINs
+
+struct SecretHash {
+    QString digest;
+    QString salt;
+};
+
+// The digest of `secret` with `salt`, or with a new random salt when `salt` is empty.
+SecretHash hash_secret(const QString& secret, const QString& salt = QString(),
+                       int rounds = PBKDF2_ROUNDS);
+
+// Whether `secret` gives `stored_hash` with that salt and count; compared in constant time.
+bool check_secret(const QString& secret, const QString& stored_hash, const QString& salt,
+                  int rounds = PBKDF2_ROUNDS);
+
+// `count` bytes from the secure random source.
+QByteArray random_bytes(int count);
+
+}  // namespace qm::db

@@ -1,0 +1,369 @@
+#include "db/sqlite.h"
+
+#include <QLocale>
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace qm::db {
+namespace {
+
+constexpr int BUSY_TIMEOUT_MS = 5000;
+
+QString text_of(const Value& value)
+{
+    if (const auto* text = std::get_if<QString>(&value)) {
+        return *text;
+    }
+    if (const auto* whole = std::get_if<qint64>(&value)) {
+        return QString::number(*whole);
+    }
+    if (const auto* real = std::get_if<double>(&value)) {
+        return QString::number(*real, 'g', QLocale::FloatingPointShortest);
+    }
+    if (const auto* bytes = std::get_if<QByteArray>(&value)) {
+        return QString::fromUtf8(*bytes);
+    }
+    return {};
+}
+
+}  // namespace
+
+DbError::DbError(int code, int extended_code, const QString& message)
+    : std::runtime_error(message.toStdString()), code_(code), extended_code_(extended_code)
+{
+}
+
+bool DbError::is_unique_violation() const
+{
+    return extended_code_ == SQLITE_CONSTRAINT_UNIQUE
+           || extended_code_ == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+bool DbError::is_constraint_violation() const
+{
+    return code_ == SQLITE_CONSTRAINT;
+}
+
+// ---- Row ----
+
+Row::Row(std::shared_ptr<const std::vector<QString>> names, std::vector<Value> values)
+    : names_(std::move(names)), values_(std::move(values))
+{
+}
+
+const Value& Row::at(int column) const
+{
+    return values_.at(static_cast<std::size_t>(column));
+}
+
+const Value& Row::operator[](std::string_view name) const
+{
+    const QString key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    for (std::size_t i = 0; i < names_->size(); ++i) {
+        if ((*names_)[i] == key) {
+            return values_[i];
+        }
+    }
+    throw std::out_of_range("no column named " + std::string(name));
+}
+
+bool Row::is_null(std::string_view name) const
+{
+    return std::holds_alternative<std::monostate>((*this)[name]);
+}
+
+QString Row::text(std::string_view name) const
+{
+    return text_of((*this)[name]);
+}
+
+std::optional<QString> Row::optional_text(std::string_view name) const
+{
+    if (is_null(name)) {
+        return std::nullopt;
+    }
+    return text(name);
+}
+
+qint64 Row::integer(std::string_view name) const
+{
+    const Value& value = (*this)[name];
+    if (const auto* whole = std::get_if<qint64>(&value)) {
+        return *whole;
+    }
+    if (const auto* real = std::get_if<double>(&value)) {
+        return static_cast<qint64>(*real);
+    }
+    if (const auto* text = std::get_if<QString>(&value)) {
+        return text->trimmed().toLongLong();
+    }
+    return 0;
+}
+
+std::optional<qint64> Row::optional_integer(std::string_view name) const
+{
+    if (is_null(name)) {
+        return std::nullopt;
+    }
+    return integer(name);
+}
+
+double Row::real(std::string_view name) const
+{
+    const Value& value = (*this)[name];
+    if (const auto* real = std::get_if<double>(&value)) {
+        return *real;
+    }
+    if (const auto* whole = std::get_if<qint64>(&value)) {
+        return static_cast<double>(*whole);
+    }
+    if (const auto* text = std::get_if<QString>(&value)) {
+        return text->trimmed().toDouble();
+    }
+    return 0.0;
+}
+
+QByteArray Row::blob(std::string_view name) const
+{
+    const Value& value = (*this)[name];
+    if (const auto* bytes = std::get_if<QByteArray>(&value)) {
+        return *bytes;
+    }
+    if (const auto* text = std::get_if<QString>(&value)) {
+        return text->toUtf8();
+    }
+    return {};
+}
+
+// ---- Statement ----
+
+Statement::Statement(Connection& connection, std::string_view sql) : connection_(&connection)
+{
+    const int result = sqlite3_prepare_v2(connection.handle(), sql.data(),
+                                          static_cast<int>(sql.size()), &statement_, nullptr);
+    if (result != SQLITE_OK) {
+        connection.raise(result);
+    }
+    auto names = std::make_shared<std::vector<QString>>();
+    const int columns = sqlite3_column_count(statement_);
+    for (int i = 0; i < columns; ++i) {
+        names->push_back(QString::fromUtf8(sqlite3_column_name(statement_, i)));
+    }
+    names_ = std::move(names);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : connection_(other.connection_), statement_(other.statement_), names_(std::move(other.names_))
+{
+    other.statement_ = nullptr;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(statement_);
+}
+
+void Statement::check(int result) const
+{
+    if (result != SQLITE_OK) {
+        connection_->raise(result);
+    }
+}
+
+void Statement::bind(Params params)
+{
+    int index = 1;
+    for (const Param& param : params) {
+        const Value& value = param.value();
+        if (const auto* whole = std::get_if<qint64>(&value)) {
+            check(sqlite3_bind_int64(statement_, index, *whole));
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            check(sqlite3_bind_double(statement_, index, *real));
+        } else if (const auto* text = std::get_if<QString>(&value)) {
+            const QByteArray utf8 = text->toUtf8();
+            check(sqlite3_bind_text64(statement_, index, utf8.constData(),
+                                      static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
+                                      SQLITE_UTF8));
+        } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
+            check(sqlite3_bind_blob64(statement_, index, bytes->constData(),
+                                      static_cast<sqlite3_uint64>(bytes->size()),
+                                      SQLITE_TRANSIENT));
+        } else {
+            check(sqlite3_bind_null(statement_, index));
+        }
+        ++index;
+    }
+}
+
+bool Statement::step()
+{
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW) {
+        return true;
+    }
+    if (result == SQLITE_DONE) {
+        return false;
+    }
+    connection_->raise(result);
+}
+
+Row Statement::row() const
+{
+    std::vector<Value> values;
+    const int columns = static_cast<int>(names_->size());
+    values.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+        switch (sqlite3_column_type(statement_, i)) {
+        case SQLITE_INTEGER:
+            values.emplace_back(static_cast<qint64>(sqlite3_column_int64(statement_, i)));
+            break;
+        case SQLITE_FLOAT:
+            values.emplace_back(sqlite3_column_double(statement_, i));
+            break;
+        case SQLITE_TEXT:
+            values.emplace_back(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement_, i)),
+                sqlite3_column_bytes(statement_, i)));
+            break;
+        case SQLITE_BLOB: {
+            const void* data = sqlite3_column_blob(statement_, i);
+            values.emplace_back(QByteArray(static_cast<const char*>(data),
+                                           sqlite3_column_bytes(statement_, i)));
+            break;
+        }
+        default:
+            values.emplace_back(std::monostate{});
+        }
+    }
+    return Row(names_, std::move(values));
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+// ---- Connection ----
+
+Connection::Connection(const QString& path, Mode mode)
+{
+    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const QByteArray file = path.toUtf8();
+    const int result = sqlite3_open_v2(file.constData(), &db_, flags, nullptr);
+    if (result != SQLITE_OK) {
+        const QString message = db_ != nullptr ? QString::fromUtf8(sqlite3_errmsg(db_))
+                                               : QString::fromUtf8(sqlite3_errstr(result));
+        const int extended = db_ != nullptr ? sqlite3_extended_errcode(db_) : result;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw DbError(result & 0xff, extended, message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+}
+
+Connection::Connection(Connection&& other) noexcept : db_(other.db_)
+{
+    other.db_ = nullptr;
+}
+
+Connection::~Connection()
+{
+    if (db_ != nullptr) {
+        if (sqlite3_get_autocommit(db_) == 0) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db_);
+    }
+}
+
+void Connection::raise(int result) const
+{
+    const int extended = sqlite3_extended_errcode(db_);
+    throw DbError(result & 0xff, extended, QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+void Connection::exec(std::string_view sql)
+{
+    const std::string text(sql);
+    const int result = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) {
+        raise(result);
+    }
+}
+
+std::vector<Row> Connection::query(std::string_view sql, Params params)
+{
+    Statement statement(*this, sql);
+    statement.bind(params);
+    std::vector<Row> rows;
+    while (statement.step()) {
+        rows.push_back(statement.row());
+    }
+    return rows;
+}
+
+std::optional<Row> Connection::query_one(std::string_view sql, Params params)
+{
+    Statement statement(*this, sql);
+    statement.bind(params);
+    if (!statement.step()) {
+        return std::nullopt;
+    }
+    return statement.row();
+}
+
+int Connection::execute(std::string_view sql, Params params)
+{
+    Statement statement(*this, sql);
+    statement.bind(params);
+    while (statement.step()) {
+    }
+    return sqlite3_changes(db_);
+}
+
+qint64 Connection::last_insert_id() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void Connection::close()
+{
+    if (db_ == nullptr) {
+        return;
+    }
+    if (sqlite3_get_autocommit(db_) == 0) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    const int result = sqlite3_close(db_);
+    if (result != SQLITE_OK) {
+        raise(result);
+    }
+    db_ = nullptr;
+}
+
+// ---- Transaction ----
+
+Transaction::Transaction(Connection& connection, Mode mode) : connection_(connection)
+{
+    connection_.exec(mode == Mode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+Transaction::~Transaction()
+{
+    if (open_ && sqlite3_get_autocommit(connection_.handle()) == 0) {
+        sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void Transaction::commit()
+{
+    connection_.exec("COMMIT");
+    open_ = false;
+}
+
+}  // namespace qm::db

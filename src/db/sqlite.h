@@ -1,0 +1,178 @@
+#pragma once
+// A thin RAII layer over the SQLite C API.
+//
+// Connection owns one sqlite3 handle; Statement one prepared statement; Transaction one
+// explicit transaction that rolls back unless committed. Every value reaches SQL as a
+// bound parameter. Rows hand back what was stored, readable by column name or position.
+
+#include <QByteArray>
+#include <QString>
+
+#include <concepts>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qm::db {
+
+// A stored value: NULL, a whole number, a real number, text or bytes.
+using Value = std::variant<std::monostate, qint64, double, QString, QByteArray>;
+
+// A value bound to a statement parameter.
+class Param {
+public:
+    Param(std::nullopt_t) {}
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Param(T value) : value_(static_cast<qint64>(value)) {}
+    Param(bool value) : value_(qint64{value ? 1 : 0}) {}
+    Param(double value) : value_(value) {}
+    Param(const QString& value) : value_(value) {}
+    Param(const char* value) : value_(QString::fromUtf8(value)) {}
+    Param(const QByteArray& bytes) : value_(bytes) {}
+    Param(const std::optional<QString>& value)
+    {
+        if (value) {
+            value_ = *value;
+        }
+    }
+    Param(const std::optional<qint64>& value)
+    {
+        if (value) {
+            value_ = *value;
+        }
+    }
+
+    const Value& value() const { return value_; }
+
+private:
+    Value value_;
+};
+
+using Params = std::initializer_list<Param>;
+
+// An error reported by SQLite, with its primary and extended result codes.
+class DbError : public std::runtime_error {
+public:
+    DbError(int code, int extended_code, const QString& message);
+    int code() const { return code_; }
+    int extended_code() const { return extended_code_; }
+    bool is_unique_violation() const;
+    bool is_constraint_violation() const;
+
+private:
+    int code_;
+    int extended_code_;
+};
+
+// One result row.
+class Row {
+public:
+    Row(std::shared_ptr<const std::vector<QString>> names, std::vector<Value> values);
+
+    const Value& at(int column) const;
+    const Value& operator[](std::string_view name) const;
+    const std::vector<QString>& names() const { return *names_; }
+    int size() const { return static_cast<int>(values_.size()); }
+
+    bool is_null(std::string_view name) const;
+    // Text of the column; NULL reads as empty text, numbers as their text.
+    QString text(std::string_view name) const;
+    std::optional<QString> optional_text(std::string_view name) const;
+    // Whole number of the column; NULL reads as 0.
+    qint64 integer(std::string_view name) const;
+    std::optional<qint64> optional_integer(std::string_view name) const;
+    // Real number of the column; NULL reads as 0.
+    double real(std::string_view name) const;
+    QByteArray blob(std::string_view name) const;
+
+private:
+    std::shared_ptr<const std::vector<QString>> names_;
+    std::vector<Value> values_;
+};
+
+class Connection;
+
+class Statement {
+public:
+    Statement(Connection& connection, std::string_view sql);
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    ~Statement();
+
+    // Binds the values to the parameters 1, 2, ... in order.
+    void bind(Params params);
+    // Runs the statement one step: true while it gives a row.
+    bool step();
+    Row row() const;
+    void reset();
+
+private:
+    void check(int result) const;
+
+    Connection* connection_;
+    sqlite3_stmt* statement_ = nullptr;
+    std::shared_ptr<const std::vector<QString>> names_;
+};
+
+class Connection {
+public:
+    enum class Mode { ReadWriteCreate, ReadOnly };
+
+    // Opens the database file with a busy timeout of 5 s.
+    explicit Connection(const QString& path, Mode mode = Mode::ReadWriteCreate);
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&&) = delete;
+    // Rolls back whatever was not committed, then closes.
+    ~Connection();
+
+    // Runs one or more statements that take no parameters.
+    void exec(std::string_view sql);
+    // Runs one statement with parameters and gives every row.
+    std::vector<Row> query(std::string_view sql, Params params = {});
+    // The first row of a statement, or nothing.
+    std::optional<Row> query_one(std::string_view sql, Params params = {});
+    // Runs one statement that changes rows; gives how many rows it changed.
+    int execute(std::string_view sql, Params params = {});
+    qint64 last_insert_id() const;
+
+    // Closes now; errors of the close are reported.
+    void close();
+
+    sqlite3* handle() const { return db_; }
+    [[noreturn]] void raise(int result) const;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// An explicit transaction. IMMEDIATE takes the write lock at once, for operations that
+// read and then decide what to write. Rolls back on destruction unless committed.
+class Transaction {
+public:
+    enum class Mode { Deferred, Immediate };
+
+    explicit Transaction(Connection& connection, Mode mode = Mode::Immediate);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    void commit();
+
+private:
+    Connection& connection_;
+    bool open_ = true;
+};
+
+}  // namespace qm::db

@@ -1,0 +1,107 @@
+#include "db/database.h"
+
+#include "support/data_folder.h"
+
+#include "core/paths.h"
+
+#include <QThread>
+
+#include <thread>
+
+namespace qm::db {
+namespace {
+
+class SqliteTest : public test::DataFolderTest {
+protected:
+    static qint64 count(Connection& conn)
+    {
+        return conn.query_one("SELECT COUNT(*) AS n FROM audit_log")->integer("n");
+    }
+};
+
+TEST_F(SqliteTest, RowsReadByNameAndPosition)
+{
+    Connection conn = get_connection();
+    const Row row = *conn.query_one("SELECT 1 AS one, 2.5 AS half, 'x' AS text, NULL AS empty, "
+                                    "x'0001' AS bytes");
+    EXPECT_EQ(row.integer("one"), 1);
+    EXPECT_EQ(row.real("half"), 2.5);
+    EXPECT_EQ(row.text("text"), u"x");
+    EXPECT_TRUE(row.is_null("empty"));
+    EXPECT_EQ(row.optional_text("empty"), std::nullopt);
+    EXPECT_EQ(row.blob("bytes"), QByteArray::fromHex("0001"));
+    EXPECT_EQ(std::get<qint64>(row.at(0)), 1);
+    EXPECT_THROW(row["missing"], std::out_of_range);
+}
+
+TEST_F(SqliteTest, ValuesAreBoundNeverSpliced)
+{
+    Connection conn = get_connection();
+    const QString hostile = QStringLiteral("x'); DROP TABLE audit_log; --");
+    conn.execute("INSERT INTO audit_log (action, detail) VALUES (?, ?)", {hostile, hostile});
+    EXPECT_EQ(conn.query_one("SELECT detail FROM audit_log")->text("detail"), hostile);
+}
+
+TEST_F(SqliteTest, UncommittedWorkIsRolledBack)
+{
+    {
+        Connection conn = get_connection();
+        Transaction transaction(conn);
+        conn.execute("INSERT INTO audit_log (action) VALUES ('a')");
+    }
+    {
+        Connection conn = get_connection();
+        conn.exec("BEGIN");
+        conn.execute("INSERT INTO audit_log (action) VALUES ('b')");
+    }
+    Connection conn = get_connection();
+    EXPECT_EQ(count(conn), 0);
+}
+
+TEST_F(SqliteTest, WriterWaitsForAnotherConnectionsLock)
+{
+    Connection holder = get_connection();
+    auto transaction = std::make_unique<Transaction>(holder);
+    holder.execute("INSERT INTO audit_log (action) VALUES ('first')");
+    std::thread releaser([&] {
+        QThread::msleep(300);
+        transaction->commit();
+    });
+    Connection waiter = get_connection();
+    {
+        Transaction second(waiter);
+        waiter.execute("INSERT INTO audit_log (action) VALUES ('second')");
+        second.commit();
+    }
+    releaser.join();
+    EXPECT_EQ(count(waiter), 2);
+}
+
+TEST_F(SqliteTest, ForeignKeysAreOnForEveryConnection)
+{
+    Connection conn = get_connection();
+    EXPECT_EQ(conn.query_one("PRAGMA foreign_keys")->integer("foreign_keys"), 1);
+}
+
+TEST_F(SqliteTest, UniqueViolationIsRecognised)
+{
+    Connection conn = get_connection();
+    conn.execute("INSERT INTO settings VALUES ('a', '1')");
+    try {
+        conn.execute("INSERT INTO settings VALUES ('a', '2')");
+        FAIL();
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.is_unique_violation());
+    }
+    try {
+        conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, "
+                     "pin_salt, pay_rate) VALUES ('E', 'a', 'b', 'h', 's', -1)");
+        FAIL();
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.is_constraint_violation());
+        EXPECT_FALSE(error.is_unique_violation());
+    }
+}
+
+}  // namespace
+}  // namespace qm::db

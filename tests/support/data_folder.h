@@ -1,0 +1,29 @@
+#pragma once
+// A test fixture that points the program at a fresh, empty data folder with the schema
+// in place, and puts the environment back afterwards.
+
+#include "support/scoped_env.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qm::test {
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The data folder of this test.
+    QString folder() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<ScopedEnv> env_;
+};
+
+}  // namespace qm::test
