@@ -1,0 +1,116 @@
+#include "core/users.h"
+
+#include "core/access.h"
+#include "core/errors.h"
+#include "db/database.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace qm {
+namespace {
+
+bool is_role(const QString& role)
+{
+    return std::find(ROLE_ORDER.begin(), ROLE_ORDER.end(), role) != ROLE_ORDER.end();
+}
+
+void check_password(const QString& password)
+{
+    // Counted in characters as typed: nothing is stripped and blanks count.
+    if (password.toUcs4().size() < MIN_PASSWORD_LENGTH) {
+        throw ValueError(QStringLiteral("Passwords must be at least %1 characters long.")
+                             .arg(MIN_PASSWORD_LENGTH));
+    }
+}
+
+bool is_active_admin(const QString& role, bool is_active)
+{
+    return role == u"admin" && is_active;
+}
+
+}  // namespace
+
+std::vector<UserRow> list_users()
+{
+    db::Connection conn = db::get_connection();
+    std::vector<UserRow> users;
+    for (const db::Row& row : conn.query(
+             "SELECT id, username, role, is_active, created_at FROM users ORDER BY username")) {
+        users.push_back({row.integer("id"), row.text("username"), row.text("role"),
+                         row.integer("is_active"), row.text("created_at")});
+    }
+    return users;
+}
+
+void add_user(const std::optional<QString>& username, const QString& password, const QString& role)
+{
+    const QString name = db::normalise_username(username.value_or(QString()));
+    if (name.isEmpty()) {
+        throw ValueError(QStringLiteral("Username is required."));
+    }
+    if (name.contains(u' ')) {
+        throw ValueError(QStringLiteral("Usernames can't contain spaces."));
+    }
+    if (!is_role(role)) {
+        throw ValueError(QStringLiteral("Please choose a role."));
+    }
+    check_password(password);
+    try {
+        db::create_user(name, password, role);
+    } catch (const db::DbError& error) {
+        if (error.is_unique_violation()) {
+            throw ValueError(QStringLiteral("That username is already taken."));
+        }
+        throw;
+    }
+}
+
+void update_user(qint64 user_id, const QString& role, bool is_active,
+                 const std::optional<QString>& new_password,
+                 const std::optional<QString>& acting_username)
+{
+    if (!is_role(role)) {
+        throw ValueError(QStringLiteral("Please choose a role."));
+    }
+    const QString password = new_password.value_or(QString());
+    if (!password.isEmpty()) {
+        check_password(password);
+    }
+    {
+        db::Connection conn = db::get_connection();
+        // One write transaction from the read to the update, so that two windows cannot
+        // both take away the last active administrator.
+        db::Transaction transaction(conn);
+        const std::optional<db::Row> row =
+            conn.query_one("SELECT * FROM users WHERE id = ?", {user_id});
+        if (!row) {
+            throw ValueError(QStringLiteral("That user no longer exists."));
+        }
+        const QString acting = acting_username.value_or(QString());
+        if (!acting.isEmpty() && row->text("username") == acting.toLower() && !is_active) {
+            throw ValueError(QStringLiteral("You can't disable your own account."));
+        }
+        if (is_active_admin(row->text("role"), row->integer("is_active") != 0)
+            && !is_active_admin(role, is_active)) {
+            const qint64 others =
+                conn.query_one("SELECT COUNT(*) AS n FROM users "
+                               "WHERE role = 'admin' AND is_active = 1 AND id != ?",
+                               {user_id})
+                    ->integer("n");
+            if (others == 0) {
+                throw ValueError(
+                    QStringLiteral("There must always be at least one active administrator."));
+            }
+        }
+        conn.execute("UPDATE users SET role = ?, is_active = ? WHERE id = ?",
+                     {role, is_active, user_id});
+        transaction.commit();
+    }
+    if (!password.isEmpty()) {
+        db::set_user_password(user_id, password);
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,35 @@
+#pragma once
+// Adding and changing sign-in accounts under the safety rules: a minimum password
+// length, user names without spaces, only the known roles, nobody disables their own
+// account, and one active administrator always remains.
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+inline constexpr int MIN_PASSWORD_LENGTH = 8;
+
+struct UserRow {
+    qint64 id = 0;
+    QString username;
+    QString role;
+    qint64 is_active = 1;
+    QString created_at;
+};
+
+// Every account, active or disabled, by user name.
+std::vector<UserRow> list_users();
+
+// Adds an active account; refusals are ValueErrors, checked before anything is written.
+void add_user(const std::optional<QString>& username, const QString& password, const QString& role);
+
+// Changes an account's role and active state and, when `new_password` is not empty, its
+// password. `acting_username` is the signed-in user, who may not disable their own account.
+void update_user(qint64 user_id, const QString& role, bool is_active,
+                 const std::optional<QString>& new_password = std::nullopt,
+                 const std::optional<QString>& acting_username = std::nullopt);
+
+}  // namespace qm

@@ -1,0 +1,151 @@
+#include "core/errors.h"
+#include "core/users.h"
+#include "db/database.h"
+
+#include "support/data_folder.h"
+
+#include <functional>
+
+namespace qm {
+namespace {
+
+class UsersTest : public test::DataFolderTest {
+protected:
+    static qint64 id_of(const char* name)
+    {
+        for (const UserRow& user : list_users()) {
+            if (user.username == QLatin1StringView(name)) {
+                return user.id;
+            }
+        }
+        return -1;
+    }
+
+    static UserRow user(const char* name)
+    {
+        for (const UserRow& row : list_users()) {
+            if (row.username == QLatin1StringView(name)) {
+                return row;
+            }
+        }
+        return {};
+    }
+
+    static void expect_refusal(const std::function<void()>& call, const char* message)
+    {
+        try {
+            call();
+            ADD_FAILURE() << "not refused: " << message;
+        } catch (const ValueError& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    }
+};
+
+TEST_F(UsersTest, AddRefusalsInOrder)
+{
+    add_user(QStringLiteral(" Admin2 "), QStringLiteral("password"), QStringLiteral("admin"));
+    const struct {
+        std::optional<QString> name;
+        QString password;
+        QString role;
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("   "), "short", "owner", "Username is required."},
+        {std::nullopt, "password", "admin", "Username is required."},
+        {QStringLiteral("jo smith"), "short", "owner", "Usernames can't contain spaces."},
+        {QStringLiteral("jo"), "short", "owner", "Please choose a role."},
+        {QStringLiteral("jo"), "1234567", "viewer", "Passwords must be at least 8 characters long."},
+        {QStringLiteral("ADMIN2"), "password", "viewer", "That username is already taken."},
+    };
+    for (const auto& c : cases) {
+        expect_refusal([&] { add_user(c.name, c.password, c.role); }, c.message);
+    }
+    ASSERT_EQ(list_users().size(), 1u);
+    EXPECT_EQ(list_users()[0].username, u"admin2");
+    EXPECT_EQ(list_users()[0].is_active, 1);
+
+    add_user(QStringLiteral("blanks"), QString(8, u' '), QStringLiteral("viewer"));
+    EXPECT_EQ(db::verify_user(QStringLiteral("blanks"), QString(8, u' ')), u"viewer");
+}
+
+TEST_F(UsersTest, TakenNameIncludesDisabledAccounts)
+{
+    add_user(QStringLiteral("ann"), QStringLiteral("password"), QStringLiteral("admin"));
+    add_user(QStringLiteral("bob"), QStringLiteral("password"), QStringLiteral("admin"));
+    update_user(id_of("bob"), QStringLiteral("admin"), false);
+    expect_refusal([] { add_user(QStringLiteral("BOB"), QStringLiteral("password"), QStringLiteral("viewer")); },
+                   "That username is already taken.");
+}
+
+TEST_F(UsersTest, UpdateRefusalsInOrder)
+{
+    add_user(QStringLiteral("ann"), QStringLiteral("password"), QStringLiteral("admin"));
+    const qint64 ann = id_of("ann");
+    const struct {
+        qint64 id;
+        QString role;
+        bool active;
+        std::optional<QString> password;
+        std::optional<QString> acting;
+        const char* message;
+    } cases[] = {
+        {9999, "owner", true, std::nullopt, std::nullopt, "Please choose a role."},
+        {9999, "admin", true, QStringLiteral("12345"), std::nullopt,
+         "Passwords must be at least 8 characters long."},
+        {9999, "admin", true, std::nullopt, std::nullopt, "That user no longer exists."},
+        {ann, "admin", false, std::nullopt, QStringLiteral("Ann"), "You can't disable your own account."},
+        {ann, "manager", true, std::nullopt, QStringLiteral("ann"),
+         "There must always be at least one active administrator."},
+        {ann, "admin", false, std::nullopt, std::nullopt,
+         "There must always be at least one active administrator."},
+    };
+    for (const auto& c : cases) {
+        expect_refusal([&] { update_user(c.id, c.role, c.active, c.password, c.acting); }, c.message);
+        EXPECT_EQ(user("ann").role, u"admin");
+        EXPECT_EQ(user("ann").is_active, 1);
+    }
+}
+
+TEST_F(UsersTest, TwoAdministratorsMayChangeEachOtherUntilOneIsLeft)
+{
+    add_user(QStringLiteral("ann"), QStringLiteral("password"), QStringLiteral("admin"));
+    add_user(QStringLiteral("bob"), QStringLiteral("password"), QStringLiteral("admin"));
+    update_user(id_of("ann"), QStringLiteral("manager"), true, std::nullopt, QStringLiteral("ann"));
+    EXPECT_EQ(user("ann").role, u"manager");
+    expect_refusal([&] { update_user(id_of("bob"), QStringLiteral("viewer"), true); },
+                   "There must always be at least one active administrator.");
+    // A disabled administrator, or one already not an administrator, changes freely.
+    update_user(id_of("ann"), QStringLiteral("admin"), false);
+    update_user(id_of("ann"), QStringLiteral("viewer"), false);
+    update_user(id_of("ann"), QStringLiteral("admin"), true);
+    update_user(id_of("bob"), QStringLiteral("supervisor"), false, std::nullopt, QStringLiteral("ann"));
+    EXPECT_EQ(user("bob").role, u"supervisor");
+    EXPECT_EQ(user("bob").is_active, 0);
+}
+
+TEST_F(UsersTest, PasswordChangesOnlyWhenGiven)
+{
+    add_user(QStringLiteral("ann"), QStringLiteral("password"), QStringLiteral("admin"));
+    add_user(QStringLiteral("cat"), QStringLiteral("password"), QStringLiteral("viewer"));
+    update_user(id_of("cat"), QStringLiteral("supervisor"), true, QString());
+    EXPECT_EQ(db::verify_user(QStringLiteral("cat"), QStringLiteral("password")), u"supervisor");
+    update_user(id_of("cat"), QStringLiteral("supervisor"), true, QStringLiteral("new password"));
+    EXPECT_EQ(db::verify_user(QStringLiteral("cat"), QStringLiteral("password")), std::nullopt);
+    EXPECT_EQ(db::verify_user(QStringLiteral("cat"), QStringLiteral("new password")), u"supervisor");
+}
+
+TEST_F(UsersTest, ListIsOrderedByName)
+{
+    for (const char* name : {"zed", "amy", "max"}) {
+        add_user(QString::fromLatin1(name), QStringLiteral("password"), QStringLiteral("viewer"));
+    }
+    std::vector<QString> names;
+    for (const UserRow& row : list_users()) {
+        names.push_back(row.username);
+    }
+    EXPECT_EQ(names, (std::vector<QString>{"amy", "max", "zed"}));
+}
+
+}  // namespace
+}  // namespace qm
