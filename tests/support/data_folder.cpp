@@ -7,12 +7,15 @@ namespace qm::test {
 void DataFolderTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(config_dir_.isValid());
     env_ = std::make_unique<ScopedEnv>("QUILLMERE_DATA_DIR", dir_.path().toUtf8());
+    config_env_ = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", config_dir_.path().toUtf8());
     db::initialize_database();
 }
 
 void DataFolderTest::TearDown()
 {
+    config_env_.reset();
     env_.reset();
 }
 

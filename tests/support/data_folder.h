@@ -1,6 +1,7 @@
 #pragma once
 // A test fixture that points the program at a fresh, empty data folder with the schema
-// in place, and puts the environment back afterwards.
+// in place, and at a fresh per-user configuration folder, and puts the environment back
+// afterwards.
 
 #include "support/scoped_env.h"
 
@@ -23,7 +24,9 @@ protected:
 
 private:
     QTemporaryDir dir_;
+    QTemporaryDir config_dir_;
     std::unique_ptr<ScopedEnv> env_;
+    std::unique_ptr<ScopedEnv> config_env_;
 };
 
 }  // namespace qm::test
