@@ -143,11 +143,6 @@ CREATE TABLE IF NOT EXISTS pay_lines (
 
 #undef QM_NOW
 
-// Spent on a sign-in for a name that has no active account, so that the answer takes as
-// long as a wrong password for a real one.
-constexpr char DUMMY_SALT[] = "00000000000000000000000000000000";
-constexpr char DUMMY_DIGEST[] = "0000000000000000000000000000000000000000000000000000000000000000";
-
 std::vector<QString> employee_column_names(Connection& conn)
 {
     std::vector<QString> names;
@@ -253,7 +248,7 @@ std::optional<QString> verify_user(const std::optional<QString>& username,
     }
     const QString typed = password.value_or(QString());
     if (!account) {
-        check_secret(typed, QString::fromLatin1(DUMMY_DIGEST), QString::fromLatin1(DUMMY_SALT));
+        spend_dummy_check(typed, PBKDF2_ROUNDS);
         return std::nullopt;
     }
     if (!check_secret(typed, account->text("password_hash"), account->text("salt"))) {

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int SALT_BYTES = 16;
 constexpr int DIGEST_BYTES = 32;
+constexpr char DUMMY_SALT[] = "00000000000000000000000000000000";
 
 }  // namespace
 
@@ -52,6 +53,11 @@ bool check_secret(const QString& secret, const QString& stored_hash, const QStri
     return CRYPTO_memcmp(computed.constData(), stored.constData(),
                          static_cast<std::size_t>(computed.size()))
            == 0;
+}
+
+void spend_dummy_check(const QString& secret, int rounds)
+{
+    hash_secret(secret, QString::fromLatin1(DUMMY_SALT), rounds);
 }
 
 }  // namespace qm::db

@@ -26,6 +26,10 @@ SecretHash hash_secret(const QString& secret, const QString& salt = QString(),
 bool check_secret(const QString& secret, const QString& stored_hash, const QString& salt,
                   int rounds = PBKDF2_ROUNDS);
 
+// Spends the time of one check on a fixed dummy hash, so that a name or number with no
+// account behind it takes as long to refuse as a wrong secret for a real one.
+void spend_dummy_check(const QString& secret, int rounds);
+
 // `count` bytes from the secure random source.
 QByteArray random_bytes(int count);
 

@@ -1,5 +1,7 @@
 #include "core/access.h"
 
+#include "support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace qm {

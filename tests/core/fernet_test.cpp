@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace qm {

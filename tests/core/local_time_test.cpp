@@ -1,6 +1,8 @@
 #include "core/errors.h"
 #include "core/local_time.h"
 
+#include "support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace qm {

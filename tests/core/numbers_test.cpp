@@ -1,5 +1,7 @@
 #include "core/numbers.h"
 
+#include "support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

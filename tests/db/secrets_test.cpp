@@ -1,5 +1,7 @@
 #include "db/secrets.h"
 
+#include "support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>

@@ -3,6 +3,7 @@
 // in place, and at a fresh per-user configuration folder, and puts the environment back
 // afterwards.
 
+#include "support/qt_printers.h"
 #include "support/scoped_env.h"
 
 #include <QString>

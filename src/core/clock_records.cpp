@@ -1,0 +1,193 @@
+#include "core/clock_records.h"
+
+#include "core/clocking.h"
+#include "core/errors.h"
+#include "core/local_time.h"
+#include "db/database.h"
+
+namespace qm {
+namespace {
+
+QString required_reason(const std::optional<QString>& reason)
+{
+    const QString text = reason.value_or(QString()).trimmed();
+    if (text.isEmpty()) {
+        throw ValueError(QStringLiteral("Please give a reason for the correction."));
+    }
+    return text;
+}
+
+void check_not_future(const QDateTime& when)
+{
+    if (when > local_now()) {
+        throw ValueError(QStringLiteral("A correction can't be in the future."));
+    }
+}
+
+QString employee_detail(qint64 employee_id)
+{
+    return QStringLiteral("Employee %1: ").arg(employee_id);
+}
+
+ClockRecord clock_record(const db::Row& row)
+{
+    return {row.integer("id"),          row.integer("employee_id"),    row.text("event_time"),
+            row.text("event_type"),     row.text("source"),            row.optional_text("note"),
+            row.optional_text("created_by"), row.text("created_at"),   row.integer("voided"),
+            row.optional_text("voided_by"),  row.optional_text("voided_at"),
+            row.optional_text("void_reason")};
+}
+
+BreakRecord break_record(const db::Row& row)
+{
+    return {row.integer("id"),           row.integer("employee_id"),     row.text("break_type"),
+            row.text("start_time"),      row.optional_text("end_time"),  row.text("source"),
+            row.optional_text("note"),   row.optional_text("created_by"), row.integer("voided"),
+            row.optional_text("voided_by"), row.optional_text("void_reason")};
+}
+
+// Rows of one employee timed on a day from `start` to `end`, by their time text.
+std::vector<db::Row> rows_in_range(const char* table, const char* time_column,
+                                   qint64 employee_id, QDate start, QDate end, bool include_voided)
+{
+    const std::string sql = std::string("SELECT * FROM ") + table + " WHERE employee_id = ? AND "
+                            + time_column + " >= ? AND " + time_column + " < ?"
+                            + (include_voided ? "" : " AND voided = 0") + " ORDER BY "
+                            + time_column + ", id";
+    db::Connection conn = db::get_connection();
+    return conn.query(sql, {employee_id, iso_text(start), iso_text(end.addDays(1))});
+}
+
+}  // namespace
+
+void add_manual_event(qint64 employee_id, const QDateTime& when, const QString& event_type,
+                      const std::optional<QString>& reason, const std::optional<QString>& actor)
+{
+    const QString why = required_reason(reason);
+    if (event_type != u"IN" && event_type != u"OUT") {
+        throw ValueError(QStringLiteral("Choose clock in or clock out."));
+    }
+    check_not_future(when);
+    const QString stamp = stamp_text(cut_to_second(when));
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note, "
+                 "created_by) VALUES (?, ?, ?, 'MANUAL', ?, ?)",
+                 {employee_id, stamp, event_type, why, actor});
+    db::log_action(conn, actor, QStringLiteral("Clock record added"),
+                   employee_detail(employee_id) + event_type + u' ' + stamp
+                       + QStringLiteral(". Reason: ") + why);
+    transaction.commit();
+}
+
+void void_event(qint64 event_id, const std::optional<QString>& reason,
+                const std::optional<QString>& actor)
+{
+    const QString why = required_reason(reason);
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    const std::optional<db::Row> row =
+        conn.query_one("SELECT * FROM clock_events WHERE id = ?", {event_id});
+    if (!row || row->integer("voided") != 0) {
+        throw ValueError(QStringLiteral("That record has already been removed."));
+    }
+    conn.execute("UPDATE clock_events SET voided = 1, voided_by = ?, void_reason = ?, "
+                 "voided_at = datetime('now','localtime') WHERE id = ?",
+                 {actor, why, event_id});
+    db::log_action(conn, actor, QStringLiteral("Clock record voided"),
+                   employee_detail(row->integer("employee_id")) + row->text("event_type") + u' '
+                       + row->text("event_time") + QStringLiteral(". Reason: ") + why);
+    transaction.commit();
+}
+
+void add_manual_break(qint64 employee_id, const QString& break_type, const QDateTime& start,
+                      const QDateTime& end, const std::optional<QString>& reason,
+                      const std::optional<QString>& actor)
+{
+    const QString why = required_reason(reason);
+    if (!BREAK_NAMES.contains(break_type)) {
+        throw ValueError(QStringLiteral("Choose lunch or tea."));
+    }
+    if (end <= start) {
+        throw ValueError(QStringLiteral("The break must end after it starts."));
+    }
+    check_not_future(end);
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, end_time, "
+                 "source, note, created_by, voided) VALUES (?, ?, ?, ?, 'MANUAL', ?, ?, 0)",
+                 {employee_id, break_type, stamp_text(cut_to_second(start)),
+                  stamp_text(cut_to_second(end)), why, actor});
+    db::log_action(conn, actor, QStringLiteral("Break added"),
+                   employee_detail(employee_id) + break_type + u' '
+                       + start.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                       + QStringLiteral(" to ") + hm_text(end) + QStringLiteral(". Reason: ") + why);
+    transaction.commit();
+}
+
+void void_break(qint64 break_id, const std::optional<QString>& reason,
+                const std::optional<QString>& actor)
+{
+    const QString why = required_reason(reason);
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    const std::optional<db::Row> row =
+        conn.query_one("SELECT * FROM break_events WHERE id = ?", {break_id});
+    if (!row || row->integer("voided") != 0) {
+        throw ValueError(QStringLiteral("That break has already been removed."));
+    }
+    conn.execute("UPDATE break_events SET voided = 1, voided_by = ?, void_reason = ? WHERE id = ?",
+                 {actor, why, break_id});
+    db::log_action(conn, actor, QStringLiteral("Break removed"),
+                   employee_detail(row->integer("employee_id")) + row->text("break_type") + u' '
+                       + row->text("start_time") + QStringLiteral(". Reason: ") + why);
+    transaction.commit();
+}
+
+std::vector<ClockRecord> list_events(qint64 employee_id, QDate start, QDate end, bool include_voided)
+{
+    std::vector<ClockRecord> records;
+    for (const db::Row& row :
+         rows_in_range("clock_events", "event_time", employee_id, start, end, include_voided)) {
+        records.push_back(clock_record(row));
+    }
+    return records;
+}
+
+std::vector<BreakRecord> list_breaks(qint64 employee_id, QDate start, QDate end, bool include_voided)
+{
+    std::vector<BreakRecord> records;
+    for (const db::Row& row :
+         rows_in_range("break_events", "start_time", employee_id, start, end, include_voided)) {
+        records.push_back(break_record(row));
+    }
+    return records;
+}
+
+std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now)
+{
+    const QDateTime moment = now.value_or(local_now());
+    const double max_shift = max_shift_msecs();
+    db::Connection conn = db::get_connection();
+    std::vector<WhoIsInRow> rows;
+    for (const db::Row& employee : conn.query(
+             "SELECT * FROM employees WHERE is_active = 1 ORDER BY last_name, first_name")) {
+        const qint64 employee_id = employee.integer("id");
+        const std::optional<db::Row> last = last_event(conn, employee_id);
+        if (!last || last->text("event_type") != u"IN") {
+            continue;
+        }
+        const QDateTime since = read_stamp(last->text("event_time"));
+        if (static_cast<double>(msecs_between(since, moment)) > max_shift) {
+            continue;
+        }
+        const std::optional<db::Row> running = open_break(conn, employee_id);
+        rows.push_back({employee.text("employee_no"),
+                        employee.text("first_name") + u' ' + employee.text("last_name"),
+                        employee.text("department"), since,
+                        running ? break_label(running->text("break_type")) : QString()});
+    }
+    return rows;
+}
+
+}  // namespace qm

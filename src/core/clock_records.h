@@ -1,0 +1,72 @@
+#pragma once
+// Manager corrections of clock and break records (added by hand or voided, always with a
+// reason and an audit line), the listings of an employee's records over a range of dates,
+// and who is clocked in now. Refusals here are plain ValueErrors.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+struct ClockRecord {
+    qint64 id = 0;
+    qint64 employee_id = 0;
+    QString event_time;  // FORMAT text
+    QString event_type;  // "IN" or "OUT"
+    QString source;      // "TERMINAL" or "MANUAL"
+    std::optional<QString> note;
+    std::optional<QString> created_by;
+    QString created_at;
+    qint64 voided = 0;
+    std::optional<QString> voided_by;
+    std::optional<QString> voided_at;
+    std::optional<QString> void_reason;
+};
+
+struct BreakRecord {
+    qint64 id = 0;
+    qint64 employee_id = 0;
+    QString break_type;  // "LUNCH" or "TEA"
+    QString start_time;  // FORMAT text
+    std::optional<QString> end_time;
+    QString source;
+    std::optional<QString> note;
+    std::optional<QString> created_by;
+    qint64 voided = 0;
+    std::optional<QString> voided_by;
+    std::optional<QString> void_reason;
+};
+
+struct WhoIsInRow {
+    QString employee_no;
+    QString name;
+    QString department;
+    QDateTime since;
+    QString on_break;  // "Lunch", "Tea" or empty
+};
+
+void add_manual_event(qint64 employee_id, const QDateTime& when, const QString& event_type,
+                      const std::optional<QString>& reason, const std::optional<QString>& actor);
+void void_event(qint64 event_id, const std::optional<QString>& reason,
+                const std::optional<QString>& actor);
+void add_manual_break(qint64 employee_id, const QString& break_type, const QDateTime& start,
+                      const QDateTime& end, const std::optional<QString>& reason,
+                      const std::optional<QString>& actor);
+void void_break(qint64 break_id, const std::optional<QString>& reason,
+                const std::optional<QString>& actor);
+
+// The employee's records timed on a day from `start` to `end`, both included, oldest first
+// (time, then id); voided ones in their place unless `include_voided` is false.
+std::vector<ClockRecord> list_events(qint64 employee_id, QDate start, QDate end,
+                                     bool include_voided = true);
+std::vector<BreakRecord> list_breaks(qint64 employee_id, QDate start, QDate end,
+                                     bool include_voided = true);
+
+// Active employees whose last clock record is a clock-in no older than the longest shift.
+std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now = std::nullopt);
+
+}  // namespace qm

@@ -1,0 +1,236 @@
+#include "core/clocking.h"
+
+#include "core/errors.h"
+#include "core/local_time.h"
+#include "core/pin_lockout.h"
+#include "core/settings.h"
+#include "db/database.h"
+#include "db/secrets.h"
+
+#include <cmath>
+
+namespace qm {
+namespace {
+
+constexpr qint64 DOUBLE_TAP_MSECS = DOUBLE_TAP_SECONDS * 1000;
+const QString FINGERPRINT_METHOD = QStringLiteral("Fingerprint");
+const QString NOT_RECOGNISED =
+    QStringLiteral("Fingerprint not recognised. Please use your number and PIN.");
+const QString CLOCK_BEHIND =
+    QStringLiteral("This computer's clock is behind your last record. Please call a supervisor.");
+
+QString full_name(const db::Row& employee)
+{
+    return employee.text("first_name") + u' ' + employee.text("last_name");
+}
+
+QDateTime punch_time(const std::optional<QDateTime>& now)
+{
+    return cut_to_second(now.value_or(local_now()));
+}
+
+std::optional<db::Row> active_employee(db::Connection& conn, qint64 employee_id)
+{
+    return conn.query_one("SELECT * FROM employees WHERE id = ? AND is_active = 1", {employee_id});
+}
+
+// The number-and-PIN check shared by clock and break punches: empty fields, the lock-out,
+// the active employee with that number, and the PIN.
+db::Row identify_by_pin(db::Connection& conn, const std::optional<QString>& employee_no,
+                        const std::optional<QString>& pin)
+{
+    const QString number = employee_no.value_or(QString()).trimmed().toUpper();
+    const QString typed_pin = pin.value_or(QString());
+    if (number.isEmpty() || typed_pin.isEmpty()) {
+        throw ClockError(QStringLiteral("Please enter your employee number and PIN."));
+    }
+    pin_lockout().check(number);
+    const std::optional<db::Row> employee = conn.query_one(
+        "SELECT * FROM employees WHERE employee_no = ? AND is_active = 1", {number});
+    bool matches = false;
+    if (employee) {
+        matches = db::check_secret(typed_pin, employee->text("pin_hash"),
+                                   employee->text("pin_salt"), db::PIN_ROUNDS);
+    } else {
+        db::spend_dummy_check(typed_pin, db::PIN_ROUNDS);
+    }
+    if (!matches) {
+        pin_lockout().record_failure(number);
+        throw ClockError(QString::fromLatin1(BAD_LOGIN));
+    }
+    pin_lockout().clear(number);
+    return *employee;
+}
+
+// Decides and stores a clock punch. The last record is read and the new one written in
+// one write transaction, so two punches at once cannot both be taken as the same direction.
+PunchResult record_punch(db::Connection& conn, const db::Row& employee, const QDateTime& now,
+                         const QString& method)
+{
+    const double max_shift = max_shift_msecs();
+    const QString name = full_name(employee);
+    const qint64 employee_id = employee.integer("id");
+    QString event_type = QStringLiteral("IN");
+    QString note;
+    db::Transaction transaction(conn);
+    const std::optional<db::Row> last = last_event(conn, employee_id);
+    if (last) {
+        const QDateTime last_time = read_stamp(last->text("event_time"));
+        const qint64 gap = msecs_between(last_time, now);
+        if (gap < 0) {
+            throw ClockError(CLOCK_BEHIND);
+        }
+        if (gap < DOUBLE_TAP_MSECS) {
+            throw ClockError(QStringLiteral("%1, you already clocked %2 at %3.")
+                                 .arg(name, last->text("event_type"), hm_text(last_time)));
+        }
+        if (last->text("event_type") == u"IN") {
+            if (static_cast<double>(gap) <= max_shift) {
+                event_type = QStringLiteral("OUT");
+            } else {
+                note = QStringLiteral("Your last clock-out was missed. Please tell your supervisor.");
+            }
+        }
+    }
+    const QString stamp = stamp_text(now);
+    if (event_type == u"OUT") {
+        conn.execute("UPDATE break_events SET end_time = ? WHERE employee_id = ? AND voided = 0 "
+                     "AND end_time IS NULL AND start_time >= ?",
+                     {stamp, employee_id, last->text("event_time")});
+    }
+    conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note) "
+                 "VALUES (?, ?, ?, 'TERMINAL', ?)",
+                 {employee_id, stamp, event_type,
+                  method.isEmpty() ? std::optional<QString>() : std::optional<QString>(method)});
+    transaction.commit();
+    return {name, event_type, now, note};
+}
+
+// Starts or ends a break, after the employee has been identified.
+PunchResult record_break(db::Connection& conn, const db::Row& employee, const QString& break_type,
+                         const QDateTime& now, const QString& method)
+{
+    if (!BREAK_NAMES.contains(break_type)) {
+        throw ClockError(QStringLiteral("Please choose lunch or tea."));
+    }
+    const QString name = full_name(employee);
+    const QString word = BREAK_NAMES.at(break_type);
+    const qint64 employee_id = employee.integer("id");
+    const double max_shift = max_shift_msecs();
+    db::Transaction transaction(conn);
+    const std::optional<db::Row> last = last_event(conn, employee_id);
+    if (!last || last->text("event_type") != u"IN"
+        || static_cast<double>(msecs_between(read_stamp(last->text("event_time")), now)) > max_shift) {
+        throw ClockError(name + QStringLiteral(", please clock in first."));
+    }
+    if (now < read_stamp(last->text("event_time"))) {
+        throw ClockError(CLOCK_BEHIND);
+    }
+    const QString stamp = stamp_text(now);
+    if (const std::optional<db::Row> running = open_break(conn, employee_id)) {
+        const QDateTime started = read_stamp(running->text("start_time"));
+        if (running->text("break_type") != break_type) {
+            throw ClockError(QStringLiteral("%1, you're on %2. Please end that first.")
+                                 .arg(name, BREAK_NAMES.at(running->text("break_type"))));
+        }
+        const qint64 length = msecs_between(started, now);
+        if (length < DOUBLE_TAP_MSECS) {
+            throw ClockError(
+                QStringLiteral("%1, you started %2 at %3.").arg(name, word, hm_text(started)));
+        }
+        conn.execute("UPDATE break_events SET end_time = ? WHERE id = ?",
+                     {stamp, running->integer("id")});
+        transaction.commit();
+        return {name, QStringLiteral("BREAK_END"), now,
+                QStringLiteral("Back from %1 after %2 minute(s)").arg(word).arg(length / 60000)};
+    }
+    const std::optional<db::Row> ended = conn.query_one(
+        "SELECT MAX(end_time) AS end_time FROM break_events "
+        "WHERE employee_id = ? AND voided = 0 AND end_time IS NOT NULL",
+        {employee_id});
+    if (ended && !ended->is_null("end_time")
+        && msecs_between(read_stamp(ended->text("end_time")), now) < DOUBLE_TAP_MSECS) {
+        throw ClockError(name + QStringLiteral(", you've just come back from a break."));
+    }
+    conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, source, note) "
+                 "VALUES (?, ?, ?, 'TERMINAL', ?)",
+                 {employee_id, break_type, stamp,
+                  method.isEmpty() ? std::optional<QString>() : std::optional<QString>(method)});
+    transaction.commit();
+    return {name, QStringLiteral("BREAK_START"), now, QStringLiteral("Started ") + word};
+}
+
+}  // namespace
+
+const TextMap BREAK_NAMES = {
+    {QStringLiteral("LUNCH"), QStringLiteral("lunch")},
+    {QStringLiteral("TEA"), QStringLiteral("tea")},
+};
+
+QString break_label(const QString& break_type)
+{
+    QString word = BREAK_NAMES.at(break_type);
+    word[0] = word[0].toUpper();
+    return word;
+}
+
+double max_shift_msecs()
+{
+    return get_float(QStringLiteral("max_shift_hours")) * 3600.0 * 1000.0;
+}
+
+std::optional<db::Row> last_event(db::Connection& conn, qint64 employee_id)
+{
+    return conn.query_one("SELECT * FROM clock_events WHERE employee_id = ? AND voided = 0 "
+                          "ORDER BY event_time DESC, id DESC LIMIT 1",
+                          {employee_id});
+}
+
+std::optional<db::Row> open_break(db::Connection& conn, qint64 employee_id)
+{
+    return conn.query_one("SELECT * FROM break_events WHERE employee_id = ? AND voided = 0 "
+                          "AND end_time IS NULL ORDER BY start_time DESC, id DESC LIMIT 1",
+                          {employee_id});
+}
+
+PunchResult punch(const std::optional<QString>& employee_no, const std::optional<QString>& pin,
+                  const std::optional<QDateTime>& now)
+{
+    const QDateTime when = punch_time(now);
+    db::Connection conn = db::get_connection();
+    const db::Row employee = identify_by_pin(conn, employee_no, pin);
+    return record_punch(conn, employee, when, QString());
+}
+
+PunchResult punch_employee(qint64 employee_id, const std::optional<QDateTime>& now)
+{
+    const QDateTime when = punch_time(now);
+    db::Connection conn = db::get_connection();
+    const std::optional<db::Row> employee = active_employee(conn, employee_id);
+    if (!employee) {
+        throw ClockError(NOT_RECOGNISED);
+    }
+    return record_punch(conn, *employee, when, FINGERPRINT_METHOD);
+}
+
+PunchResult break_punch(const std::optional<QString>& employee_no,
+                        const std::optional<QString>& pin, const QString& break_type,
+                        const std::optional<QDateTime>& now)
+{
+    db::Connection conn = db::get_connection();
+    const db::Row employee = identify_by_pin(conn, employee_no, pin);
+    return record_break(conn, employee, break_type, punch_time(now), QString());
+}
+
+PunchResult break_employee(qint64 employee_id, const QString& break_type,
+                           const std::optional<QDateTime>& now)
+{
+    db::Connection conn = db::get_connection();
+    const std::optional<db::Row> employee = active_employee(conn, employee_id);
+    if (!employee) {
+        throw ClockError(NOT_RECOGNISED);
+    }
+    return record_break(conn, *employee, break_type, punch_time(now), FINGERPRINT_METHOD);
+}
+
+}  // namespace qm

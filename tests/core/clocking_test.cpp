@@ -1,0 +1,332 @@
+#include "core/clocking.h"
+#include "core/errors.h"
+#include "core/pin_lockout.h"
+#include "core/settings.h"
+#include "db/database.h"
+
+#include "support/data_folder.h"
+#include "support/seed.h"
+
+#include <functional>
+#include <thread>
+
+namespace qm {
+namespace {
+
+using test::at;
+
+class ClockingTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        pin_lockout().reset();
+        pin_lockout().set_clock([this] { return clock_seconds; });
+        ann = test::seed_employee(QStringLiteral("E1"), QStringLiteral("Ann"), QStringLiteral("Bee"));
+    }
+
+    void TearDown() override
+    {
+        pin_lockout().reset();
+        pin_lockout().set_clock(&PinLockout::monotonic_seconds);
+        DataFolderTest::TearDown();
+    }
+
+    static std::string refusal(const std::function<void()>& call)
+    {
+        try {
+            call();
+        } catch (const ClockError& error) {
+            return error.what();
+        }
+        return "<accepted>";
+    }
+
+    static std::vector<db::Row> clock_rows()
+    {
+        db::Connection conn = db::get_connection();
+        return conn.query("SELECT * FROM clock_events ORDER BY id");
+    }
+
+    static std::vector<db::Row> break_rows()
+    {
+        db::Connection conn = db::get_connection();
+        return conn.query("SELECT * FROM break_events ORDER BY id");
+    }
+
+    double clock_seconds = 1000.0;
+    qint64 ann = 0;
+};
+
+TEST_F(ClockingTest, DirectionAndTimingRulesAtTheirEdges)
+{
+    const PunchResult first = punch(QStringLiteral(" e1 "), QStringLiteral("1234"), at(0, 8, 0));
+    EXPECT_EQ(first.employee_name, u"Ann Bee");
+    EXPECT_EQ(first.event_type, u"IN");
+    EXPECT_EQ(first.note, u"");
+
+    const auto punch_at = [](const QDateTime& when) {
+        return refusal([&] { punch(QStringLiteral("E1"), QStringLiteral("1234"), when); });
+    };
+    EXPECT_EQ(punch_at(at(0, 8, 0, 59)), "Ann Bee, you already clocked IN at 08:00.");
+    EXPECT_EQ(punch_at(at(0, 8, 0, 0)), "Ann Bee, you already clocked IN at 08:00.");
+    EXPECT_EQ(punch_at(at(0, 7, 59, 59)),
+              "This computer's clock is behind your last record. Please call a supervisor.");
+    EXPECT_EQ(punch(QStringLiteral("E1"), QStringLiteral("1234"), at(0, 8, 1)).event_type, u"OUT");
+    EXPECT_EQ(punch_at(at(0, 8, 1, 30)), "Ann Bee, you already clocked OUT at 08:01.");
+    EXPECT_EQ(clock_rows().size(), 2u);
+}
+
+TEST_F(ClockingTest, LongestShiftDecidesBetweenOutAndAMissedClockOut)
+{
+    punch_employee(ann, at(0, 6, 0));
+    EXPECT_EQ(punch_employee(ann, at(0, 22, 0)).event_type, u"OUT");
+
+    punch_employee(ann, at(1, 6, 0));
+    db::Connection conn = db::get_connection();
+    conn.execute("INSERT INTO break_events (employee_id, break_type, start_time) "
+                 "VALUES (?, 'LUNCH', ?)", {ann, "2026-11-03 12:00:00"});
+    const PunchResult late = punch_employee(ann, at(1, 22, 0, 1));
+    EXPECT_EQ(late.event_type, u"IN");
+    EXPECT_EQ(late.note, u"Your last clock-out was missed. Please tell your supervisor.");
+    EXPECT_TRUE(break_rows().back().is_null("end_time"));
+    EXPECT_EQ(clock_rows().back().text("note"), u"Fingerprint");
+}
+
+TEST_F(ClockingTest, StoredRecordsCarryHowTheEmployeeWasIdentified)
+{
+    const QDateTime fraction = at(0, 8, 0, 30).addMSecs(700);
+    const PunchResult result = punch(QStringLiteral("E1"), QStringLiteral("1234"), fraction);
+    EXPECT_EQ(result.event_time, at(0, 8, 0, 30));
+    punch_employee(ann, at(0, 17, 0));
+    const std::vector<db::Row> rows = clock_rows();
+    EXPECT_EQ(rows[0].text("event_time"), u"2026-11-02 08:00:30");
+    EXPECT_TRUE(rows[0].is_null("note"));
+    EXPECT_EQ(rows[0].text("source"), u"TERMINAL");
+    EXPECT_TRUE(rows[0].is_null("created_by"));
+    EXPECT_EQ(rows[1].text("note"), u"Fingerprint");
+    EXPECT_EQ(test::count_rows("audit_log"), 0);
+}
+
+TEST_F(ClockingTest, EmptyFieldsAreRefusedWithoutCounting)
+{
+    const std::pair<std::optional<QString>, std::optional<QString>> cases[] = {
+        {QString(), QStringLiteral("1234")},
+        {QStringLiteral("   "), QStringLiteral("1234")},
+        {QStringLiteral("E1"), QString()},
+        {std::nullopt, std::nullopt},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [number, pin] : cases) {
+            EXPECT_EQ(refusal([&] { punch(number, pin, at(0, 8, 0)); }),
+                      "Please enter your employee number and PIN.");
+        }
+    }
+    EXPECT_EQ(punch(QStringLiteral("E1"), QStringLiteral("1234"), at(0, 8, 0)).event_type, u"IN");
+}
+
+TEST_F(ClockingTest, FiveWrongPinsLockTheNumberForFiveMinutes)
+{
+    const auto wrong = [] {
+        return refusal([] { punch(QStringLiteral("E1"), QStringLiteral("9999"), at(0, 8, 0)); });
+    };
+    const auto right = [](const QDateTime& when) {
+        return refusal([&] { punch(QStringLiteral("E1"), QStringLiteral("1234"), when); });
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(wrong(), BAD_LOGIN);
+    }
+    EXPECT_EQ(right(at(0, 8, 0)), "<accepted>");  // clears the four failures
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(wrong(), BAD_LOGIN);
+    }
+    EXPECT_EQ(wrong(), BAD_LOGIN);  // the fifth: refused as wrong, and locks
+    EXPECT_EQ(right(at(0, 9, 0)), "Too many wrong PINs. Try again in 5 minute(s).");
+    EXPECT_EQ(wrong(), "Too many wrong PINs. Try again in 5 minute(s).");
+    const double locked_at = clock_seconds;
+    const std::pair<double, const char*> waits[] = {
+        {60.0, "5"},   // 240 s left
+        {60.1, "4"},   // 239.9 s left
+        {239.0, "2"},  // 61 s left
+        {241.0, "1"},  // 59 s left
+    };
+    for (const auto& [waited, minutes] : waits) {
+        clock_seconds = locked_at + waited;
+        EXPECT_EQ(right(at(0, 9, 0)),
+                  std::string("Too many wrong PINs. Try again in ") + minutes + " minute(s).");
+    }
+    clock_seconds = locked_at + LOCKOUT_SECONDS;  // the lock has run out
+    EXPECT_EQ(wrong(), BAD_LOGIN);
+    EXPECT_EQ(right(at(0, 17, 0)), "<accepted>");
+    EXPECT_EQ(clock_rows().size(), 2u);
+}
+
+TEST_F(ClockingTest, UnknownAndInactiveNumbersAreRefusedAndLockedAlike)
+{
+    test::seed_employee(QStringLiteral("E2"), QStringLiteral("Old"), QStringLiteral("Hand"),
+                        QStringLiteral("5555"), false);
+    for (const char* number : {"NOBODY", "E2"}) {
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(refusal([&] {
+                          punch(QString::fromLatin1(number), QStringLiteral("5555"), at(0, 8, 0));
+                      }),
+                      BAD_LOGIN)
+                << number;
+        }
+        EXPECT_EQ(refusal([&] {
+                      punch(QString::fromLatin1(number), QStringLiteral("5555"), at(0, 8, 0));
+                  }),
+                  "Too many wrong PINs. Try again in 5 minute(s).");
+    }
+}
+
+TEST_F(ClockingTest, FingerprintPunchIgnoresTheLockOut)
+{
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(refusal([] {
+                      break_punch(QStringLiteral("e1"), QStringLiteral("0000"), QStringLiteral("TEA"),
+                                  at(0, 8, 0));
+                  }),
+                  BAD_LOGIN);
+    }
+    EXPECT_EQ(punch_employee(ann, at(0, 8, 0)).event_type, u"IN");
+    EXPECT_EQ(refusal([] { punch(QStringLiteral("E1"), QStringLiteral("1234"), at(0, 9, 0)); }),
+              "Too many wrong PINs. Try again in 5 minute(s).");
+    EXPECT_EQ(refusal([] { punch_employee(424242, at(0, 9, 0)); }),
+              "Fingerprint not recognised. Please use your number and PIN.");
+}
+
+TEST_F(ClockingTest, SimultaneousPunchesForOneEmployeeCannotBothBeStored)
+{
+    std::atomic<int> accepted{0};
+    std::atomic<int> refused{0};
+    const auto press = [&] {
+        try {
+            punch_employee(ann, at(0, 8, 0));
+            ++accepted;
+        } catch (const ClockError&) {
+            ++refused;
+        }
+    };
+    std::thread first(press);
+    std::thread second(press);
+    first.join();
+    second.join();
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(clock_rows().size(), 1u);
+}
+
+TEST_F(ClockingTest, BreakRulesInOrder)
+{
+    struct Step {
+        QDateTime when;
+        const char* type;
+        const char* outcome;  // the note of the result, or the refusal
+    };
+    const Step before_clock_in[] = {
+        {at(0, 7, 0), "LUNCH", "Ann Bee, please clock in first."},
+    };
+    for (const Step& step : before_clock_in) {
+        EXPECT_EQ(refusal([&] { break_employee(ann, QString::fromLatin1(step.type), step.when); }),
+                  step.outcome);
+    }
+    punch_employee(ann, at(0, 8, 0));
+    const Step steps[] = {
+        {at(0, 8, 0), "COFFEE", "Please choose lunch or tea."},
+        {at(0, 7, 59, 59), "LUNCH", "This computer's clock is behind your last record. Please call a supervisor."},
+        {at(0, 12, 0), "LUNCH", "Started lunch"},
+        {at(0, 12, 0, 59), "LUNCH", "Ann Bee, you started lunch at 12:00."},
+        {at(0, 12, 0, 30), "TEA", "Ann Bee, you're on lunch. Please end that first."},
+        {at(0, 12, 30, 59), "LUNCH", "Back from lunch after 30 minute(s)"},
+        {at(0, 12, 31, 58), "TEA", "Ann Bee, you've just come back from a break."},
+        {at(0, 12, 31, 59), "TEA", "Started tea"},
+        {at(0, 12, 33, 0), "TEA", "Back from tea after 1 minute(s)"},
+        {at(1, 0, 0, 0), "TEA", "Started tea"},  // 16 hours after the clock-in: still in
+        {at(1, 0, 0, 1), "TEA", "Ann Bee, please clock in first."},
+    };
+    for (const Step& step : steps) {
+        std::string outcome;
+        try {
+            outcome = break_employee(ann, QString::fromLatin1(step.type), step.when).note.toStdString();
+        } catch (const ClockError& error) {
+            outcome = error.what();
+        }
+        EXPECT_EQ(outcome, step.outcome) << step.when.toString().toStdString();
+    }
+    const std::vector<db::Row> rows = break_rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].text("end_time"), u"2026-11-02 12:30:59");
+    EXPECT_EQ(rows[0].text("note"), u"Fingerprint");
+}
+
+TEST_F(ClockingTest, BreakPunchChecksThePinFirst)
+{
+    EXPECT_EQ(refusal([] {
+                  break_punch(QStringLiteral("E1"), QStringLiteral("0000"), QStringLiteral("COFFEE"),
+                              at(0, 8, 0));
+              }),
+              BAD_LOGIN);
+    EXPECT_EQ(refusal([] {
+                  break_punch(QStringLiteral("E1"), QStringLiteral("1234"), QStringLiteral("COFFEE"),
+                              at(0, 8, 0));
+              }),
+              "Please choose lunch or tea.");
+    punch_employee(ann, at(0, 8, 0));
+    const PunchResult started =
+        break_punch(QStringLiteral("E1"), QStringLiteral("1234"), QStringLiteral("LUNCH"), at(0, 8, 0));
+    EXPECT_EQ(started.event_type, u"BREAK_START");
+    EXPECT_TRUE(break_rows()[0].is_null("note"));
+}
+
+TEST_F(ClockingTest, ClockOutEndsOnlyTheBreaksBegunSinceTheClockIn)
+{
+    const qint64 cat = test::seed_employee(QStringLiteral("E3"), QStringLiteral("Cat"), QStringLiteral("Dee"));
+    punch_employee(ann, at(0, 6, 0));
+    break_employee(ann, QStringLiteral("LUNCH"), at(0, 7, 0));  // left running
+    punch_employee(ann, at(1, 8, 0));                           // missed clock-out: a new IN
+    punch_employee(cat, at(1, 8, 0));
+    break_employee(cat, QStringLiteral("TEA"), at(1, 10, 0));
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, voided) "
+                     "VALUES (?, 'TEA', '2026-11-03 09:00:00', 1)", {ann});
+        conn.execute("INSERT INTO break_events (employee_id, break_type, start_time) "
+                     "VALUES (?, 'TEA', '2026-11-03 09:30:00')", {ann});
+    }
+    punch_employee(ann, at(1, 17, 0));
+    const std::vector<db::Row> rows = break_rows();
+    EXPECT_TRUE(rows[0].is_null("end_time"));  // begun before the clock-in
+    EXPECT_TRUE(rows[1].is_null("end_time"));  // another employee's
+    EXPECT_TRUE(rows[2].is_null("end_time"));  // voided
+    EXPECT_EQ(rows[3].text("end_time"), u"2026-11-03 17:00:00");
+
+    // The lunch left running across the missed clock-out is ended by the next Lunch press.
+    punch_employee(ann, at(2, 8, 0));
+    EXPECT_EQ(break_employee(ann, QStringLiteral("LUNCH"), at(2, 9, 0)).event_type, u"BREAK_END");
+}
+
+TEST_F(ClockingTest, ManualAndVoidedRecordsCountAsTheLastRecordOrNot)
+{
+    punch_employee(ann, at(0, 8, 0));
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source) "
+                     "VALUES (?, '2026-11-02 12:00:00', 'OUT', 'MANUAL')", {ann});
+        conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, voided) "
+                     "VALUES (?, '2026-11-02 12:30:00', 'IN', 1)", {ann});
+    }
+    EXPECT_EQ(refusal([&] { punch_employee(ann, at(0, 12, 0, 30)); }),
+              "Ann Bee, you already clocked OUT at 12:00.");
+    EXPECT_EQ(punch_employee(ann, at(0, 13, 0)).event_type, u"IN");
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source) "
+                     "VALUES (?, '2026-11-02 13:00:00', 'OUT', 'MANUAL')", {ann});
+    }
+    // Two records of the same second: the one stored later is the last.
+    EXPECT_EQ(punch_employee(ann, at(0, 14, 0)).event_type, u"IN");
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,19 @@
+#pragma once
+// Small helpers that put records into a test's database.
+
+#include <QDateTime>
+#include <QString>
+
+namespace qm::test {
+
+// Adds an employee with a PIN and gives its id.
+qint64 seed_employee(const QString& number, const QString& first_name, const QString& last_name,
+                     const QString& pin = QStringLiteral("1234"), bool active = true);
+
+// A wall-clock time on a fixed date: 2026-11-02 (a Monday) plus `day_offset` days.
+QDateTime at(int day_offset, int hour, int minute, int second = 0);
+
+// The number of rows of a table.
+qint64 count_rows(const char* table);
+
+}  // namespace qm::test
