@@ -1,0 +1,382 @@
+#include "core/employees.h"
+
+#include "core/errors.h"
+#include "core/fingerprint.h"
+#include "core/local_time.h"
+#include "core/numbers.h"
+#include "db/database.h"
+#include "db/secrets.h"
+
+#include <QMetaType>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace qm {
+namespace {
+
+// The checked values of one save, in the order in which they are stored.
+struct EmployeeFields {
+    QString employee_no;
+    QString first_name;
+    QString last_name;
+    QString id_number;
+    QString department;
+    QString job_title;
+    QString start_date;
+    QString pay_type;
+    double pay_rate = 0.0;
+    bool is_active = true;
+    QString date_of_birth;
+    QString tax_number;
+    QString pay_frequency;
+    double weekly_hours = 0.0;
+    qint64 work_days = 0;
+    bool works_sundays = false;
+    bool premium_exempt = false;
+    bool uif_exempt = false;
+    qint64 medical_members = 0;
+    QString leave_balance_date;
+    double opening_annual = 0.0;
+    double opening_sick_used = 0.0;
+    QString pin;  // empty when none was given
+};
+
+QVariant value_of(const QVariantMap& values, const char* key)
+{
+    return values.value(QString::fromLatin1(key));
+}
+
+bool is_text(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::QString;
+}
+
+bool is_number(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_floating(const QVariant& value)
+{
+    const int type = value.metaType().id();
+    return type == QMetaType::Double || type == QMetaType::Float;
+}
+
+// Missing, null or empty text. White space alone is not blank here: for a number key it
+// is refused as not a number.
+bool is_blank(const QVariant& value)
+{
+    return value.isNull() || (is_text(value) && value.toString().isEmpty());
+}
+
+QString stripped_text(const QVariantMap& values, const char* key)
+{
+    return value_of(values, key).toString().trimmed();
+}
+
+// The text as given, or `fallback` when blank.
+QString code_text(const QVariantMap& values, const char* key, const char* fallback)
+{
+    const QVariant value = value_of(values, key);
+    return is_blank(value) ? QString::fromLatin1(fallback) : value.toString();
+}
+
+// A decimal number, `fallback` when blank, nothing when it is not a finite number.
+std::optional<double> decimal_value(const QVariantMap& values, const char* key, double fallback)
+{
+    const QVariant value = value_of(values, key);
+    if (is_blank(value)) {
+        return fallback;
+    }
+    if (is_number(value)) {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    }
+    return is_text(value) ? read_decimal(value.toString()) : std::nullopt;
+}
+
+// A whole number, `fallback` when blank, nothing when it is not a whole number. A value
+// that is already a number is cut to a whole number.
+std::optional<qint64> whole_value(const QVariantMap& values, const char* key, qint64 fallback)
+{
+    const QVariant value = value_of(values, key);
+    if (is_blank(value)) {
+        return fallback;
+    }
+    if (is_floating(value)) {
+        const double number = std::trunc(value.toDouble());
+        constexpr double limit = 9223372036854775808.0;  // 2 to the 63rd
+        if (!std::isfinite(number) || number < -limit || number >= limit) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(number);
+    }
+    if (value.metaType().id() == QMetaType::ULongLong
+        || value.metaType().id() == QMetaType::ULong) {
+        const qulonglong number = value.toULongLong();
+        if (number > static_cast<qulonglong>(std::numeric_limits<qint64>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(number);
+    }
+    if (is_number(value)) {
+        return value.toLongLong();
+    }
+    return is_text(value) ? read_whole(value.toString()) : std::nullopt;
+}
+
+// Yes unless null, empty text, false or a number that is zero.
+bool yes_value(const QVariant& value)
+{
+    if (value.isNull()) {
+        return false;
+    }
+    if (value.metaType().id() == QMetaType::Bool) {
+        return value.toBool();
+    }
+    if (is_text(value)) {
+        return !value.toString().isEmpty();
+    }
+    if (is_number(value)) {
+        return value.toDouble() != 0.0;
+    }
+    return true;
+}
+
+// The stripped date text, empty when not given; refused unless it is a real calendar date.
+QString date_text(const QVariantMap& values, const char* key, const char* label)
+{
+    const QString text = stripped_text(values, key);
+    if (!text.isEmpty() && !read_iso_date(text)) {
+        throw ValueError(QStringLiteral("The %1 must look like 2026-11-04.")
+                             .arg(QString::fromLatin1(label)));
+    }
+    return text;
+}
+
+bool is_valid_pin(const QString& pin)
+{
+    static const QRegularExpression rule(QString::fromLatin1(PIN_PATTERN));
+    return rule.match(pin).hasMatch();
+}
+
+// Reads and checks the dialog's values, refusing the first one that fails.
+EmployeeFields read_fields(const QVariantMap& values, bool adding)
+{
+    EmployeeFields fields;
+    fields.employee_no = stripped_text(values, "employee_no").toUpper();
+    fields.first_name = stripped_text(values, "first_name");
+    fields.last_name = stripped_text(values, "last_name");
+    fields.pin = stripped_text(values, "pin");
+    if (fields.employee_no.isEmpty()) {
+        throw ValueError(QStringLiteral("Employee number is required."));
+    }
+    if (fields.first_name.isEmpty() || fields.last_name.isEmpty()) {
+        throw ValueError(QStringLiteral("First name and surname are required."));
+    }
+    if (!fields.pin.isEmpty() && !is_valid_pin(fields.pin)) {
+        throw ValueError(QStringLiteral("The PIN must be 4 to 6 digits."));
+    }
+    if (adding && fields.pin.isEmpty()) {
+        throw ValueError(QStringLiteral("Please give the employee a PIN."));
+    }
+
+    const std::optional<double> pay_rate = decimal_value(values, "pay_rate", 0.0);
+    if (!pay_rate) {
+        throw ValueError(QStringLiteral("The pay rate must be a number."));
+    }
+    if (*pay_rate < 0) {
+        throw ValueError(QStringLiteral("The pay rate can't be negative."));
+    }
+    fields.pay_rate = *pay_rate;
+    fields.pay_type = code_text(values, "pay_type", "HOURLY");
+
+    fields.start_date = date_text(values, "start_date", "start date");
+    fields.date_of_birth = date_text(values, "date_of_birth", "date of birth");
+    fields.leave_balance_date = date_text(values, "leave_balance_date", "leave balances date");
+
+    const std::optional<double> weekly_hours = decimal_value(values, "weekly_hours", 45.0);
+    const std::optional<qint64> work_days = whole_value(values, "work_days", 5);
+    const std::optional<qint64> medical_members = whole_value(values, "medical_members", 0);
+    const std::optional<double> opening_annual = decimal_value(values, "opening_annual", 0.0);
+    const std::optional<double> opening_sick_used = decimal_value(values, "opening_sick_used", 0.0);
+    if (!weekly_hours || !work_days || !medical_members || !opening_annual || !opening_sick_used) {
+        throw ValueError(QStringLiteral(
+            "Hours, days, medical members and leave balances must be numbers."));
+    }
+    if (*weekly_hours < 1 || *weekly_hours > 80) {
+        throw ValueError(QStringLiteral("Weekly hours must be between 1 and 80."));
+    }
+    if (*work_days < 1 || *work_days > 7) {
+        throw ValueError(QStringLiteral("Work days a week must be from 1 to 7."));
+    }
+    if (*medical_members < 0) {
+        throw ValueError(QStringLiteral("Medical scheme members can't be negative."));
+    }
+    fields.weekly_hours = *weekly_hours;
+    fields.work_days = *work_days;
+    fields.medical_members = *medical_members;
+    fields.opening_annual = *opening_annual;
+    fields.opening_sick_used = *opening_sick_used;
+
+    fields.pay_frequency = code_text(values, "pay_frequency", "MONTHLY");
+    if (fields.pay_frequency != u"MONTHLY" && fields.pay_frequency != u"FORTNIGHTLY"
+        && fields.pay_frequency != u"WEEKLY") {
+        throw ValueError(QStringLiteral("Please choose how often the employee is paid."));
+    }
+
+    fields.id_number = stripped_text(values, "id_number");
+    fields.department = stripped_text(values, "department");
+    fields.job_title = stripped_text(values, "job_title");
+    fields.tax_number = stripped_text(values, "tax_number");
+    const QString active_key = QStringLiteral("is_active");
+    fields.is_active = !values.contains(active_key) || yes_value(values.value(active_key));
+    fields.works_sundays = yes_value(value_of(values, "works_sundays"));
+    fields.premium_exempt = yes_value(value_of(values, "premium_exempt"));
+    fields.uif_exempt = yes_value(value_of(values, "uif_exempt"));
+    return fields;
+}
+
+// Stores the checked values with their audit line in one transaction and gives the id.
+qint64 write_employee(const EmployeeFields& f, const std::optional<QString>& actor,
+                      std::optional<qint64> employee_id)
+{
+    std::optional<QString> pin_hash;
+    std::optional<QString> pin_salt;
+    if (!f.pin.isEmpty()) {
+        const db::SecretHash hash = db::hash_secret(f.pin, QString(), db::PIN_ROUNDS);
+        pin_hash = hash.digest;
+        pin_salt = hash.salt;
+    }
+
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    if (employee_id && !conn.query_one("SELECT 1 FROM employees WHERE id = ?", {*employee_id})) {
+        throw ValueError(QStringLiteral("That employee no longer exists."));
+    }
+    if (conn.query_one("SELECT 1 FROM employees WHERE employee_no = ? AND id IS NOT ?",
+                       {f.employee_no, employee_id})) {
+        throw ValueError(QStringLiteral("That employee number is already in use."));
+    }
+
+    qint64 id = 0;
+    QString action;
+    if (employee_id) {
+        conn.execute(
+            "UPDATE employees SET employee_no = ?, first_name = ?, last_name = ?, id_number = ?, "
+            "department = ?, job_title = ?, start_date = ?, pay_type = ?, pay_rate = ?, "
+            "is_active = ?, date_of_birth = ?, tax_number = ?, pay_frequency = ?, "
+            "weekly_hours = ?, work_days = ?, works_sundays = ?, premium_exempt = ?, "
+            "uif_exempt = ?, medical_members = ?, leave_balance_date = ?, opening_annual = ?, "
+            "opening_sick_used = ?, pin_hash = COALESCE(?, pin_hash), "
+            "pin_salt = COALESCE(?, pin_salt) WHERE id = ?",
+            {f.employee_no, f.first_name, f.last_name, f.id_number, f.department, f.job_title,
+             f.start_date, f.pay_type, f.pay_rate, f.is_active, f.date_of_birth, f.tax_number,
+             f.pay_frequency, f.weekly_hours, f.work_days, f.works_sundays, f.premium_exempt,
+             f.uif_exempt, f.medical_members, f.leave_balance_date, f.opening_annual,
+             f.opening_sick_used, pin_hash, pin_salt, *employee_id});
+        id = *employee_id;
+        action = QStringLiteral("Employee changed");
+    } else {
+        conn.execute(
+            "INSERT INTO employees (employee_no, first_name, last_name, id_number, department, "
+            "job_title, start_date, pay_type, pay_rate, is_active, date_of_birth, tax_number, "
+            "pay_frequency, weekly_hours, work_days, works_sundays, premium_exempt, uif_exempt, "
+            "medical_members, leave_balance_date, opening_annual, opening_sick_used, pin_hash, "
+            "pin_salt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?)",
+            {f.employee_no, f.first_name, f.last_name, f.id_number, f.department, f.job_title,
+             f.start_date, f.pay_type, f.pay_rate, f.is_active, f.date_of_birth, f.tax_number,
+             f.pay_frequency, f.weekly_hours, f.work_days, f.works_sundays, f.premium_exempt,
+             f.uif_exempt, f.medical_members, f.leave_balance_date, f.opening_annual,
+             f.opening_sick_used, pin_hash, pin_salt});
+        id = conn.last_insert_id();
+        action = QStringLiteral("Employee added");
+    }
+    db::log_action(conn, actor, action,
+                   f.employee_no + u' ' + f.first_name + u' ' + f.last_name);
+    transaction.commit();
+    return id;
+}
+
+}  // namespace
+
+EmployeeRecord employee_from_row(const db::Row& row)
+{
+    EmployeeRecord record;
+    record.id = row.integer("id");
+    record.employee_no = row.text("employee_no");
+    record.first_name = row.text("first_name");
+    record.last_name = row.text("last_name");
+    record.id_number = row.text("id_number");
+    record.department = row.text("department");
+    record.job_title = row.text("job_title");
+    record.start_date = row.text("start_date");
+    record.pay_type = row.text("pay_type");
+    record.pay_rate = row.real("pay_rate");
+    record.pin_hash = row.text("pin_hash");
+    record.pin_salt = row.text("pin_salt");
+    record.is_active = row.integer("is_active");
+    record.created_at = row.text("created_at");
+    record.date_of_birth = row.text("date_of_birth");
+    record.tax_number = row.text("tax_number");
+    record.pay_frequency = row.text("pay_frequency");
+    record.weekly_hours = row.real("weekly_hours");
+    record.work_days = row.integer("work_days");
+    record.works_sundays = row.integer("works_sundays");
+    record.premium_exempt = row.integer("premium_exempt");
+    record.uif_exempt = row.integer("uif_exempt");
+    record.medical_members = row.integer("medical_members");
+    record.leave_balance_date = row.text("leave_balance_date");
+    record.opening_annual = row.real("opening_annual");
+    record.opening_sick_used = row.real("opening_sick_used");
+    record.fingerprint_consent_at = row.optional_text("fingerprint_consent_at");
+    record.fingerprint_consent_by = row.optional_text("fingerprint_consent_by");
+    return record;
+}
+
+std::vector<EmployeeRecord> list_employees(bool active_only)
+{
+    std::vector<db::Row> rows;
+    {
+        db::Connection conn = db::get_connection();
+        rows = conn.query(active_only ? "SELECT * FROM employees WHERE is_active = 1 "
+                                        "ORDER BY last_name, first_name"
+                                      : "SELECT * FROM employees ORDER BY last_name, first_name");
+    }
+    std::vector<EmployeeRecord> records;
+    records.reserve(rows.size());
+    for (const db::Row& row : rows) {
+        records.push_back(employee_from_row(row));
+    }
+    return records;
+}
+
+qint64 save_employee(const QVariantMap& values, const std::optional<QString>& actor,
+                     std::optional<qint64> employee_id)
+{
+    const EmployeeFields fields = read_fields(values, !employee_id.has_value());
+    const qint64 id = write_employee(fields, actor, employee_id);
+    if (!fields.is_active) {
+        delete_templates(id, actor);
+    }
+    return id;
+}
+
+}  // namespace qm

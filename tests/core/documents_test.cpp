@@ -1,0 +1,175 @@
+#include "core/documents.h"
+#include "core/employees.h"
+#include "core/errors.h"
+#include "db/database.h"
+
+#include "support/data_folder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+namespace qm {
+namespace {
+
+constexpr char TYPE_MESSAGE[] = "Please choose a PDF, Word document or picture.";
+constexpr char OPEN_MESSAGE[] = "That file couldn't be opened. Is it open in another program?";
+
+class DocumentsTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        test::DataFolderTest::SetUp();
+        employee_ = save_employee(
+            {{"employee_no", "E1"}, {"first_name", "Ann"}, {"last_name", "Bee"}, {"pin", "1234"}});
+        QDir(folder()).mkpath(QStringLiteral("files"));
+    }
+
+    // A file in the test's files folder holding `size` bytes of a repeating pattern.
+    QString file(const QString& name, qint64 size) const
+    {
+        const QString path = folder() + QStringLiteral("/files/") + name;
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        QByteArray content(size, '\0');
+        for (qint64 i = 0; i < size; ++i) {
+            content[i] = static_cast<char>(i % 251);
+        }
+        out.write(content);
+        return path;
+    }
+
+    static qint64 count(const char* table)
+    {
+        db::Connection conn = db::get_connection();
+        return conn.query_one(std::string("SELECT COUNT(*) AS n FROM ") + table)->integer("n");
+    }
+
+    static QString refusal(const std::function<void()>& call)
+    {
+        try {
+            call();
+        } catch (const ValueError& error) {
+            return error.message();
+        }
+        return QStringLiteral("<accepted>");
+    }
+
+    qint64 employee_ = 0;
+};
+
+struct UploadCase {
+    QString name;
+    qint64 size;  // -1: the file is not there; -2: a folder of that name
+    const char* message;
+};
+
+TEST_F(DocumentsTest, UploadsAreCheckedForTypeSizeAndReadabilityBeforeStoring)
+{
+    const UploadCase cases[] = {
+        {"notes.txt", 10, TYPE_MESSAGE},
+        {"notes.txt", -1, TYPE_MESSAGE},
+        {"contract", 10, TYPE_MESSAGE},
+        {".pdf", 10, TYPE_MESSAGE},
+        {"scan.pdf.", 10, TYPE_MESSAGE},
+        {"over.pdf", MAX_BYTES + 1, "That file is over 15 MB. Please scan it at a lower quality."},
+        {"empty.pdf", 0, "That file is empty."},
+        {"gone.pdf", -1, OPEN_MESSAGE},
+        {"folder.docx", -2, OPEN_MESSAGE},
+    };
+    for (const UploadCase& c : cases) {
+        QString path = folder() + QStringLiteral("/files/") + c.name;
+        if (c.size >= 0) {
+            path = file(c.name, c.size);
+        } else if (c.size == -2) {
+            QDir().mkpath(path);
+        }
+        EXPECT_EQ(refusal([&] { add_contract(employee_, path, QStringLiteral("amy")); }),
+                  QString::fromUtf8(c.message))
+            << c.name.toStdString();
+    }
+    EXPECT_EQ(count("employee_documents"), 0);
+    EXPECT_EQ(count("audit_log"), 1);  // the employee's own line
+}
+
+TEST_F(DocumentsTest, AFileOfExactlyTheLimitIsStoredWholeUnderItsOwnName)
+{
+    const QString path = file(QStringLiteral("Contract.PDF"), MAX_BYTES);
+    const qint64 id = add_contract(employee_, path, QStringLiteral("amy"));
+
+    db::Connection conn = db::get_connection();
+    const auto row = conn.query_one(
+        "SELECT employee_id, file_name, length(content) AS stored, size_bytes, uploaded_by "
+        "FROM employee_documents WHERE id = ?",
+        {id});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->integer("employee_id"), employee_);
+    EXPECT_EQ(row->text("file_name"), u"Contract.PDF");
+    EXPECT_EQ(row->integer("stored"), MAX_BYTES);
+    EXPECT_EQ(row->integer("size_bytes"), MAX_BYTES);
+    EXPECT_EQ(row->text("uploaded_by"), u"amy");
+    const auto audit = conn.query_one("SELECT username, action, detail FROM audit_log "
+                                      "ORDER BY id DESC LIMIT 1");
+    EXPECT_EQ(audit->text("action"), u"Contract uploaded");
+    EXPECT_EQ(audit->text("detail"), QStringLiteral("Employee %1: Contract.PDF").arg(employee_));
+}
+
+TEST_F(DocumentsTest, StoredNamesCarryNoFolderPart)
+{
+    // On this system a backslash is part of the name, so this is one file.
+    const QString path = file(QStringLiteral("C:\\Users\\ann\\offer.docx"), 3);
+    add_contract(employee_, path, std::nullopt);
+    const std::vector<ContractRecord> listed = list_contracts(employee_);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front().file_name, u"offer.docx");
+    EXPECT_FALSE(listed.front().uploaded_by.has_value());
+}
+
+TEST_F(DocumentsTest, ContractsAreListedNewestFirstCountedCopiedAndRemoved)
+{
+    const QString path = file(QStringLiteral("offer.pdf"), 3000);
+    const qint64 first = add_contract(employee_, path, QStringLiteral("amy"));
+    const qint64 second = add_contract(employee_, path, QStringLiteral("amy"));
+
+    const std::vector<ContractRecord> listed = list_contracts(employee_);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].id, second);
+    EXPECT_EQ(listed[1].id, first);
+    EXPECT_EQ(listed[0].size_bytes, 3000);
+    EXPECT_EQ(listed[0].uploaded_by, u"amy");
+    EXPECT_EQ(contract_counts(), (std::map<qint64, qint64>{{employee_, 2}}));
+
+    const QString copy = file(QStringLiteral("copy.pdf"), 10000);
+    save_contract_copy(first, copy);
+    QFile written(copy);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), original.readAll());
+
+    delete_contract(first, QStringLiteral("amy"));
+    delete_contract(second, QStringLiteral("bo"));
+    EXPECT_TRUE(contract_counts().empty());
+    db::Connection conn = db::get_connection();
+    const auto audit = conn.query_one("SELECT username, action, detail FROM audit_log "
+                                      "ORDER BY id DESC LIMIT 1");
+    EXPECT_EQ(audit->text("username"), u"bo");
+    EXPECT_EQ(audit->text("action"), u"Contract removed");
+    EXPECT_EQ(audit->text("detail"), QStringLiteral("Employee %1: offer.pdf").arg(employee_));
+
+    const QString gone = QStringLiteral("That contract is no longer there.");
+    EXPECT_EQ(refusal([&] { delete_contract(second, QStringLiteral("amy")); }), gone);
+    EXPECT_EQ(refusal([&] { save_contract_copy(second, copy); }), gone);
+    EXPECT_EQ(count("audit_log"), 5);
+}
+
+TEST_F(DocumentsTest, AFailedCopyIsAnOperatingSystemError)
+{
+    const qint64 id = add_contract(employee_, file(QStringLiteral("offer.pdf"), 3), std::nullopt);
+    EXPECT_THROW(save_contract_copy(id, folder() + QStringLiteral("/no/such/folder/offer.pdf")),
+                 OsError);
+}
+
+}  // namespace
+}  // namespace qm

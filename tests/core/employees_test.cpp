@@ -1,0 +1,405 @@
+#include "core/employees.h"
+#include "core/errors.h"
+#include "db/database.h"
+#include "db/secrets.h"
+
+#include "support/data_folder.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace qm {
+namespace {
+
+using Snapshot = std::vector<std::vector<db::Value>>;
+
+class EmployeesTest : public test::DataFolderTest {
+protected:
+    static QVariantMap person(const char* number)
+    {
+        return {{"employee_no", number}, {"first_name", "Ann"}, {"last_name", "Bee"},
+                {"pin", "1234"}};
+    }
+
+    static QVariantMap with(QVariantMap values, const QVariantMap& changes)
+    {
+        values.insert(changes);
+        return values;
+    }
+
+    static db::Row stored(qint64 id)
+    {
+        db::Connection conn = db::get_connection();
+        return *conn.query_one("SELECT * FROM employees WHERE id = ?", {id});
+    }
+
+    static qint64 count(const char* table)
+    {
+        db::Connection conn = db::get_connection();
+        return conn.query_one(std::string("SELECT COUNT(*) AS n FROM ") + table)->integer("n");
+    }
+
+    // The last audit line as "user|action|detail".
+    static QString last_audit()
+    {
+        db::Connection conn = db::get_connection();
+        const auto row = conn.query_one(
+            "SELECT username, action, detail FROM audit_log ORDER BY id DESC LIMIT 1");
+        return row ? row->text("username") + u'|' + row->text("action") + u'|' + row->text("detail")
+                   : QString();
+    }
+
+    static Snapshot employees_table()
+    {
+        db::Connection conn = db::get_connection();
+        Snapshot rows;
+        for (const db::Row& row : conn.query("SELECT * FROM employees ORDER BY id")) {
+            std::vector<db::Value> values;
+            for (int i = 0; i < row.size(); ++i) {
+                values.push_back(row.at(i));
+            }
+            rows.push_back(values);
+        }
+        return rows;
+    }
+
+    static void add_template(qint64 employee_id, const char* finger)
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("INSERT INTO fingerprint_templates (employee_id, finger, template) "
+                     "VALUES (?, ?, x'00')",
+                     {employee_id, finger});
+    }
+};
+
+bool is_pin_hash(const db::Row& row, const QString& pin)
+{
+    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+    static const QRegularExpression salt(QStringLiteral("^[0-9a-f]{32}$"));
+    return digest.match(row.text("pin_hash")).hasMatch() && salt.match(row.text("pin_salt")).hasMatch()
+           && db::check_secret(pin, row.text("pin_hash"), row.text("pin_salt"), db::PIN_ROUNDS);
+}
+
+enum class Target { Add, Change, Missing };
+
+struct RefusalCase {
+    Target target;
+    QVariantMap changes;
+    const char* message;
+};
+
+TEST_F(EmployeesTest, RefusalsFollowTheCheckOrderAndStoreNothing)
+{
+    const qint64 existing = save_employee(person("E1"), QStringLiteral("amy"));
+    const Snapshot before = employees_table();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    const char* number_required = "Employee number is required.";
+    const char* names_required = "First name and surname are required.";
+    const char* bad_pin = "The PIN must be 4 to 6 digits.";
+    const char* no_pin = "Please give the employee a PIN.";
+    const char* rate_not_number = "The pay rate must be a number.";
+    const char* bad_start = "The start date must look like 2026-11-04.";
+    const char* bad_birth = "The date of birth must look like 2026-11-04.";
+    const char* bad_balance_date = "The leave balances date must look like 2026-11-04.";
+    const char* not_numbers = "Hours, days, medical members and leave balances must be numbers.";
+    const char* bad_hours = "Weekly hours must be between 1 and 80.";
+    const char* bad_days = "Work days a week must be from 1 to 7.";
+    const char* bad_frequency = "Please choose how often the employee is paid.";
+
+    const RefusalCase cases[] = {
+        {Target::Add, {{"employee_no", ""}, {"first_name", ""}, {"last_name", ""}}, number_required},
+        {Target::Add, {{"employee_no", "   "}, {"pin", "1"}}, number_required},
+        {Target::Change, {{"employee_no", QVariant()}}, number_required},
+        {Target::Add, {{"last_name", " "}, {"pin", ""}}, names_required},
+        {Target::Add, {{"first_name", QVariant()}}, names_required},
+        {Target::Add, {{"pin", "123"}}, bad_pin},
+        {Target::Add, {{"pin", "1234567"}}, bad_pin},
+        {Target::Add, {{"pin", "12a4"}}, bad_pin},
+        {Target::Change, {{"pin", "123"}}, bad_pin},
+        {Target::Change, {{"pin", "12 34"}}, bad_pin},
+        {Target::Add, {{"pin", "123"}, {"pay_rate", "x"}}, bad_pin},
+        {Target::Add, {{"pin", ""}, {"pay_rate", "x"}}, no_pin},
+        {Target::Add, {{"pin", "  "}}, no_pin},
+        {Target::Add, {{"pay_rate", " "}}, rate_not_number},
+        {Target::Add, {{"pay_rate", "nan"}}, rate_not_number},
+        {Target::Add, {{"pay_rate", "inf"}}, rate_not_number},
+        {Target::Add, {{"pay_rate", nan}}, rate_not_number},
+        {Target::Add, {{"pay_rate", inf}}, rate_not_number},
+        {Target::Add, {{"pay_rate", "1e3"}}, rate_not_number},
+        {Target::Add, {{"pay_rate", "-0.01"}}, "The pay rate can't be negative."},
+        {Target::Add, {{"pay_rate", "x"}, {"start_date", "bad"}}, rate_not_number},
+        {Target::Add, {{"start_date", "2026-02-30"}}, bad_start},
+        {Target::Add, {{"start_date", "20261104"}}, bad_start},
+        {Target::Add, {{"start_date", "bad"}, {"weekly_hours", "x"}}, bad_start},
+        {Target::Add, {{"date_of_birth", "2026-13-01"}, {"leave_balance_date", "x"}}, bad_birth},
+        {Target::Add, {{"leave_balance_date", "2026-1-04"}}, bad_balance_date},
+        {Target::Add, {{"weekly_hours", "x"}, {"work_days", 9}}, not_numbers},
+        {Target::Add, {{"work_days", "5.0"}}, not_numbers},
+        {Target::Add, {{"weekly_hours", 0}, {"medical_members", "two"}}, not_numbers},
+        {Target::Add, {{"weekly_hours", "inf"}}, not_numbers},
+        {Target::Add, {{"opening_annual", "nan"}}, not_numbers},
+        {Target::Add, {{"opening_sick_used", inf}}, not_numbers},
+        {Target::Add, {{"work_days", 1e300}}, not_numbers},
+        {Target::Add, {{"weekly_hours", "80.5"}}, bad_hours},
+        {Target::Add, {{"weekly_hours", "0.5"}, {"work_days", 8}}, bad_hours},
+        {Target::Add, {{"work_days", 8}, {"medical_members", -1}}, bad_days},
+        {Target::Add, {{"work_days", "0"}}, bad_days},
+        {Target::Add, {{"medical_members", -1}, {"pay_frequency", "x"}},
+         "Medical scheme members can't be negative."},
+        {Target::Add, {{"pay_frequency", "monthly"}}, bad_frequency},
+        {Target::Add, {{"pay_frequency", " WEEKLY"}}, bad_frequency},
+        {Target::Add, {{"employee_no", " e1 "}}, "That employee number is already in use."},
+        {Target::Missing, {}, "That employee no longer exists."},
+    };
+    for (const RefusalCase& c : cases) {
+        const QVariantMap values = with(person("E2"), c.changes);
+        std::optional<qint64> id;
+        if (c.target == Target::Change) {
+            id = existing;
+        } else if (c.target == Target::Missing) {
+            id = existing + 100;
+        }
+        try {
+            save_employee(values, QStringLiteral("amy"), id);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const ValueError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(employees_table(), before) << c.message;
+        EXPECT_EQ(count("audit_log"), 1) << c.message;
+    }
+}
+
+TEST_F(EmployeesTest, BlankValuesTakeTheirDefaults)
+{
+    const qint64 id = save_employee({{"employee_no", " e12 "},
+                                     {"first_name", " Ann "},
+                                     {"last_name", "Bee\t"},
+                                     {"pin", " 1234 "},
+                                     {"pay_rate", ""},
+                                     {"pay_type", QVariant()},
+                                     {"pay_frequency", ""},
+                                     {"start_date", "  "},
+                                     {"department", "   "},
+                                     {"weekly_hours", QVariant()}},
+                                    QStringLiteral("amy"));
+    const db::Row row = stored(id);
+    EXPECT_EQ(row.text("employee_no"), u"E12");
+    EXPECT_EQ(row.text("first_name"), u"Ann");
+    EXPECT_EQ(row.text("last_name"), u"Bee");
+    for (const char* column : {"id_number", "department", "job_title", "start_date",
+                               "date_of_birth", "tax_number", "leave_balance_date"}) {
+        EXPECT_FALSE(row.is_null(column)) << column;
+        EXPECT_EQ(row.text(column), u"") << column;
+    }
+    EXPECT_EQ(row.text("pay_type"), u"HOURLY");
+    EXPECT_EQ(row.text("pay_frequency"), u"MONTHLY");
+    EXPECT_EQ(row["pay_rate"], db::Value(0.0));
+    EXPECT_EQ(row["weekly_hours"], db::Value(45.0));
+    EXPECT_EQ(row.integer("work_days"), 5);
+    EXPECT_EQ(row.integer("is_active"), 1);
+    for (const char* column : {"works_sundays", "premium_exempt", "uif_exempt", "medical_members"}) {
+        EXPECT_EQ(row.integer(column), 0) << column;
+    }
+    EXPECT_EQ(row.real("opening_annual"), 0.0);
+    EXPECT_TRUE(row.is_null("fingerprint_consent_at"));
+    EXPECT_TRUE(is_pin_hash(row, QStringLiteral("1234")));
+    EXPECT_EQ(last_audit(), u"amy|Employee added|E12 Ann Bee");
+    EXPECT_EQ(count("audit_log"), 1);
+}
+
+TEST_F(EmployeesTest, GivenValuesAreStoredAndReadBackAsARecord)
+{
+    save_employee({{"employee_no", "E2"},
+                   {"first_name", "Bo"},
+                   {"last_name", "Cele"},
+                   {"pin", "123456"},
+                   {"id_number", " 9001015009087 "},
+                   {"department", "Bakery"},
+                   {"job_title", " Baker "},
+                   {"tax_number", "0123456789"},
+                   {"pay_rate", " 12.5 "},
+                   {"pay_type", "MONTHLY"},
+                   {"start_date", " 2026-11-04 "},
+                   {"date_of_birth", "1990-02-28"},
+                   {"leave_balance_date", "2026-03-01"},
+                   {"weekly_hours", 40},
+                   {"work_days", 6.9},
+                   {"medical_members", "2"},
+                   {"opening_annual", "-2.5"},
+                   {"opening_sick_used", 1.5},
+                   {"pay_frequency", "WEEKLY"},
+                   {"works_sundays", true},
+                   {"premium_exempt", "yes"},
+                   {"uif_exempt", 1},
+                   {"is_active", true}});
+    const std::vector<EmployeeRecord> all = list_employees();
+    ASSERT_EQ(all.size(), 1u);
+    const EmployeeRecord& e = all.front();
+    EXPECT_GT(e.id, 0);
+    EXPECT_EQ(e.employee_no, u"E2");
+    EXPECT_EQ(e.id_number, u"9001015009087");
+    EXPECT_EQ(e.department, u"Bakery");
+    EXPECT_EQ(e.job_title, u"Baker");
+    EXPECT_EQ(e.tax_number, u"0123456789");
+    EXPECT_EQ(e.pay_rate, 12.5);
+    EXPECT_EQ(e.pay_type, u"MONTHLY");
+    EXPECT_EQ(e.start_date, u"2026-11-04");
+    EXPECT_EQ(e.date_of_birth, u"1990-02-28");
+    EXPECT_EQ(e.leave_balance_date, u"2026-03-01");
+    EXPECT_EQ(e.weekly_hours, 40.0);
+    EXPECT_EQ(e.work_days, 6);
+    EXPECT_EQ(e.medical_members, 2);
+    EXPECT_EQ(e.opening_annual, -2.5);
+    EXPECT_EQ(e.opening_sick_used, 1.5);
+    EXPECT_EQ(e.pay_frequency, u"WEEKLY");
+    EXPECT_EQ(e.works_sundays, 1);
+    EXPECT_EQ(e.premium_exempt, 1);
+    EXPECT_EQ(e.uif_exempt, 1);
+    EXPECT_EQ(e.is_active, 1);
+    EXPECT_FALSE(e.created_at.isEmpty());
+    EXPECT_FALSE(e.fingerprint_consent_at.has_value());
+    EXPECT_FALSE(e.fingerprint_consent_by.has_value());
+    EXPECT_TRUE(db::check_secret(QStringLiteral("123456"), e.pin_hash, e.pin_salt, db::PIN_ROUNDS));
+    EXPECT_EQ(last_audit(), u"|Employee added|E2 Bo Cele");
+}
+
+TEST_F(EmployeesTest, AChangeRewritesEveryFieldAndReplacesThePinOnlyWhenGiven)
+{
+    const qint64 id = save_employee(with(person("E1"), {{"works_sundays", true}}));
+    const db::Row first = stored(id);
+
+    EXPECT_EQ(save_employee(with(person("E1"), {{"pin", " "}, {"last_name", "Dube"}}),
+                            QStringLiteral("amy"), id),
+              id);
+    const db::Row unchanged_pin = stored(id);
+    EXPECT_EQ(unchanged_pin.text("pin_hash"), first.text("pin_hash"));
+    EXPECT_EQ(unchanged_pin.text("pin_salt"), first.text("pin_salt"));
+    EXPECT_EQ(unchanged_pin.integer("works_sundays"), 0);
+    EXPECT_EQ(unchanged_pin.text("created_at"), first.text("created_at"));
+    EXPECT_EQ(last_audit(), u"amy|Employee changed|E1 Ann Dube");
+
+    save_employee(person("E1"), QStringLiteral("amy"), id);  // the same PIN again
+    const db::Row same_pin = stored(id);
+    EXPECT_NE(same_pin.text("pin_salt"), first.text("pin_salt"));
+    EXPECT_NE(same_pin.text("pin_hash"), first.text("pin_hash"));
+    EXPECT_TRUE(is_pin_hash(same_pin, QStringLiteral("1234")));
+
+    save_employee(with(person("E1"), {{"pin", "98765"}}), QStringLiteral("amy"), id);
+    const db::Row new_pin = stored(id);
+    EXPECT_NE(new_pin.text("pin_salt"), same_pin.text("pin_salt"));
+    EXPECT_TRUE(is_pin_hash(new_pin, QStringLiteral("98765")));
+    EXPECT_EQ(count("audit_log"), 4);
+}
+
+TEST_F(EmployeesTest, EmployeeNumbersAreUniqueButOtherConstraintFailuresAreFaults)
+{
+    save_employee(person(" e12 "));
+    const qint64 other = save_employee(person("E13"));
+    const Snapshot before = employees_table();
+
+    EXPECT_THROW(save_employee(person("e12")), ValueError);
+    try {
+        save_employee(person("E12"), QStringLiteral("amy"), other);
+        ADD_FAILURE() << "a taken number was accepted";
+    } catch (const ValueError& error) {
+        EXPECT_STREQ(error.what(), "That employee number is already in use.");
+    }
+    EXPECT_THROW(save_employee(with(person("E14"), {{"pay_type", "WEEKLY"}})), db::DbError);
+    EXPECT_THROW(save_employee(with(person("E13"), {{"pay_type", " HOURLY"}}), std::nullopt, other),
+                 db::DbError);
+    EXPECT_EQ(employees_table(), before);
+    EXPECT_EQ(count("audit_log"), 2);
+
+    // Keeping one's own number is no clash.
+    EXPECT_EQ(save_employee(with(person("e13"), {{"pin", ""}}), std::nullopt, other), other);
+}
+
+struct ActiveCase {
+    QVariant value;  // an invalid QVariant here means the key is left out
+    qint64 stored;
+};
+
+TEST_F(EmployeesTest, SavingInactiveRemovesTheFingerprintTemplatesEveryTime)
+{
+    const qint64 id = save_employee(person("E1"));
+    const qint64 other = save_employee(person("E2"));
+    add_template(id, "Right index");
+    add_template(id, "Left index");
+    add_template(other, "Right index");
+
+    save_employee(with(person("E1"), {{"pin", ""}, {"is_active", false}}), QStringLiteral("amy"), id);
+    EXPECT_EQ(stored(id).integer("is_active"), 0);
+    EXPECT_EQ(last_audit(), QStringLiteral("amy|Fingerprint removed|Employee %1: 2 finger(s)").arg(id));
+    EXPECT_EQ(count("fingerprint_templates"), 1);
+
+    add_template(id, "Right thumb");
+    save_employee(with(person("E1"), {{"pin", ""}, {"is_active", false}}), QStringLiteral("amy"), id);
+    EXPECT_EQ(count("fingerprint_templates"), 1);
+
+    const ActiveCase cases[] = {
+        {QVariant(), 1},  {QVariant(true), 1}, {QVariant(1), 1},
+        {QVariant(false), 0}, {QVariant(0), 0},    {QVariant(QString()), 0},
+    };
+    for (const ActiveCase& c : cases) {
+        QVariantMap values = with(person("E1"), {{"pin", ""}});
+        if (c.value.isValid()) {
+            values.insert(QStringLiteral("is_active"), c.value);
+        }
+        save_employee(values, std::nullopt, id);
+        EXPECT_EQ(stored(id).integer("is_active"), c.stored) << c.value.toString().toStdString();
+    }
+    QVariantMap null_active = with(person("E1"), {{"pin", ""}});
+    null_active.insert(QStringLiteral("is_active"), QVariant());
+    save_employee(null_active, std::nullopt, id);
+    EXPECT_EQ(stored(id).integer("is_active"), 0);
+
+    const qint64 added = save_employee(with(person("E3"), {{"is_active", false}}));
+    EXPECT_EQ(stored(added).integer("is_active"), 0);
+    EXPECT_EQ(count("fingerprint_templates"), 1);
+}
+
+TEST_F(EmployeesTest, ListingIsBySurnameThenFirstNameInByteOrder)
+{
+    save_employee({{"employee_no", "E1"}, {"first_name", "Zed"}, {"last_name", "Adams"}, {"pin", "1111"}});
+    save_employee({{"employee_no", "E2"}, {"first_name", "Amy"}, {"last_name", "adams"}, {"pin", "2222"}});
+    save_employee({{"employee_no", "E3"}, {"first_name", "Bob"}, {"last_name", "Baker"}, {"pin", "3333"},
+                   {"is_active", false}});
+    save_employee({{"employee_no", "E4"}, {"first_name", "Al"}, {"last_name", "Adams"}, {"pin", "4444"}});
+
+    const auto numbers = [](const std::vector<EmployeeRecord>& records) {
+        QStringList result;
+        for (const EmployeeRecord& record : records) {
+            result << record.employee_no;
+        }
+        return result;
+    };
+    EXPECT_EQ(numbers(list_employees()), QStringList({"E4", "E1", "E3", "E2"}));
+    EXPECT_EQ(numbers(list_employees(true)), QStringList({"E4", "E1", "E2"}));
+}
+
+TEST_F(EmployeesTest, RowsFromBeforeTheLaterColumnsReadNullsAsEmpty)
+{
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, pin_salt) "
+                     "VALUES ('E9', 'Old', 'Row', 'h', 's')");
+        conn.execute("UPDATE employees SET fingerprint_consent_at = '2026-01-05 08:00:00', "
+                     "fingerprint_consent_by = 'amy'");
+    }
+    const EmployeeRecord e = list_employees().at(0);
+    EXPECT_EQ(e.date_of_birth, u"");
+    EXPECT_EQ(e.tax_number, u"");
+    EXPECT_EQ(e.leave_balance_date, u"");
+    EXPECT_EQ(e.id_number, u"");
+    EXPECT_EQ(e.weekly_hours, 45.0);
+    EXPECT_EQ(e.fingerprint_consent_at, u"2026-01-05 08:00:00");
+    EXPECT_EQ(e.fingerprint_consent_by, u"amy");
+}
+
+}  // namespace
+}  // namespace qm
