@@ -37,7 +37,7 @@ protected:
     {
         db::Connection conn = db::get_connection();
         QStringList lines;
-        for (const db::Row& row : conn.query("SELECT * FROM audit_log ORDER BY id")) {
+        for (const db::Row& row : conn.query("SELECT * FROM audit_log WHERE action NOT LIKE 'Employee %' ORDER BY id")) {
             lines << row.text("username") + u'|' + row.text("action") + u'|' + row.text("detail");
         }
         return lines;
@@ -65,7 +65,8 @@ TEST_F(ClockRecordsTest, ManualClockRecordRefusalsInOrder)
         EXPECT_EQ(refusal([&] { add_manual_event(ann, c.when, QString::fromLatin1(c.type), c.reason, boss); }),
                   c.message);
     }
-    EXPECT_EQ(test::count_rows("clock_events") + test::count_rows("audit_log"), 0);
+    EXPECT_EQ(test::count_rows("clock_events"), 0);
+    EXPECT_TRUE(audit_details().isEmpty());
 
     add_manual_event(ann, local_now(), QStringLiteral("IN"), QStringLiteral("Now"), boss);
     add_manual_event(ann, at(0, 8, 0, 30).addMSecs(700), QStringLiteral("OUT"),

@@ -95,6 +95,7 @@ TEST_F(ClockingTest, LongestShiftDecidesBetweenOutAndAMissedClockOut)
 
 TEST_F(ClockingTest, StoredRecordsCarryHowTheEmployeeWasIdentified)
 {
+    const qint64 audit_lines = test::count_rows("audit_log");
     const QDateTime fraction = at(0, 8, 0, 30).addMSecs(700);
     const PunchResult result = punch(QStringLiteral("E1"), QStringLiteral("1234"), fraction);
     EXPECT_EQ(result.event_time, at(0, 8, 0, 30));
@@ -105,7 +106,7 @@ TEST_F(ClockingTest, StoredRecordsCarryHowTheEmployeeWasIdentified)
     EXPECT_EQ(rows[0].text("source"), u"TERMINAL");
     EXPECT_TRUE(rows[0].is_null("created_by"));
     EXPECT_EQ(rows[1].text("note"), u"Fingerprint");
-    EXPECT_EQ(test::count_rows("audit_log"), 0);
+    EXPECT_EQ(test::count_rows("audit_log"), audit_lines);
 }
 
 TEST_F(ClockingTest, EmptyFieldsAreRefusedWithoutCounting)

@@ -1,8 +1,8 @@
 #include "support/seed.h"
 
+#include "core/employees.h"
 #include "core/local_time.h"
 #include "db/database.h"
-#include "db/secrets.h"
 
 #include <string>
 
@@ -11,12 +11,11 @@ namespace qm::test {
 qint64 seed_employee(const QString& number, const QString& first_name, const QString& last_name,
                      const QString& pin, bool active)
 {
-    const db::SecretHash hash = db::hash_secret(pin, QString(), db::PIN_ROUNDS);
-    db::Connection conn = db::get_connection();
-    conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, pin_salt, "
-                 "is_active) VALUES (?, ?, ?, ?, ?, ?)",
-                 {number, first_name, last_name, hash.digest, hash.salt, active});
-    return conn.last_insert_id();
+    return save_employee({{QStringLiteral("employee_no"), number},
+                          {QStringLiteral("first_name"), first_name},
+                          {QStringLiteral("last_name"), last_name},
+                          {QStringLiteral("pin"), pin},
+                          {QStringLiteral("is_active"), active}});
 }
 
 QDateTime at(int day_offset, int hour, int minute, int second)
