@@ -1,0 +1,58 @@
+#include "gui/dialogs.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace qm::gui {
+namespace {
+
+void qt_message(const Message& message)
+{
+    const QMessageBox::Icon icon = message.kind == MessageKind::Warning ? QMessageBox::Warning
+                                                                        : QMessageBox::Information;
+    QMessageBox box(icon, message.title, message.text, QMessageBox::Ok, message.parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool qt_question(const Question& question)
+{
+    QMessageBox box(QMessageBox::Question, question.title, question.text,
+                    QMessageBox::Yes | QMessageBox::No, question.parent);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> qt_text(const TextPrompt& prompt)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(prompt.parent, prompt.title, prompt.label,
+                                               QLineEdit::Normal, prompt.text, &ok);
+    return ok ? std::optional(text) : std::nullopt;
+}
+
+QString qt_open_file(const FileChoice& choice)
+{
+    return QFileDialog::getOpenFileName(choice.parent, choice.caption, choice.start, choice.filter);
+}
+
+QString qt_save_file(const FileChoice& choice)
+{
+    return QFileDialog::getSaveFileName(choice.parent, choice.caption, choice.start, choice.filter);
+}
+
+}  // namespace
+
+Dialogs qt_dialogs()
+{
+    return {qt_message, qt_question, qt_text, qt_open_file, qt_save_file};
+}
+
+Dialogs& dialogs()
+{
+    static Dialogs current = qt_dialogs();
+    return current;
+}
+
+}  // namespace qm::gui

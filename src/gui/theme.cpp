@@ -1,0 +1,118 @@
+#include "gui/theme.h"
+
+#include "core/paths.h"
+#include "gui/dialogs.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace qm::gui {
+namespace {
+
+// %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED.
+constexpr char STYLE_TEMPLATE[] = R"css(
+QWidget { background-color: %1; color: %2; font-size: 13px; }
+QLabel { background: transparent; }
+QLineEdit, QComboBox, QDateEdit, QDateTimeEdit, QPlainTextEdit {
+    padding: 6px; border: 1px solid %3; border-radius: 5px; background: white;
+}
+QLineEdit:focus, QComboBox:focus, QDateEdit:focus, QDateTimeEdit:focus { border: 1px solid %4; }
+QPushButton {
+    background-color: %4; color: white; padding: 8px 14px; border: none;
+    border-radius: 5px; font-weight: 600;
+}
+QPushButton:hover { background-color: %5; }
+QPushButton:disabled { background-color: #A9B9B0; }
+QPushButton[secondary="true"] { background: white; color: %4; border: 1px solid %4; }
+QPushButton[secondary="true"]:hover { background: #E5EFE9; }
+QTableWidget { background: white; border: 1px solid %3; gridline-color: #E4ECE7; }
+QTableWidget::item:selected { background: %4; color: white; }
+QHeaderView::section {
+    background: #E5EFE9; color: %5; padding: 6px; border: none; font-weight: 600;
+}
+QTabWidget::pane { border: 1px solid %3; }
+QTabBar::tab { padding: 8px 14px; background: #E5EFE9; }
+QTabBar::tab:selected { background: white; font-weight: 600; }
+QStatusBar { color: %6; }
+)css";
+
+QString asset(const char* name)
+{
+    return resource_path({QStringLiteral("assests"), QString::fromLatin1(name)});
+}
+
+}  // namespace
+
+const QString STYLE = QString::fromLatin1(STYLE_TEMPLATE)
+                          .arg(LEAF_BG, INK, LINE, VERDEL, VERDEL_DARK, MUTED);
+
+const QString ICON_PATH = asset("quillmere.ico");
+const QString LOGO_PATH = asset("logo.png");
+
+QPushButton* secondary(QPushButton* button)
+{
+    button->setProperty("secondary", true);
+    return button;
+}
+
+QLabel* heading(QLabel* label, int size)
+{
+    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2;")
+                             .arg(size)
+                             .arg(VERDEL_DARK));
+    return label;
+}
+
+std::optional<QPixmap> logo_pixmap(int size, const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        return std::nullopt;
+    }
+    const QPixmap pixmap(path);
+    if (pixmap.isNull()) {
+        return std::nullopt;
+    }
+    return pixmap.scaledToWidth(size * 2, Qt::SmoothTransformation);
+}
+
+QTableWidget* make_table(const QStringList& headers, std::optional<int> stretch_column)
+{
+    auto* table = new QTableWidget(0, int(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->setVisible(false);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(!stretch_column);
+    if (stretch_column) {
+        header->setSectionResizeMode(*stretch_column, QHeaderView::Stretch);
+    }
+    return table;
+}
+
+void fill_table(QTableWidget* table, const TableRows& rows)
+{
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        // A cell beyond the last column has nowhere to go.
+        const int columns = std::min(int(rows[r].size()), table->columnCount());
+        for (int c = 0; c < columns; ++c) {
+            table->setItem(r, c, new QTableWidgetItem(rows[r][c].text()));
+        }
+    }
+}
+
+void warn(QWidget* parent, const QString& text, const QString& title)
+{
+    dialogs().show_message({.parent = parent, .kind = MessageKind::Warning, .title = title,
+                            .text = text});
+}
+
+}  // namespace qm::gui

@@ -1,0 +1,82 @@
+#pragma once
+// The program's look: its colours, the application style sheet, the icon and logo, and
+// the small widget makers that every screen shares. Main thread only.
+
+#include <QLatin1String>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <concepts>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace qm::gui {
+
+inline constexpr QLatin1String VERDEL("#1F5C45");
+inline constexpr QLatin1String VERDEL_DARK("#143F30");
+inline constexpr QLatin1String SAGE("#5E9C7F");
+inline constexpr QLatin1String LEAF_BG("#F4F8F5");
+inline constexpr QLatin1String LINE("#CBD9D0");
+inline constexpr QLatin1String INK("#1D2E27");
+inline constexpr QLatin1String MUTED("#61756B");
+inline constexpr QLatin1String AMBER("#B26A00");
+inline constexpr QLatin1String RED("#B3261E");
+
+// The application-wide style sheet; the start-up sets it once on the application.
+extern const QString STYLE;
+
+// The window icon and the logo in the "assests" folder beside the program. Neither is
+// opened or checked here.
+extern const QString ICON_PATH;
+extern const QString LOGO_PATH;
+
+// Marks a new push button as a secondary action (white, outlined); gives the same button.
+QPushButton* secondary(QPushButton* button);
+
+// Styles the label as a heading of `size` pixels; gives the same label.
+QLabel* heading(QLabel* label, int size = 18);
+
+// The logo image at `path` scaled smoothly to twice `size` pixels wide (the caller shows
+// it at a device pixel ratio of 2), or nothing when there is no such file or it is not
+// an image.
+std::optional<QPixmap> logo_pixmap(int size, const QString& path = LOGO_PATH);
+
+// A new, parentless table for read-only lists: one column per header, whole-row single
+// selection, no editing, no row numbers, columns sized to their contents. The column
+// `stretch_column`, or the last one when none is given, takes the spare width.
+QTableWidget* make_table(const QStringList& headers,
+                         std::optional<int> stretch_column = std::nullopt);
+
+// One value of a table cell: nothing (an empty cell), a whole number or a text.
+class Cell {
+public:
+    Cell(std::nullopt_t) {}
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Cell(T value) : text_(QString::number(value)) {}
+    Cell(const QString& text) : text_(text) {}
+    Cell(const char* text) : text_(QString::fromUtf8(text)) {}
+    Cell(const std::optional<QString>& text) : text_(text.value_or(QString())) {}
+
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+using TableRows = std::vector<std::vector<Cell>>;
+
+// Sets the table's row count to the number of rows and puts a new item with each value's
+// text into its cell. Selection, order and sizes are left alone.
+void fill_table(QTableWidget* table, const TableRows& rows);
+
+// A modal warning box over `parent`, shown through the program's dialogs.
+void warn(QWidget* parent, const QString& text, const QString& title = QStringLiteral("Please check"));
+
+}  // namespace qm::gui

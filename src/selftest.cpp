@@ -1,0 +1,114 @@
+#include "selftest.h"
+
+#include "core/error_report.h"
+#include "core/errors.h"
+#include "core/paths.h"
+#include "db/database.h"
+#include "gui/application.h"
+#include "gui/first_run.h"
+#include "gui/login.h"
+#include "gui/terminal.h"
+#include "gui/theme.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPalette>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+namespace qm {
+namespace {
+
+// A new, empty folder readable only by this user, left behind for inspection.
+QString make_data_folder()
+{
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("quillmere-selftest-XXXXXX")));
+    if (!folder.isValid()) {
+        throw OsError(QStringLiteral("Could not make a temporary folder: %1").arg(folder.errorString()));
+    }
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
+void check(bool passed, const char* what)
+{
+    if (!passed) {
+        throw std::runtime_error(what);
+    }
+}
+
+// Every module reads the data folder afresh, so the database below is made in the
+// self-test's own folder and never in the user's.
+void check_data_folder(const QString& folder)
+{
+    check(QFileInfo(db_path()).absolutePath() == QFileInfo(folder).absoluteFilePath(),
+          "the data folder does not follow QUILLMERE_DATA_DIR");
+}
+
+// The style sheet has to take effect on a widget.
+void check_style(gui::Application& app)
+{
+    app.setStyleSheet(gui::STYLE);
+    QWidget probe;
+    probe.ensurePolished();
+    check(probe.palette().color(QPalette::Window) == QColor(gui::LEAF_BG),
+          "the application style sheet does not apply");
+}
+
+template <typename Window>
+void build()
+{
+    Window window;
+    window.ensurePolished();
+}
+
+// Each window class is built once, without being shown.
+void build_screens()
+{
+    build<gui::LoginWindow>();
+    build<gui::TerminalWindow>();
+    build<gui::FirstRunDialog>();
+}
+
+void check_assets()
+{
+    for (const char* name : {"logo.png", "quillmere.ico"}) {
+        if (!QFileInfo::exists(resource_path({QStringLiteral("assests"), QString::fromLatin1(name)}))) {
+            throw std::runtime_error(std::string("missing ") + name);
+        }
+    }
+}
+
+void write_verdict(const QString& path, const QString& line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+        || file.write((line + u'\n').toUtf8()) < 0 || !file.flush()) {
+        throw OsError(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+    }
+}
+
+}  // namespace
+
+void selftest(const QString& verdict_path, int& argc, char** argv)
+{
+    const QString folder = make_data_folder();
+    qputenv("QUILLMERE_DATA_DIR", QFile::encodeName(folder));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    try {
+        gui::Application app(argc, argv);
+        check_data_folder(folder);
+        db::initialize_database();
+        check_style(app);
+        build_screens();
+        check_assets();
+        write_verdict(verdict_path, QStringLiteral("OK compiled=")
+                                        + (is_frozen() ? QStringLiteral("True") : QStringLiteral("False")));
+    } catch (...) {
+        write_verdict(verdict_path, QStringLiteral("FAILED ") + error_repr(std::current_exception()));
+        throw;
+    }
+}
+
+}  // namespace qm

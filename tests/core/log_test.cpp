@@ -1,0 +1,180 @@
+#include "core/errors.h"
+#include "core/local_time.h"
+#include "core/log.h"
+
+#include "support/log_capture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace qm {
+namespace {
+
+const QDateTime AT = wall_time(QDate(2026, 11, 4), QTime(7, 58, 3, 42));
+
+LogRecord record(const QString& message, LogLevel level = LogLevel::Info)
+{
+    return {AT, level, message, QString()};
+}
+
+TEST(LogFormat, TimeLevelMessageAndReport)
+{
+    struct Case {
+        LogRecord record;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {record("Disk low", LogLevel::Warning), "2026-11-04 07:58:03,042 WARNING Disk low"},
+        {{wall_time(QDate(2026, 1, 2), QTime(23, 4, 5, 6)), LogLevel::Info, "x", {}},
+         "2026-01-02 23:04:05,006 INFO x"},
+        {{AT, LogLevel::Error, "Driver failed", "RuntimeError: gone"},
+         "2026-11-04 07:58:03,042 ERROR Driver failed\nRuntimeError: gone"},
+        {record("Unhandled error", LogLevel::Critical),
+         "2026-11-04 07:58:03,042 CRITICAL Unhandled error"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(format_record(c.record), c.text);
+    }
+}
+
+TEST(Logger, RootLevelAndAttachedError)
+{
+    const test::LogCapture capture;
+    logger().log(LogLevel::Debug, "dropped");
+    logger().info("kept");
+    try {
+        throw std::runtime_error("scanner gone");
+    } catch (...) {
+        logger().error("Fingerprint scanner driver failed", std::current_exception());
+    }
+    const std::vector<LogRecord> records = capture.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].level, LogLevel::Info);
+    EXPECT_EQ(records[0].message, "kept");
+    EXPECT_TRUE(records[0].report.isEmpty());
+    EXPECT_EQ(records[1].level, LogLevel::Error);
+    EXPECT_EQ(records[1].report, "RuntimeError: scanner gone");
+}
+
+class RotatingLogTest : public ::testing::Test {
+protected:
+    QString path() const { return dir.filePath("quillmere.log"); }
+
+    QString read(const QString& name) const
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+    bool exists(const QString& name) const { return QFile::exists(dir.filePath(name)); }
+
+    // "2026-11-04 07:58:03,042 INFO " is 29 bytes; with a message of 10 a line is 40 bytes.
+    static QString line(const QString& message) { return format_record(record(message)) + '\n'; }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(RotatingLogTest, RollsOverBeforeTheLimitKeepingThreeOldFilesNewestFirst)
+{
+    RotatingFileHandler handler(path(), 100, 3);
+    for (int i = 1; i <= 9; ++i) {
+        handler.handle(record(QStringLiteral("message %1").arg(i, 2, 10, QChar('0'))));
+    }
+    EXPECT_EQ(read("quillmere.log"), line("message 09"));
+    EXPECT_EQ(read("quillmere.log.1"), line("message 07") + line("message 08"));
+    EXPECT_EQ(read("quillmere.log.2"), line("message 05") + line("message 06"));
+    EXPECT_EQ(read("quillmere.log.3"), line("message 03") + line("message 04"));
+    EXPECT_FALSE(exists("quillmere.log.4"));
+}
+
+TEST_F(RotatingLogTest, RecordThatWouldReachTheLimitGoesToANewFile)
+{
+    struct Case {
+        qint64 max_bytes;
+        bool rolled;
+    };
+    for (const Case c : {Case{80, true}, Case{81, false}}) {
+        QTemporaryDir folder;
+        RotatingFileHandler handler(folder.filePath("quillmere.log"), c.max_bytes, 3);
+        handler.handle(record("message 01"));
+        handler.handle(record("message 02"));
+        EXPECT_EQ(QFile::exists(folder.filePath("quillmere.log.1")), c.rolled) << c.max_bytes;
+    }
+}
+
+TEST_F(RotatingLogTest, LongRecordIsWrittenWholeAndTheNextOneRollsOver)
+{
+    const QString long_message(150, QChar('x'));
+    {
+        RotatingFileHandler handler(path(), 100, 3);
+        handler.handle(record(long_message));
+        EXPECT_FALSE(exists("quillmere.log.1"));  // an empty file is never rotated
+        EXPECT_EQ(read("quillmere.log"), line(long_message));
+        handler.handle(record("message 01"));
+    }
+    EXPECT_EQ(read("quillmere.log.1"), line(long_message));
+    EXPECT_EQ(read("quillmere.log"), line("message 01"));
+}
+
+TEST_F(RotatingLogTest, AppendsToAnExistingFileInUtf8)
+{
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier run\n");
+    }
+    RotatingFileHandler handler(path(), 500000, 3);
+    handler.handle(record(QStringLiteral("Café Ünit")));
+    EXPECT_EQ(read("quillmere.log"), "earlier run\n" + line(QStringLiteral("Café Ünit")));
+    EXPECT_EQ(QFile(path()).size(), 12 + 29 + 11 + 1);  // "é" and "Ü" take two bytes each
+}
+
+TEST_F(RotatingLogTest, FileThatCannotBeOpenedRaises)
+{
+    EXPECT_THROW(RotatingFileHandler(dir.filePath("missing/quillmere.log"), 100, 3), OsError);
+}
+
+TEST_F(RotatingLogTest, RecordsFromSeveralThreadsStayWhole)
+{
+    constexpr int THREADS = 4;
+    constexpr int RECORDS = 100;
+    RotatingFileHandler handler(path(), 3000, 3);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back(QThread::create([&handler, t] {
+            for (int i = 0; i < RECORDS; ++i) {
+                handler.handle(record(QStringLiteral("thread %1 %2").arg(t).arg(i, 3, 10, QChar('0'))));
+            }
+        }));
+        threads.back()->start();
+    }
+    for (const auto& thread : threads) {
+        thread->wait();
+    }
+    // A line is 42 bytes, so a full file holds 71 lines (2982 bytes) and 400 records fill
+    // five files and 45 lines of a sixth; the newest four remain.
+    const QRegularExpression whole(R"(^2026-11-04 07:58:03,042 INFO thread \d \d{3}$)");
+    const std::vector<std::pair<QString, int>> files = {
+        {"quillmere.log", 45}, {"quillmere.log.1", 71}, {"quillmere.log.2", 71}, {"quillmere.log.3", 71}};
+    for (const auto& [name, count] : files) {
+        const QStringList lines = read(name).split('\n');
+        ASSERT_EQ(lines.size(), count + 1) << name.toStdString();
+        EXPECT_TRUE(lines.back().isEmpty());
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(whole.match(lines[i]).hasMatch()) << lines[i].toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qm
