@@ -1,6 +1,6 @@
 #include "core/fernet.h"
 
-#include "db/secrets.h"
+#include "platform/secure_random.h"
 
 #include <QDateTime>
 
@@ -101,12 +101,12 @@ Fernet::Fernet(const QByteArray& key)
 
 QByteArray Fernet::generate_key()
 {
-    return db::random_bytes(2 * KEY_HALF).toBase64(BASE64URL);
+    return platform::random_bytes(2 * KEY_HALF).toBase64(BASE64URL);
 }
 
 QByteArray Fernet::encrypt(const QByteArray& data) const
 {
-    return encrypt_at(data, QDateTime::currentSecsSinceEpoch(), db::random_bytes(IV_BYTES));
+    return encrypt_at(data, QDateTime::currentSecsSinceEpoch(), platform::random_bytes(IV_BYTES));
 }
 
 QByteArray Fernet::encrypt_at(const QByteArray& data, qint64 unix_time, const QByteArray& iv) const

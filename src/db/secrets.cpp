@@ -1,8 +1,9 @@
 #include "db/secrets.h"
 
+#include "platform/secure_random.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <stdexcept>
 
@@ -15,18 +16,9 @@ constexpr char DUMMY_SALT[] = "00000000000000000000000000000000";
 
 }  // namespace
 
-QByteArray random_bytes(int count)
-{
-    QByteArray bytes(count, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), count) != 1) {
-        throw std::runtime_error("the secure random source failed");
-    }
-    return bytes;
-}
-
 SecretHash hash_secret(const QString& secret, const QString& salt, int rounds)
 {
-    const QString used_salt = salt.isEmpty() ? QString::fromLatin1(random_bytes(SALT_BYTES).toHex())
+    const QString used_salt = salt.isEmpty() ? QString::fromLatin1(platform::random_bytes(SALT_BYTES).toHex())
                                              : salt;
     const QByteArray password = secret.toUtf8();
     const QByteArray salt_bytes = used_salt.toUtf8();

@@ -5,7 +5,6 @@
 // hex characters. The salt's 32 characters themselves (their ASCII bytes) are the PBKDF2
 // salt. The iteration count is not stored: it follows from the kind of secret.
 
-#include <QByteArray>
 #include <QString>
 
 namespace qm::db {
@@ -29,8 +28,5 @@ bool check_secret(const QString& secret, const QString& stored_hash, const QStri
 // Spends the time of one check on a fixed dummy hash, so that a name or number with no
 // account behind it takes as long to refuse as a wrong secret for a real one.
 void spend_dummy_check(const QString& secret, int rounds);
-
-// `count` bytes from the secure random source.
-QByteArray random_bytes(int count);
 
 }  // namespace qm::db

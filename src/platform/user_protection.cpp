@@ -1,6 +1,7 @@
 #include "platform/user_protection.h"
 
-#include "db/secrets.h"
+#include "platform/secure_random.h"
+#include "platform/new_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +11,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace qm::platform {
 namespace {
@@ -69,31 +68,13 @@ std::optional<QByteArray> read_secret(const QString& path)
     return secret;
 }
 
-// Writes a new secret to a private temporary file, then links it into place. Linking
-// never replaces a file, so when two processes race, the one that loses reads the
-// winner's secret.
 QByteArray create_secret(const QString& path)
 {
-    const QByteArray secret = db::random_bytes(SECRET_BYTES);
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        fail("cannot create the user secret: " + std::string(std::strerror(errno)));
-    }
-    const bool written = ::fchmod(fd, 0600) == 0
-                         && ::write(fd, secret.constData(), SECRET_BYTES) == SECRET_BYTES
-                         && ::fsync(fd) == 0;
-    ::close(fd);
-    const bool linked = written && ::link(temporary.constData(), QFile::encodeName(path).constData()) == 0;
-    const int link_error = errno;
-    ::unlink(temporary.constData());
-    if (linked) {
+    const QByteArray secret = random_bytes(SECRET_BYTES);
+    if (create_new_file(path, secret)) {
         return secret;
     }
-    if (written && link_error == EEXIST) {
-        return *read_secret(path);
-    }
-    fail("cannot store the user secret: " + std::string(std::strerror(link_error)));
+    return *read_secret(path);  // another process made it first
 }
 
 QByteArray user_key(bool create)
@@ -174,7 +155,7 @@ QString user_secret_path()
 QByteArray protect_for_user(const QByteArray& data)
 {
     const QByteArray key = user_key(true);
-    const QByteArray nonce = db::random_bytes(NONCE_BYTES);
+    const QByteArray nonce = random_bytes(NONCE_BYTES);
     QByteArray tag;
     const QByteArray cipher = *gcm(key, nonce, data, tag, true);
     return QByteArray(MAGIC, MAGIC_BYTES) + nonce + cipher + tag;
