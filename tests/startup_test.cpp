@@ -19,9 +19,11 @@ struct Outcome {
 
 class StartupTest : public ::testing::Test {
 protected:
-    // No display, no Qt platform named, and the data folder `data`.
+    // No display, no Qt platform named, the data folder `data`, and the system's
+    // temporary folder inside this test's folder.
     StartupTest()
     {
+        environment.insert("TMPDIR", dir.path());
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
         environment.remove("QT_QPA_PLATFORM");
@@ -72,9 +74,18 @@ TEST_F(StartupTest, SelftestPassesWithoutDisplayAndWinsOverTheTerminal)
     old.write("an older verdict that is longer than the new one\n");
     old.close();
 
-    const Outcome outcome = run({"--selftest", verdict_path(), "--terminal"});
-    EXPECT_EQ(outcome.status, 0) << outcome.errors.toStdString();
-    EXPECT_EQ(verdict(), "OK compiled=True\n");
+    for (int runs = 1; runs <= 2; ++runs) {
+        const Outcome outcome = run({"--selftest", verdict_path(), "--terminal"});
+        EXPECT_EQ(outcome.status, 0) << outcome.errors.toStdString();
+        EXPECT_EQ(verdict(), "OK compiled=True\n");
+        // Each run made its database in a new private folder, which stays behind.
+        const QFileInfoList folders = QDir(dir.path()).entryInfoList({"quillmere-selftest-*"});
+        ASSERT_EQ(folders.size(), runs);
+        for (const QFileInfo& folder : folders) {
+            EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath() + "/quillmere.db"));
+        }
+    }
     // The user's data folder was never used: no log file, no database.
     EXPECT_FALSE(QFileInfo::exists(data()));
 }
