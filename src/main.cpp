@@ -10,6 +10,7 @@
 #include "gui/login.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
+#include "gui/windows.h"
 #include "platform/app_user_model.h"
 #include "selftest.h"
 
@@ -74,13 +75,13 @@ int run(int& argc, char** argv, bool terminal)
             return 0;
         }
     }
-    std::unique_ptr<QWidget> window;
+    // The first window, like every later one, deletes itself once it is closed; the event
+    // loop ends when the last visible window has closed, or when a screen asks it to quit
+    // (which closes the windows still open).
     if (terminal) {
-        window = std::make_unique<qm::gui::TerminalWindow>();
-        window->showFullScreen();
+        qm::gui::new_window<qm::gui::TerminalWindow>()->showFullScreen();
     } else {
-        window = std::make_unique<qm::gui::LoginWindow>();
-        window->show();
+        qm::gui::new_window<qm::gui::LoginWindow>()->show();
     }
     return app.exec();
 }

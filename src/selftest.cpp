@@ -5,8 +5,10 @@
 #include "core/paths.h"
 #include "db/database.h"
 #include "gui/application.h"
+#include "gui/dashboard.h"
 #include "gui/first_run.h"
 #include "gui/login.h"
+#include "gui/settings_hub.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
 
@@ -66,6 +68,8 @@ void build()
 // Each window class is built once, without being shown.
 void build_screens()
 {
+    build<gui::Dashboard>();
+    build<gui::SettingsHub>();
     build<gui::LoginWindow>();
     build<gui::TerminalWindow>();
     build<gui::FirstRunDialog>();

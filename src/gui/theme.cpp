@@ -115,4 +115,10 @@ void warn(QWidget* parent, const QString& text, const QString& title)
                             .text = text});
 }
 
+void inform(QWidget* parent, const QString& text, const QString& title)
+{
+    dialogs().show_message({.parent = parent, .kind = MessageKind::Information, .title = title,
+                            .text = text});
+}
+
 }  // namespace qm::gui

@@ -79,4 +79,7 @@ void fill_table(QTableWidget* table, const TableRows& rows);
 // A modal warning box over `parent`, shown through the program's dialogs.
 void warn(QWidget* parent, const QString& text, const QString& title = QStringLiteral("Please check"));
 
+// A modal information box over `parent`, shown through the program's dialogs.
+void inform(QWidget* parent, const QString& text, const QString& title);
+
 }  // namespace qm::gui

@@ -1,0 +1,25 @@
+#pragma once
+// The settings page's "Audit log" tab: the newest lines of the audit log, newest first.
+
+#include <QWidget>
+
+class QTableWidget;
+
+namespace qm::gui {
+
+inline constexpr int AUDIT_LINES_SHOWN = 500;
+
+class AuditTab : public QWidget {
+    Q_OBJECT
+
+public:
+    AuditTab();
+
+    // Reads the newest AUDIT_LINES_SHOWN lines again.
+    void refresh();
+
+private:
+    QTableWidget* table_;
+};
+
+}  // namespace qm::gui

@@ -1,0 +1,90 @@
+#include "gui/backup_tab.h"
+
+#include "core/backup.h"
+#include "core/crash_guard.h"
+#include "core/errors.h"
+#include "core/paths.h"
+#include "gui/dialogs.h"
+#include "gui/theme.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace qm::gui {
+
+BackupTab::BackupTab() : table_(make_table({tr("Backup"), tr("Size (KB)"), tr("Made")}, 0))
+{
+    auto* note = new QLabel(tr("A backup is made automatically each day. Copy the backups off this "
+                               "computer regularly, for example to a USB stick."));
+    note->setWordWrap(true);
+
+    auto* restore_button = secondary(new QPushButton(tr("Restore from a file...")));
+    auto* make_button = new QPushButton(tr("Back up now"));
+    connect(restore_button, &QPushButton::clicked, this, guard([this] { restore(); }));
+    connect(make_button, &QPushButton::clicked, this, guard([this] { make(); }));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(restore_button);
+    buttons->addWidget(make_button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttons);
+    refresh();
+}
+
+void BackupTab::refresh()
+{
+    TableRows rows;
+    for (const BackupEntry& entry : list_backups()) {
+        rows.push_back({QFileInfo(entry.path).fileName(), entry.size_kb, entry.modified});
+    }
+    fill_table(table_, rows);
+}
+
+void BackupTab::make()
+{
+    const QString path = backup_database();
+    refresh();
+    inform(this, tr("Saved to:") + u'\n' + path, tr("Backed up"));
+}
+
+void BackupTab::restore()
+{
+    const QString path = dialogs().open_file({.parent = this,
+                                              .caption = tr("Choose a backup"),
+                                              .start = backups_dir(),
+                                              .filter = tr("Quillmere backups (*.db)")});
+    if (path.isEmpty()) {
+        return;
+    }
+    const bool replace = dialogs().ask_yes_no(
+        {.parent = this,
+         .title = tr("Replace all records?"),
+         .text = tr("This replaces all current records with the backup. A safety copy is made "
+                    "first. Quillmere then closes. Continue?")});
+    if (!replace) {
+        return;
+    }
+    try {
+        // Checked before anything stops, so that a wrong file leaves the program as it was.
+        check_backup_file(path);
+    } catch (const ValueError& refusal) {
+        warn(this, refusal.message());
+        return;
+    }
+    // From here on nothing may read the database on a timer: the records it would read are
+    // about to be replaced, and the restored schema is only brought up to date by the next start.
+    emit restore_starting();
+    restore_database(path);
+    inform(this, tr("Restored. Please open Quillmere again."), tr("Restored"));
+    QApplication::quit();
+}
+
+}  // namespace qm::gui

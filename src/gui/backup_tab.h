@@ -1,0 +1,33 @@
+#pragma once
+// The settings page's "Backups" tab: the copies in the backups folder, a copy made on
+// demand, and the restore of a chosen copy, after which the program ends.
+
+#include <QWidget>
+
+class QTableWidget;
+
+namespace qm::gui {
+
+class BackupTab : public QWidget {
+    Q_OBJECT
+
+public:
+    BackupTab();
+
+    // Reloads the list of copies.
+    void refresh();
+    // Makes a copy now and tells where it went.
+    void make();
+    // Asks for a backup file and, once confirmed, puts its records in place of the
+    // current ones and ends the program. A file that is no backup changes nothing.
+    void restore();
+
+signals:
+    // The chosen file has passed its check and is about to replace the database.
+    void restore_starting();
+
+private:
+    QTableWidget* table_;
+};
+
+}  // namespace qm::gui

@@ -1,0 +1,190 @@
+#include "gui/dashboard.h"
+
+#include "core/access.h"
+#include "core/crash_guard.h"
+#include "core/paths.h"
+#include "gui/login.h"
+#include "gui/overview.h"
+#include "gui/placeholder_page.h"
+#include "gui/settings_hub.h"
+#include "gui/terminal.h"
+#include "gui/theme.h"
+#include "gui/windows.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace qm::gui {
+namespace {
+
+constexpr int WIDTH = 1150;
+constexpr int HEIGHT = 720;
+
+// Left-aligned dark-green words that tint under the mouse, in place of filled buttons.
+const QString PAGE_BUTTON_STYLE =
+    QStringLiteral("QPushButton { background: transparent; color: %1; text-align: left;"
+                   " padding: 9px 8px; font-weight: 600; }"
+                   "QPushButton:hover { background: rgba(31,92,69,0.10); }")
+        .arg(VERDEL_DARK);
+
+// Builds a page with no arguments and offers what it has of the page operations.
+template <typename Page>
+DashboardPage make_page()
+{
+    auto* page = new Page;
+    DashboardPage made;
+    made.widget = page;
+    if constexpr (requires { page->refresh(); }) {
+        made.refresh = [page] { page->refresh(); };
+    }
+    if constexpr (requires { page->stop_refreshing(); }) {
+        made.stop_refreshing = [page] { page->stop_refreshing(); };
+    }
+    return made;
+}
+
+// A page that this build does not have yet.
+std::function<DashboardPage()> make_placeholder(const char* title)
+{
+    return [title] {
+        DashboardPage made;
+        made.widget = new PlaceholderPage(QString::fromLatin1(title));
+        return made;
+    };
+}
+
+struct NavEntry {
+    const char* label;
+    const char* permission;  // nullptr: every role sees the page
+    std::function<DashboardPage()> make;
+};
+
+// The sidebar's entries in their order.
+const std::vector<NavEntry>& navigation()
+{
+    static const std::vector<NavEntry> entries = {
+        {"Overview", nullptr, make_page<OverviewPage>},
+        {"Employees", "employees_edit", make_placeholder("Employees")},
+        {"Clock records", "clock_correct", make_placeholder("Clock records")},
+        {"Timesheets", "reports_view", make_placeholder("Timesheets")},
+        {"Leave", "leave_manage", make_placeholder("Leave")},
+        {"Payroll", "payroll_run", make_placeholder("Payroll")},
+        {"Settings", "settings_manage", make_page<SettingsHub>},
+    };
+    return entries;
+}
+
+QString signed_in_text()
+{
+    const std::optional<QString> role = current_role();
+    const QString label = role ? role_label(*role).value_or(*role) : QString();
+    return Dashboard::tr("Signed in as %1 (%2)").arg(current_username().value_or(QString()), label);
+}
+
+}  // namespace
+
+Dashboard::Dashboard(const std::optional<QString>& username, const std::optional<QString>& role)
+    : pages_(new QStackedWidget)
+{
+    if (username) {
+        set_current_user(username, role);
+    }
+    setWindowTitle(full_title());
+    resize(WIDTH, HEIGHT);
+
+    auto* title = new QLabel(QString::fromLatin1(APP_NAME));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 18px; font-weight: 800; color: %1; padding: 6px 8px;").arg(VERDEL));
+    auto* sidebar = new QVBoxLayout;
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setSpacing(6);
+    sidebar->addWidget(title);
+
+    for (const NavEntry& entry : navigation()) {
+        if (entry.permission != nullptr && !can(QString::fromLatin1(entry.permission))) {
+            continue;
+        }
+        const DashboardPage page = entry.make();
+        pages_->addWidget(page.widget);
+        built_.push_back(page);
+        // A restore replaces the database under every page, and the program ends after it.
+        if (auto* hub = qobject_cast<SettingsHub*>(page.widget)) {
+            connect(hub, &SettingsHub::restore_starting, this, &Dashboard::stop_refreshing);
+        }
+        auto* button = new QPushButton(QString::fromLatin1(entry.label));
+        button->setStyleSheet(PAGE_BUTTON_STYLE);
+        connect(button, &QPushButton::clicked, this, guard([this, page] { show_page(page); }));
+        sidebar->addWidget(button);
+    }
+
+    auto* terminal_button = secondary(new QPushButton(tr("Clocking terminal")));
+    auto* logout_button = secondary(new QPushButton(tr("Log out")));
+    connect(terminal_button, &QPushButton::clicked, this, guard([this] { open_terminal(); }));
+    connect(logout_button, &QPushButton::clicked, this, guard([this] { logout(); }));
+    sidebar->addStretch(1);
+    sidebar->addWidget(terminal_button);
+    sidebar->addWidget(logout_button);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(12);
+    body->addLayout(sidebar, 1);
+    body->addWidget(pages_, 6);
+
+    auto* central = new QWidget;
+    auto* central_layout = new QVBoxLayout(central);
+    central_layout->setContentsMargins(8, 8, 8, 8);
+    central_layout->addLayout(body, 1);
+    setCentralWidget(central);
+
+    statusBar()->showMessage(signed_in_text());
+    // The overview needs no permission, so it is always the first page.
+    show_page(built_.front());
+}
+
+void Dashboard::show_page(const DashboardPage& page)
+{
+    if (page.refresh) {
+        page.refresh();
+    }
+    pages_->setCurrentWidget(page.widget);
+}
+
+void Dashboard::open_terminal()
+{
+    terminal_ = new_window<TerminalWindow>();
+    terminal_->showFullScreen();
+    close();
+}
+
+void Dashboard::logout()
+{
+    set_current_user(std::nullopt, std::nullopt);
+    login_ = new_window<LoginWindow>();
+    login_->show();
+    close();
+}
+
+void Dashboard::stop_refreshing()
+{
+    for (const DashboardPage& page : built_) {
+        if (page.stop_refreshing) {
+            page.stop_refreshing();
+        }
+    }
+}
+
+TerminalWindow* Dashboard::terminal() const
+{
+    return terminal_;
+}
+
+LoginWindow* Dashboard::login() const
+{
+    return login_;
+}
+
+}  // namespace qm::gui

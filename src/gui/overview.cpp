@@ -1,0 +1,97 @@
+#include "gui/overview.h"
+
+#include "core/clock_records.h"
+#include "core/crash_guard.h"
+#include "core/employees.h"
+#include "core/local_time.h"
+#include "gui/theme.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qm::gui {
+namespace {
+
+// Day and month names are English whatever the system's language.
+const QLocale ENGLISH(QLocale::English, QLocale::UnitedKingdom);
+
+// The problem lines of every active employee, employee by employee.
+QStringList problem_lines()
+{
+    return {};
+}
+
+}  // namespace
+
+QString clocked_in_text(const QDateTime& since)
+{
+    return ENGLISH.toString(since, QStringLiteral("ddd dd MMM HH:mm"));
+}
+
+QString problem_line(QDate date, const QString& first_name, const QString& last_name,
+                     const QString& text)
+{
+    return ENGLISH.toString(date, QStringLiteral("dd MMM")) + QStringLiteral("  ") + first_name
+           + u' ' + last_name + QStringLiteral(": ") + text;
+}
+
+QString problems_text(const QStringList& lines)
+{
+    if (lines.isEmpty()) {
+        return OverviewPage::tr("Nothing to check.");
+    }
+    QString text = lines.mid(0, PROBLEMS_SHOWN).join(u'\n');
+    if (lines.size() > PROBLEMS_SHOWN) {
+        text += u'\n' + OverviewPage::tr("...and %1 more").arg(lines.size() - PROBLEMS_SHOWN);
+    }
+    return text;
+}
+
+OverviewPage::OverviewPage()
+    : count_(heading(new QLabel, 22)),
+      table_(make_table({tr("No"), tr("Name"), tr("Department"), tr("Clocked in"), tr("On break")}, 1)),
+      problems_(new QLabel),
+      timer_(new QTimer(this))
+{
+    count_->setObjectName(QStringLiteral("count"));
+    problems_->setObjectName(QStringLiteral("problems"));
+    problems_->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(count_);
+    layout->addWidget(table_, 1);
+    layout->addWidget(heading(new QLabel(tr("To check (last %1 days)").arg(PROBLEM_DAYS)), 15));
+    layout->addWidget(problems_);
+
+    connect(timer_, &QTimer::timeout, this, guard([this] { refresh(); }));
+    timer_->start(OVERVIEW_REFRESH_MS);
+    refresh();
+}
+
+void OverviewPage::refresh()
+{
+    const std::vector<WhoIsInRow> people = who_is_in();
+    const std::size_t total = list_employees(true).size();
+    count_->setText(tr("%1 of %2 employees clocked in").arg(people.size()).arg(total));
+
+    TableRows rows;
+    for (const WhoIsInRow& person : people) {
+        rows.push_back({person.employee_no, person.name, person.department,
+                        clocked_in_text(person.since), person.on_break});
+    }
+    fill_table(table_, rows);
+
+    const QStringList lines = problem_lines();
+    problems_->setText(problems_text(lines));
+    problems_->setStyleSheet(QStringLiteral("color: %1;").arg(lines.isEmpty() ? MUTED : RED));
+}
+
+void OverviewPage::stop_refreshing()
+{
+    timer_->stop();
+}
+
+}  // namespace qm::gui

@@ -1,0 +1,52 @@
+#pragma once
+// The dashboard's first page: who is clocked in now, and what in the clock records of
+// today and the seven days before needs checking. It reloads itself every 30 seconds.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QTableWidget;
+class QTimer;
+
+namespace qm::gui {
+
+inline constexpr int OVERVIEW_REFRESH_MS = 30000;
+// The problems listed are those from this many days before today up to today.
+inline constexpr int PROBLEM_DAYS = 7;
+// The most problem lines shown; the rest are counted.
+inline constexpr int PROBLEMS_SHOWN = 8;
+
+// A clock-in time as the list shows it: "Mon 02 Nov 07:58".
+QString clocked_in_text(const QDateTime& since);
+
+// "04 Nov  Thandi Mokoena: Missing clock-out after 07:58".
+QString problem_line(QDate date, const QString& first_name, const QString& last_name,
+                     const QString& text);
+
+// The problems label's text: the first lines and a count of the rest, or "Nothing to check.".
+QString problems_text(const QStringList& lines);
+
+class OverviewPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the page, starts its reloading and loads it once.
+    OverviewPage();
+
+    // Reloads everything the page shows from the database.
+    void refresh();
+    // Stops the page's own reloading; `refresh` still works.
+    void stop_refreshing();
+
+private:
+    QLabel* count_;
+    QTableWidget* table_;
+    QLabel* problems_;
+    QTimer* timer_;
+};
+
+}  // namespace qm::gui

@@ -1,0 +1,100 @@
+#include "gui/rules_tab.h"
+
+#include "core/crash_guard.h"
+#include "core/errors.h"
+#include "core/settings.h"
+#include "gui/theme.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qm::gui {
+
+const std::vector<RulesTab::Field> RulesTab::FIELDS = {
+    {"company_name", "Company name:"},
+    {"company_address", "Address:"},
+    {"company_paye_ref", "Employer income tax (PAYE) number:"},
+    {"company_uif_ref", "UIF number:"},
+    {"weekly_ordinary_hours", "Ordinary hours a week:"},
+    {"daily_ordinary_hours", "Ordinary hours a day:"},
+    {"max_shift_hours", "Longest possible shift (hours):"},
+    {"auto_break_minutes", "Unpaid break to deduct (minutes, 0 = off):"},
+    {"auto_break_after_hours", "Deduct the break after (hours worked):"},
+    {"overtime_rate", "Overtime rate (x normal pay):"},
+    {"sunday_rate", "Sunday rate, occasional (x normal pay):"},
+    {"sunday_usual_rate", "Sunday rate, normally works Sundays:"},
+    {"holiday_rate", "Public holiday rate when worked:"},
+    {"bcea_threshold", "BCEA earnings threshold (R a year):"},
+};
+
+const std::vector<RulesTab::Field> RulesTab::SWITCHES = {
+    {"public_holidays_on", "Count South African public holidays separately"},
+    {"lunch_paid", "Lunch breaks are paid"},
+    {"tea_paid", "Tea breaks are paid"},
+    {"sdl_liable", "Employer pays the Skills Development Levy (SDL)"},
+};
+
+RulesTab::RulesTab()
+{
+    const TextMap values = get_all();
+    auto* form = new QFormLayout;
+    for (const Field& field : FIELDS) {
+        const QString key = QString::fromLatin1(field.key);
+        auto* input = new QLineEdit(values.at(key));
+        input->setObjectName(key);
+        inputs_.emplace_back(key, input);
+        form->addRow(QString::fromLatin1(field.label), input);
+    }
+    for (const Field& field : SWITCHES) {
+        const QString key = QString::fromLatin1(field.key);
+        auto* box = new QCheckBox(QString::fromLatin1(field.label));
+        box->setObjectName(key);
+        box->setChecked(values.at(key) == u"1");
+        switches_.emplace_back(key, box);
+        form->addRow(QString(), box);
+    }
+
+    auto* note = new QLabel(tr(
+        "The defaults follow the Basic Conditions of Employment Act (45 hours a week, 9 a day on "
+        "a 5-day week). Bargaining council or sectoral rules can differ, so set these to match "
+        "your workplace. Pay rates also apply to pay runs."));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(MUTED));
+
+    auto* save_button = new QPushButton(tr("Save"));
+    connect(save_button, &QPushButton::clicked, this, guard([this] { save(); }));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save_button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+}
+
+void RulesTab::save()
+{
+    TextMap values;
+    for (const auto& [key, input] : inputs_) {
+        values.set(key, input->text());
+    }
+    for (const auto& [key, box] : switches_) {
+        values.set(key, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    try {
+        save_settings(values);
+    } catch (const ValueError& refusal) {
+        warn(this, refusal.message());
+        return;
+    }
+    inform(this, tr("Settings saved."), tr("Saved"));
+}
+
+}  // namespace qm::gui

@@ -1,0 +1,30 @@
+#include "gui/settings_hub.h"
+
+#include "core/access.h"
+#include "gui/audit_tab.h"
+#include "gui/backup_tab.h"
+#include "gui/rules_tab.h"
+#include "gui/users_tab.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace qm::gui {
+
+SettingsHub::SettingsHub()
+{
+    auto* tabs = new QTabWidget;
+    tabs->addTab(new RulesTab, tr("Company and hours"));
+    if (can(QStringLiteral("users_manage"))) {
+        tabs->addTab(new UsersTab, tr("Users"));
+    }
+    auto* backups = new BackupTab;
+    connect(backups, &BackupTab::restore_starting, this, &SettingsHub::restore_starting);
+    tabs->addTab(backups, tr("Backups"));
+    tabs->addTab(new AuditTab, tr("Audit log"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+}
+
+}  // namespace qm::gui

@@ -1,0 +1,22 @@
+#pragma once
+// The dashboard's "Settings" page: the tabs of the administration screens, built once
+// with the page. It has no refresh of its own.
+
+#include <QWidget>
+
+namespace qm::gui {
+
+class SettingsHub : public QWidget {
+    Q_OBJECT
+
+public:
+    // The "Users" tab is built only when the signed-in user may manage users.
+    SettingsHub();
+
+signals:
+    // A chosen backup has passed its check and is about to replace the database; the
+    // program ends once it has.
+    void restore_starting();
+};
+
+}  // namespace qm::gui

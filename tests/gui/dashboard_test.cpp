@@ -1,0 +1,167 @@
+#include "gui/dashboard.h"
+
+#include "core/access.h"
+#include "gui/login.h"
+#include "gui/overview.h"
+#include "gui/settings_hub.h"
+#include "gui/terminal.h"
+#include "gui/windows.h"
+
+#include "support/data_folder.h"
+#include "support/fake_dialogs.h"
+#include "support/screens.h"
+#include "support/seed.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qm::gui {
+namespace {
+
+class DashboardTest : public test::DataFolderTest {
+protected:
+    void TearDown() override
+    {
+        test::delete_windows();
+        set_current_user(std::nullopt, std::nullopt);
+        DataFolderTest::TearDown();
+    }
+
+    static Dashboard* open(const QString& username, const QString& role)
+    {
+        Dashboard* dashboard = new_window<Dashboard>(username, role);
+        dashboard->show();
+        return dashboard;
+    }
+
+    // The texts of the sidebar's buttons, top to bottom.
+    static QStringList sidebar(const Dashboard* dashboard)
+    {
+        const QLayout* layout = dashboard->findChild<QLayout*>("sidebar");
+        QStringList texts;
+        for (int i = 0; i < layout->count(); ++i) {
+            if (const auto* button = qobject_cast<QPushButton*>(layout->itemAt(i)->widget())) {
+                texts << button->text();
+            }
+        }
+        return texts;
+    }
+
+    static QStackedWidget* pages(const Dashboard* dashboard)
+    {
+        return dashboard->findChild<QStackedWidget*>();
+    }
+
+    test::FakeDialogs dialogs;
+};
+
+TEST_F(DashboardTest, EachRoleSeesItsPagesInOrder)
+{
+    struct Case {
+        QString role;
+        QStringList pages;
+        QString label;
+    };
+    for (const Case& c : {
+             Case{"admin",
+                  {"Overview", "Employees", "Clock records", "Timesheets", "Leave", "Payroll", "Settings"},
+                  "Administrator"},
+             Case{"manager", {"Overview", "Employees", "Clock records", "Timesheets", "Leave", "Payroll"}, "Manager"},
+             Case{"supervisor", {"Overview", "Clock records", "Timesheets"}, "Supervisor"},
+             Case{"viewer", {"Overview", "Timesheets"}, "View only"},
+             Case{"auditor", {"Overview"}, "auditor"},
+         }) {
+        Dashboard* dashboard = open(" Alice ", c.role);
+        const QStringList expected = c.pages + QStringList{"Clocking terminal", "Log out"};
+        EXPECT_EQ(sidebar(dashboard), expected) << c.role.toStdString();
+        EXPECT_EQ(dashboard->statusBar()->currentMessage(), "Signed in as alice (" + c.label + ")");
+        EXPECT_EQ(dashboard->windowTitle(), "Quillmere v0.3.0");
+        QStackedWidget* stack = pages(dashboard);
+        ASSERT_EQ(stack->count(), c.pages.size());
+        EXPECT_NE(qobject_cast<OverviewPage*>(stack->currentWidget()), nullptr);
+        // Each button shows its own page.
+        for (int i = c.pages.size() - 1; i >= 0; --i) {
+            test::find_button(dashboard, c.pages[i])->click();
+            EXPECT_EQ(stack->currentIndex(), i) << c.pages[i].toStdString();
+        }
+        EXPECT_EQ(qobject_cast<SettingsHub*>(stack->widget(stack->count() - 1)) != nullptr,
+                  c.role == "admin");
+        delete dashboard;
+    }
+}
+
+TEST_F(DashboardTest, ShowingTheOverviewRefreshesIt)
+{
+    Dashboard* dashboard = open("alice", "viewer");
+    const auto* count = dashboard->findChild<QLabel*>("count");
+    EXPECT_EQ(count->text(), "0 of 0 employees clocked in");
+    test::seed_employee("E1", "Thandi", "Mokoena");
+    test::find_button(dashboard, "Overview")->click();
+    EXPECT_EQ(count->text(), "0 of 1 employees clocked in");
+}
+
+TEST_F(DashboardTest, LogOutForgetsTheUserAndReleasesTheDashboard)
+{
+    const QPointer<Dashboard> dashboard = open("alice", "admin");
+    const QPointer<QTimer> refresh_timer = dashboard->findChild<OverviewPage*>()->findChild<QTimer*>();
+    ASSERT_NE(refresh_timer, nullptr);
+    test::find_button(dashboard, "Log out")->click();
+
+    EXPECT_EQ(current_username(), std::nullopt);
+    EXPECT_FALSE(can("reports_view"));
+    const QPointer<LoginWindow> login = dashboard->login();
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(dashboard->isVisible());
+    test::release_closed_windows();
+    EXPECT_EQ(dashboard, nullptr);
+    EXPECT_EQ(refresh_timer, nullptr);
+    EXPECT_NE(login, nullptr);
+}
+
+TEST_F(DashboardTest, TerminalKeepsTheUserRecorded)
+{
+    const QPointer<Dashboard> dashboard = open("viewer1", "viewer");
+    test::find_button(dashboard, "Clocking terminal")->click();
+    EXPECT_EQ(current_username(), "viewer1");
+    const QPointer<TerminalWindow> terminal = dashboard->terminal();
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_TRUE(terminal->isFullScreen());
+    test::release_closed_windows();
+    EXPECT_EQ(dashboard, nullptr);
+    EXPECT_NE(terminal, nullptr);
+}
+
+TEST_F(DashboardTest, RestoreStopsTheOverviewsReloading)
+{
+    Dashboard* dashboard = open("alice", "admin");
+    const QTimer* refresh_timer = dashboard->findChild<OverviewPage*>()->findChild<QTimer*>();
+    EXPECT_TRUE(refresh_timer->isActive());
+    emit dashboard->findChild<SettingsHub*>()->restore_starting();
+    EXPECT_FALSE(refresh_timer->isActive());
+}
+
+TEST_F(DashboardTest, WithoutANameTheRecordedUserStays)
+{
+    set_current_user("bob", "supervisor");
+    Dashboard* dashboard = open(QString(), QString());
+    EXPECT_EQ(current_username(), std::nullopt);  // an empty name is a name: nobody
+    delete dashboard;
+
+    set_current_user("bob", "supervisor");
+    const std::unique_ptr<Dashboard> kept(new Dashboard);
+    EXPECT_EQ(current_username(), "bob");
+    EXPECT_EQ(sidebar(kept.get()), (QStringList{"Overview", "Clock records", "Timesheets", "Clocking terminal", "Log out"}));
+}
+
+}  // namespace
+}  // namespace qm::gui

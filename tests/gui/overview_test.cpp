@@ -1,0 +1,108 @@
+#include "gui/overview.h"
+
+#include "core/clocking.h"
+#include "core/employees.h"
+#include "core/local_time.h"
+#include "gui/theme.h"
+
+#include "support/data_folder.h"
+#include "support/seed.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace qm::gui {
+namespace {
+
+TEST(OverviewTexts, ClockInTimeAndProblemLineInEnglish)
+{
+    const QLocale system = QLocale();
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(clocked_in_text(test::at(0, 7, 58)), "Mon 02 Nov 07:58");
+    EXPECT_EQ(clocked_in_text(test::at(5, 23, 5, 59)), "Sat 07 Nov 23:05");
+    EXPECT_EQ(problem_line(QDate(2026, 11, 4), "Thandi", "Mokoena", "Missing clock-out after 07:58"),
+              "04 Nov  Thandi Mokoena: Missing clock-out after 07:58");
+    QLocale::setDefault(system);
+}
+
+TEST(OverviewTexts, ProblemsBeyondTheEighthAreCounted)
+{
+    struct Case {
+        int lines;
+        QString last;
+    };
+    for (const Case& c : {Case{0, "Nothing to check."}, Case{1, "line 1"}, Case{8, "line 8"},
+                          Case{9, "...and 1 more"}, Case{20, "...and 12 more"}}) {
+        QStringList lines;
+        for (int i = 1; i <= c.lines; ++i) {
+            lines << QStringLiteral("line %1").arg(i);
+        }
+        const QStringList shown = problems_text(lines).split(u'\n');
+        EXPECT_EQ(shown.size(), c.lines == 0 ? 1 : std::min(c.lines, 8) + (c.lines > 8 ? 1 : 0));
+        EXPECT_EQ(shown.back(), c.last) << c.lines;
+        if (c.lines > 8) {
+            EXPECT_EQ(shown[7], "line 8");
+        }
+    }
+}
+
+class OverviewPageTest : public test::DataFolderTest {
+protected:
+    QString count(const OverviewPage& page) const { return page.findChild<QLabel*>("count")->text(); }
+    const QLabel* problems(const OverviewPage& page) const { return page.findChild<QLabel*>("problems"); }
+};
+
+TEST_F(OverviewPageTest, EmptyInstallation)
+{
+    const OverviewPage page;
+    EXPECT_EQ(count(page), "0 of 0 employees clocked in");
+    EXPECT_EQ(page.findChild<QTableWidget*>()->rowCount(), 0);
+    EXPECT_EQ(problems(page)->text(), "Nothing to check.");
+    EXPECT_EQ(problems(page)->styleSheet(), QStringLiteral("color: %1;").arg(MUTED));
+}
+
+TEST_F(OverviewPageTest, WhoIsInAmongTheActiveEmployees)
+{
+    const QDateTime now = cut_to_second(local_now());
+    const qint64 thandi = test::seed_employee("E2", "Thandi", "Mokoena");
+    const qint64 sipho = test::seed_employee("E1", "Sipho", "Dlamini");
+    test::seed_employee("E3", "Anna", "Botha");
+    const qint64 gone = test::seed_employee("E4", "Piet", "Appel");
+    punch_employee(thandi, now.addSecs(-3600));
+    punch_employee(sipho, now.addSecs(-7200));
+    break_employee(sipho, "LUNCH", now.addSecs(-600));
+    punch_employee(gone, now.addSecs(-3600));
+    save_employee({{"employee_no", "E4"}, {"first_name", "Piet"}, {"last_name", "Appel"}, {"is_active", false}},
+                  std::nullopt, gone);
+
+    const OverviewPage page;
+    EXPECT_EQ(count(page), "2 of 3 employees clocked in");
+    const QTableWidget* table = page.findChild<QTableWidget*>();
+    ASSERT_EQ(table->rowCount(), 2);
+    const QStringList first = {"E1", "Sipho Dlamini", "", clocked_in_text(now.addSecs(-7200)), "Lunch"};
+    const QStringList second = {"E2", "Thandi Mokoena", "", clocked_in_text(now.addSecs(-3600)), ""};
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(table->item(0, c)->text(), first[c]);
+        EXPECT_EQ(table->item(1, c)->text(), second[c]);
+    }
+}
+
+TEST_F(OverviewPageTest, ReloadsEveryThirtySeconds)
+{
+    const OverviewPage page;
+    QTimer* timer = page.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 30000);
+    EXPECT_FALSE(timer->isSingleShot());
+
+    test::seed_employee("E1", "Sipho", "Dlamini");
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_EQ(count(page), "0 of 1 employees clocked in");
+}
+
+}  // namespace
+}  // namespace qm::gui

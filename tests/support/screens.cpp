@@ -1,0 +1,73 @@
+#include "support/screens.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qm::test {
+
+ModalAnswer::ModalAnswer(std::function<void(QWidget*)> act) : act_(std::move(act))
+{
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            return;
+        }
+        poll_.stop();
+        watchdog_.stop();
+        answered_ = true;
+        act_(modal);
+        if (QApplication::activeModalWidget() == modal) {
+            ADD_FAILURE() << "the modal window stayed open";
+            modal->close();
+        }
+    });
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+        poll_.stop();
+        watchdog_.stop();
+        ADD_FAILURE() << "no modal window opened";
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    watchdog_.setSingleShot(true);
+    poll_.start(10);
+    watchdog_.start(5000);
+}
+
+QPushButton* find_button(const QWidget* parent, const QString& text)
+{
+    for (QPushButton* button : parent->findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+void release_closed_windows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void delete_windows()
+{
+    // Deleting one window can delete others that belong to it.
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->testAttribute(Qt::WA_DeleteOnClose)) {
+            windows.emplace_back(window);
+        }
+    }
+    for (const QPointer<QWidget>& window : windows) {
+        delete window.data();
+    }
+}
+
+}  // namespace qm::test

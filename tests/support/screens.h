@@ -1,0 +1,44 @@
+#pragma once
+// Helpers for tests that drive screens: answering a modal window, finding a button by its
+// text, and releasing the windows that the screens open.
+
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class QPushButton;
+class QWidget;
+
+namespace qm::test {
+
+// Handles the next modal window that opens (a dialog run with exec(), say) instead of a
+// person. A window that does not open within five seconds fails the test; one that is
+// still open after `act` is closed, so that the test never waits forever.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> act);
+    ModalAnswer(const ModalAnswer&) = delete;
+    ModalAnswer& operator=(const ModalAnswer&) = delete;
+
+    bool answered() const { return answered_; }
+
+private:
+    std::function<void(QWidget*)> act_;
+    QTimer poll_;
+    QTimer watchdog_;
+    bool answered_ = false;
+};
+
+// The push button with this text inside `parent`; a test failure when there is none.
+QPushButton* find_button(const QWidget* parent, const QString& text);
+
+// Deletes the windows that were closed and are waiting for the event loop to release
+// them, as the loop would.
+void release_closed_windows();
+
+// Deletes every window that deletes itself on closing (those that the screens open),
+// closed or not, without asking it to close.
+void delete_windows();
+
+}  // namespace qm::test
