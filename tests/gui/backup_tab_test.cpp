@@ -1,0 +1,163 @@
+#include "gui/backup_tab.h"
+
+#include "core/backup.h"
+#include "core/paths.h"
+#include "db/sqlite.h"
+
+#include "support/data_folder.h"
+#include "support/fake_dialogs.h"
+#include "support/screens.h"
+#include "support/seed.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qm::gui {
+namespace {
+
+class BackupTabTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        test::seed_employee("E1", "Thandi", "Mokoena");
+    }
+
+    static void write_file(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(join_path(backups_dir(), name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QStringList backup_names()
+    {
+        return QDir(backups_dir()).entryList(QDir::Files, QDir::Name);
+    }
+
+    // Runs the tab's restore inside the event loop, as the button does, and gives the
+    // loop's exit code; a loop that the restore does not end is ended after five seconds
+    // with the code 7.
+    static int restore_in_event_loop(BackupTab& tab)
+    {
+        QTimer::singleShot(0, &tab, [&tab] { tab.restore(); });
+        QTimer::singleShot(5000, &tab, [] { QApplication::exit(7); });
+        return QApplication::exec();
+    }
+
+    test::FakeDialogs dialogs;
+};
+
+TEST_F(BackupTabTest, ListsDatabaseFilesWithWholeKilobytes)
+{
+    write_file("a_small.db", QByteArray(1000, 'x'));
+    write_file("b_almost.DB", QByteArray(2047, 'x'));
+    write_file("c_two.db", QByteArray(2048, 'x'));
+    write_file("notes.txt", "not listed");
+    const BackupTab tab;
+    const auto* table = tab.findChild<QTableWidget*>();
+    ASSERT_EQ(table->rowCount(), 3);
+    const QStringList names = {"c_two.db", "b_almost.DB", "a_small.db"};
+    const QStringList sizes = {"2", "1", "1"};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(table->item(r, 0)->text(), names[r]);
+        EXPECT_EQ(table->item(r, 1)->text(), sizes[r]);
+        EXPECT_EQ(table->item(r, 2)->text().size(), 16);  // "yyyy-MM-dd HH:mm"
+    }
+}
+
+TEST_F(BackupTabTest, BackUpNowAddsACopyAndSaysWhere)
+{
+    BackupTab tab;
+    test::find_button(&tab, "Back up now")->click();
+    ASSERT_EQ(backup_names().size(), 1);
+    const QString path = join_path(backups_dir(), backup_names()[0]);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Information);
+    EXPECT_EQ(dialogs.messages[0].title, "Backed up");
+    EXPECT_EQ(dialogs.messages[0].text, "Saved to:\n" + path);
+    EXPECT_EQ(tab.findChild<QTableWidget*>()->rowCount(), 1);
+    EXPECT_NO_THROW(check_backup_file(path));
+}
+
+TEST_F(BackupTabTest, CancelledOrDeclinedRestoreDoesNothing)
+{
+    const QString copy = backup_database("kept");
+    BackupTab tab;
+    int starting = 0;
+    QObject::connect(&tab, &BackupTab::restore_starting, [&starting] { ++starting; });
+
+    tab.restore();  // the file dialog is cancelled
+    ASSERT_EQ(dialogs.file_choices.size(), 1u);
+    EXPECT_EQ(dialogs.file_choices[0].caption, "Choose a backup");
+    EXPECT_EQ(dialogs.file_choices[0].start, backups_dir());
+    EXPECT_EQ(dialogs.file_choices[0].filter, "Quillmere backups (*.db)");
+    EXPECT_TRUE(dialogs.questions.empty());
+
+    dialogs.files.push_back(copy);
+    dialogs.answers.push_back(false);
+    tab.restore();
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].title, "Replace all records?");
+    EXPECT_EQ(dialogs.questions[0].text, "This replaces all current records with the backup. A safety copy is "
+                                         "made first. Quillmere then closes. Continue?");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(starting, 0);
+    EXPECT_EQ(backup_names().size(), 1);
+}
+
+TEST_F(BackupTabTest, FileThatIsNoBackupChangesNothing)
+{
+    write_file("notes.db", "just some text");
+    BackupTab tab;
+    int starting = 0;
+    QObject::connect(&tab, &BackupTab::restore_starting, [&starting] { ++starting; });
+    dialogs.files.push_back(join_path(backups_dir(), "notes.db"));
+    dialogs.answers.push_back(true);
+    tab.restore();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.messages[0].title, "Please check");
+    EXPECT_EQ(dialogs.messages[0].text, "That file is not a Quillmere backup.");
+    EXPECT_EQ(starting, 0);
+    EXPECT_EQ(backup_names(), QStringList{"notes.db"});
+    EXPECT_EQ(test::count_rows("employees"), 1);
+}
+
+TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)
+{
+    const QString copy = backup_database("one_employee");
+    test::seed_employee("E2", "Sipho", "Dlamini");
+    BackupTab tab;
+    std::optional<qint64> employees_when_starting;
+    QObject::connect(&tab, &BackupTab::restore_starting,
+                     [&] { employees_when_starting = test::count_rows("employees"); });
+    dialogs.files.push_back(copy);
+    dialogs.answers.push_back(true);
+
+    EXPECT_EQ(restore_in_event_loop(tab), 0);
+    EXPECT_EQ(employees_when_starting, 2);  // told before the records were replaced
+    EXPECT_EQ(test::count_rows("employees"), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Information);
+    EXPECT_EQ(dialogs.messages[0].title, "Restored");
+    EXPECT_EQ(dialogs.messages[0].text, "Restored. Please open Quillmere again.");
+
+    // The safety copy holds the records that were replaced.
+    const QStringList safety = backup_names().filter("_before_restore.db");
+    ASSERT_EQ(safety.size(), 1);
+    db::Connection conn(join_path(backups_dir(), safety[0]), db::Connection::Mode::ReadOnly);
+    EXPECT_EQ(conn.query_one("SELECT COUNT(*) AS n FROM employees")->integer("n"), 2);
+}
+
+}  // namespace
+}  // namespace qm::gui

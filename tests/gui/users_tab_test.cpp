@@ -1,0 +1,208 @@
+#include "gui/users_tab.h"
+
+#include "core/access.h"
+#include "db/database.h"
+#include "gui/user_dialog.h"
+
+#include "support/data_folder.h"
+#include "support/fake_dialogs.h"
+#include "support/screens.h"
+#include "support/seed.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qm::gui {
+namespace {
+
+class UsersTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        db::create_user("alice", "password1", "admin");
+        set_current_user("alice", "admin");
+    }
+
+    void TearDown() override
+    {
+        set_current_user(std::nullopt, std::nullopt);
+        DataFolderTest::TearDown();
+    }
+
+    static UserRow stored(const QString& username)
+    {
+        for (const UserRow& user : list_users()) {
+            if (user.username == username) {
+                return user;
+            }
+        }
+        ADD_FAILURE() << "no user " << username.toStdString();
+        return {};
+    }
+
+    // Saves the dialog with these values (nothing for the fields to leave alone) and gives
+    // the refusal shown, or nothing when it was accepted.
+    std::optional<QString> save(UserDialog& dialog, const std::optional<QString>& username,
+                                const QString& password, const QString& role, bool active = true)
+    {
+        if (username) {
+            dialog.findChild<QLineEdit*>("username")->setText(*username);
+        }
+        dialog.findChild<QLineEdit*>("password")->setText(password);
+        auto* roles = dialog.findChild<QComboBox*>("role");
+        roles->setCurrentIndex(roles->findData(role));
+        dialog.findChild<QCheckBox*>("active")->setChecked(active);
+        dialogs.messages.clear();
+        test::find_button(&dialog, "Save")->click();
+        if (dialog.result() == QDialog::Accepted) {
+            EXPECT_TRUE(dialogs.messages.empty());
+            return std::nullopt;
+        }
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages.at(0).title, "Please check");
+        return dialogs.messages.at(0).text;
+    }
+
+    test::FakeDialogs dialogs;
+    QWidget parent;
+};
+
+TEST_F(UsersTest, AddModeStartsAsAnActiveAdministrator)
+{
+    UserDialog dialog(&parent);
+    EXPECT_EQ(dialog.windowTitle(), "Add user");
+    EXPECT_EQ(dialog.findChild<QComboBox*>("role")->currentText(), "Administrator");
+    EXPECT_TRUE(dialog.findChild<QCheckBox*>("active")->isChecked());
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("password")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(save(dialog, "  Bob ", "12345678", "admin"), std::nullopt);
+    EXPECT_EQ(stored("bob").role, "admin");
+    EXPECT_EQ(stored("bob").is_active, 1);
+}
+
+TEST_F(UsersTest, AddRefusals)
+{
+    struct Case {
+        QString username;
+        QString password;
+        QString refusal;
+    };
+    for (const Case& c : {
+             Case{"  ", "12345678", "Username is required."},
+             Case{"jo smith", "12345678", "Usernames can't contain spaces."},
+             Case{"bob", "1234567", "Passwords must be at least 8 characters long."},
+             Case{"ALICE", "12345678", "That username is already taken."},
+         }) {
+        UserDialog dialog(&parent);
+        EXPECT_EQ(save(dialog, c.username, c.password, "viewer"), c.refusal);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("username")->text(), c.username);
+        EXPECT_EQ(test::count_rows("users"), 1);
+    }
+    UserDialog blanks(&parent);
+    EXPECT_EQ(save(blanks, "carol", "        ", "viewer"), std::nullopt);
+    EXPECT_EQ(db::verify_user("carol", "        "), "viewer");
+}
+
+TEST_F(UsersTest, EditUnderTheAccountRules)
+{
+    db::create_user("bob", "password1", "manager");
+    struct Case {
+        QString username;
+        QString role;
+        bool active;
+        QString password;
+        std::optional<QString> refusal;
+    };
+    for (const Case& c : {
+             Case{"bob", "viewer", false, "short", "Passwords must be at least 8 characters long."},
+             Case{"alice", "admin", false, "", "You can't disable your own account."},
+             Case{"alice", "manager", true, "", "There must always be at least one active administrator."},
+             Case{"bob", "viewer", false, "", std::nullopt},
+             Case{"bob", "admin", true, "new password", std::nullopt},
+             Case{"alice", "supervisor", true, "", std::nullopt},
+         }) {
+        const UserRow before = stored(c.username);
+        UserDialog dialog(&parent, before);
+        EXPECT_EQ(dialog.windowTitle(), "Edit user");
+        EXPECT_FALSE(dialog.findChild<QLineEdit*>("username")->isEnabled());
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("password")->placeholderText(), "Leave blank to keep it");
+        EXPECT_EQ(dialog.findChild<QComboBox*>("role")->currentData().toString(), before.role);
+        EXPECT_EQ(save(dialog, std::nullopt, c.password, c.role, c.active), c.refusal) << c.username.toStdString();
+        const UserRow after = stored(c.username);
+        if (c.refusal) {
+            EXPECT_EQ(after.role, before.role);
+            EXPECT_EQ(after.is_active, before.is_active);
+        } else {
+            EXPECT_EQ(after.role, c.role);
+            EXPECT_EQ(after.is_active, c.active ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(db::verify_user("bob", "new password"), "admin");
+    EXPECT_EQ(db::verify_user("bob", "password1"), std::nullopt);
+}
+
+TEST_F(UsersTest, AStoredRoleThatIsNoRoleIsNotQuietlyReplaced)
+{
+    db::create_user("bob", "password1", "auditor");
+    UserDialog dialog(&parent, stored("bob"));
+    const auto* roles = dialog.findChild<QComboBox*>("role");
+    EXPECT_EQ(roles->currentIndex(), -1);
+    dialog.findChild<QCheckBox*>("active")->setChecked(false);
+    test::find_button(&dialog, "Save")->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Please choose a role.");
+    EXPECT_EQ(stored("bob").role, "auditor");
+    EXPECT_EQ(stored("bob").is_active, 1);
+}
+
+TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
+{
+    db::create_user("bob", "password1", "auditor");
+    update_user(stored("bob").id, "viewer", false);
+    db::create_user("aaron", "password1", "supervisor");
+    UsersTab tab;
+    auto* table = tab.findChild<QTableWidget*>();
+    const std::vector<QStringList> expected = {
+        {"aaron", "Supervisor", "Active"}, {"alice", "Administrator", "Active"}, {"bob", "View only", "Disabled"}};
+    ASSERT_EQ(table->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(table->item(r, c)->text(), expected[r][c]);
+        }
+    }
+
+    test::find_button(&tab, "Edit")->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Please select a user first.");
+
+    // The dialog for the selected row; saved, the list shows the change.
+    table->selectRow(2);
+    const test::ModalAnswer reactivate([](QWidget* modal) {
+        EXPECT_EQ(modal->findChild<QLineEdit*>("username")->text(), "bob");
+        modal->findChild<QCheckBox*>("active")->setChecked(true);
+        test::find_button(modal, "Save")->click();
+    });
+    test::find_button(&tab, "Edit")->click();
+    EXPECT_TRUE(reactivate.answered());
+    EXPECT_EQ(table->item(2, 2)->text(), "Active");
+
+    const test::ModalAnswer add([](QWidget* modal) {
+        modal->findChild<QLineEdit*>("username")->setText("zoe");
+        modal->findChild<QLineEdit*>("password")->setText("password1");
+        test::find_button(modal, "Save")->click();
+    });
+    test::find_button(&tab, "Add user")->click();
+    EXPECT_TRUE(add.answered());
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(table->item(3, 0)->text(), "zoe");
+}
+
+}  // namespace
+}  // namespace qm::gui
