@@ -49,14 +49,14 @@ BreakRecord break_record(const db::Row& row)
 }
 
 // Rows of one employee timed on a day from `start` to `end`, by their time text.
-std::vector<db::Row> rows_in_range(const char* table, const char* time_column,
-                                   qint64 employee_id, QDate start, QDate end, bool include_voided)
+std::vector<db::Row> rows_in_range(db::Connection& conn, const char* table,
+                                   const char* time_column, qint64 employee_id, QDate start,
+                                   QDate end, bool include_voided)
 {
     const std::string sql = std::string("SELECT * FROM ") + table + " WHERE employee_id = ? AND "
                             + time_column + " >= ? AND " + time_column + " < ?"
                             + (include_voided ? "" : " AND voided = 0") + " ORDER BY "
                             + time_column + ", id";
-    db::Connection conn = db::get_connection();
     return conn.query(sql, {employee_id, iso_text(start), iso_text(end.addDays(1))});
 }
 
@@ -157,9 +157,18 @@ void void_break(qint64 break_id, const std::optional<QString>& reason,
 
 std::vector<ClockRecord> list_events(qint64 employee_id, QDate start, QDate end, bool include_voided)
 {
+    db::Connection conn = db::get_connection();
+    return list_events(conn, employee_id, start, end, include_voided);
+}
+
+std::vector<ClockRecord> list_events(db::Connection& conn, qint64 employee_id, QDate start,
+                                     QDate end, bool include_voided)
+{
+    const std::vector<db::Row> rows = rows_in_range(conn, "clock_events", "event_time",
+                                                    employee_id, start, end, include_voided);
     std::vector<ClockRecord> records;
-    for (const db::Row& row :
-         rows_in_range("clock_events", "event_time", employee_id, start, end, include_voided)) {
+    records.reserve(rows.size());
+    for (const db::Row& row : rows) {
         records.push_back(clock_record(row));
     }
     return records;
@@ -167,9 +176,18 @@ std::vector<ClockRecord> list_events(qint64 employee_id, QDate start, QDate end,
 
 std::vector<BreakRecord> list_breaks(qint64 employee_id, QDate start, QDate end, bool include_voided)
 {
+    db::Connection conn = db::get_connection();
+    return list_breaks(conn, employee_id, start, end, include_voided);
+}
+
+std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, QDate start,
+                                     QDate end, bool include_voided)
+{
+    const std::vector<db::Row> rows = rows_in_range(conn, "break_events", "start_time",
+                                                    employee_id, start, end, include_voided);
     std::vector<BreakRecord> records;
-    for (const db::Row& row :
-         rows_in_range("break_events", "start_time", employee_id, start, end, include_voided)) {
+    records.reserve(rows.size());
+    for (const db::Row& row : rows) {
         records.push_back(break_record(row));
     }
     return records;
