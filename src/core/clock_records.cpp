@@ -5,6 +5,8 @@
 #include "core/local_time.h"
 #include "db/database.h"
 
+#include <string>
+
 namespace qm {
 namespace {
 
@@ -47,15 +49,47 @@ BreakRecord break_record(const db::Row& row)
 }
 
 // Rows of one employee timed on a day from `start` to `end`, by their time text.
-std::vector<db::Row> rows_in_range(const char* table, const char* time_column,
-                                   qint64 employee_id, QDate start, QDate end, bool include_voided)
+std::vector<db::Row> rows_in_range(db::Connection& conn, const char* table,
+                                   const char* time_column, qint64 employee_id, QDate start,
+                                   QDate end, bool include_voided)
 {
     const std::string sql = std::string("SELECT * FROM ") + table + " WHERE employee_id = ? AND "
                             + time_column + " >= ? AND " + time_column + " < ?"
                             + (include_voided ? "" : " AND voided = 0") + " ORDER BY "
                             + time_column + ", id";
-    db::Connection conn = db::get_connection();
     return conn.query(sql, {employee_id, iso_text(start), iso_text(end.addDays(1))});
+}
+
+// What voiding a clock record and a break have in common.
+struct VoidTarget {
+    const char* table;
+    const char* type_column;
+    const char* time_column;
+    const char* gone_message;
+    const char* action;
+    bool records_when;  // clock records keep when they were voided; breaks have no column for it
+};
+
+void void_record(const VoidTarget& target, qint64 id, const std::optional<QString>& reason,
+                 const std::optional<QString>& actor)
+{
+    const QString why = required_reason(reason);
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    const std::optional<db::Row> row =
+        conn.query_one(std::string("SELECT * FROM ") + target.table + " WHERE id = ?", {id});
+    if (!row || row->integer("voided") != 0) {
+        throw ValueError(QString::fromLatin1(target.gone_message));
+    }
+    conn.execute(std::string("UPDATE ") + target.table
+                     + " SET voided = 1, voided_by = ?, void_reason = ?"
+                     + (target.records_when ? ", voided_at = datetime('now','localtime')" : "")
+                     + " WHERE id = ?",
+                 {actor, why, id});
+    db::log_action(conn, actor, QString::fromLatin1(target.action),
+                   employee_detail(row->integer("employee_id")) + row->text(target.type_column)
+                       + u' ' + row->text(target.time_column) + QStringLiteral(". Reason: ") + why);
+    transaction.commit();
 }
 
 }  // namespace
@@ -83,21 +117,9 @@ void add_manual_event(qint64 employee_id, const QDateTime& when, const QString& 
 void void_event(qint64 event_id, const std::optional<QString>& reason,
                 const std::optional<QString>& actor)
 {
-    const QString why = required_reason(reason);
-    db::Connection conn = db::get_connection();
-    db::Transaction transaction(conn);
-    const std::optional<db::Row> row =
-        conn.query_one("SELECT * FROM clock_events WHERE id = ?", {event_id});
-    if (!row || row->integer("voided") != 0) {
-        throw ValueError(QStringLiteral("That record has already been removed."));
-    }
-    conn.execute("UPDATE clock_events SET voided = 1, voided_by = ?, void_reason = ?, "
-                 "voided_at = datetime('now','localtime') WHERE id = ?",
-                 {actor, why, event_id});
-    db::log_action(conn, actor, QStringLiteral("Clock record voided"),
-                   employee_detail(row->integer("employee_id")) + row->text("event_type") + u' '
-                       + row->text("event_time") + QStringLiteral(". Reason: ") + why);
-    transaction.commit();
+    void_record({"clock_events", "event_type", "event_time", "That record has already been removed.",
+                 "Clock record voided", true},
+                event_id, reason, actor);
 }
 
 void add_manual_break(qint64 employee_id, const QString& break_type, const QDateTime& start,
@@ -128,27 +150,25 @@ void add_manual_break(qint64 employee_id, const QString& break_type, const QDate
 void void_break(qint64 break_id, const std::optional<QString>& reason,
                 const std::optional<QString>& actor)
 {
-    const QString why = required_reason(reason);
-    db::Connection conn = db::get_connection();
-    db::Transaction transaction(conn);
-    const std::optional<db::Row> row =
-        conn.query_one("SELECT * FROM break_events WHERE id = ?", {break_id});
-    if (!row || row->integer("voided") != 0) {
-        throw ValueError(QStringLiteral("That break has already been removed."));
-    }
-    conn.execute("UPDATE break_events SET voided = 1, voided_by = ?, void_reason = ? WHERE id = ?",
-                 {actor, why, break_id});
-    db::log_action(conn, actor, QStringLiteral("Break removed"),
-                   employee_detail(row->integer("employee_id")) + row->text("break_type") + u' '
-                       + row->text("start_time") + QStringLiteral(". Reason: ") + why);
-    transaction.commit();
+    void_record({"break_events", "break_type", "start_time", "That break has already been removed.",
+                 "Break removed", false},
+                break_id, reason, actor);
 }
 
 std::vector<ClockRecord> list_events(qint64 employee_id, QDate start, QDate end, bool include_voided)
 {
+    db::Connection conn = db::get_connection();
+    return list_events(conn, employee_id, start, end, include_voided);
+}
+
+std::vector<ClockRecord> list_events(db::Connection& conn, qint64 employee_id, QDate start,
+                                     QDate end, bool include_voided)
+{
+    const std::vector<db::Row> rows = rows_in_range(conn, "clock_events", "event_time",
+                                                    employee_id, start, end, include_voided);
     std::vector<ClockRecord> records;
-    for (const db::Row& row :
-         rows_in_range("clock_events", "event_time", employee_id, start, end, include_voided)) {
+    records.reserve(rows.size());
+    for (const db::Row& row : rows) {
         records.push_back(clock_record(row));
     }
     return records;
@@ -156,9 +176,18 @@ std::vector<ClockRecord> list_events(qint64 employee_id, QDate start, QDate end,
 
 std::vector<BreakRecord> list_breaks(qint64 employee_id, QDate start, QDate end, bool include_voided)
 {
+    db::Connection conn = db::get_connection();
+    return list_breaks(conn, employee_id, start, end, include_voided);
+}
+
+std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, QDate start,
+                                     QDate end, bool include_voided)
+{
+    const std::vector<db::Row> rows = rows_in_range(conn, "break_events", "start_time",
+                                                    employee_id, start, end, include_voided);
     std::vector<BreakRecord> records;
-    for (const db::Row& row :
-         rows_in_range("break_events", "start_time", employee_id, start, end, include_voided)) {
+    records.reserve(rows.size());
+    for (const db::Row& row : rows) {
         records.push_back(break_record(row));
     }
     return records;

@@ -3,6 +3,8 @@
 // reason and an audit line), the listings of an employee's records over a range of dates,
 // and who is clocked in now. Refusals here are plain ValueErrors.
 
+#include "db/sqlite.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -65,6 +67,11 @@ std::vector<ClockRecord> list_events(qint64 employee_id, QDate start, QDate end,
                                      bool include_voided = true);
 std::vector<BreakRecord> list_breaks(qint64 employee_id, QDate start, QDate end,
                                      bool include_voided = true);
+// The same listings on the caller's connection, for an operation that reads more besides.
+std::vector<ClockRecord> list_events(db::Connection& conn, qint64 employee_id, QDate start,
+                                     QDate end, bool include_voided = true);
+std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, QDate start,
+                                     QDate end, bool include_voided = true);
 
 // Active employees whose last clock record is a clock-in no older than the longest shift.
 std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now = std::nullopt);

@@ -69,7 +69,14 @@ std::map<QDate, QString> holidays_for_year(int year)
 
 std::optional<QString> holiday_name(QDate when)
 {
-    const std::map<QDate, QString> holidays = holidays_for_year(when.year());
+    // The rules give the same holidays every time, and callers walk ranges of dates one day
+    // at a time: the holidays of the year last asked about are kept for the next call.
+    thread_local std::optional<int> cached_year;
+    thread_local std::map<QDate, QString> holidays;
+    if (cached_year != when.year()) {
+        holidays = holidays_for_year(when.year());
+        cached_year = when.year();
+    }
     const auto it = holidays.find(when);
     if (it == holidays.end()) {
         return std::nullopt;

@@ -2,16 +2,8 @@
 
 #include "core/errors.h"
 
-#include <QTimeZone>
-
 namespace qm {
 namespace {
-
-const QTimeZone& naive_zone()
-{
-    static const QTimeZone zone = QTimeZone::utc();
-    return zone;
-}
 
 bool digits_at(QStringView text, qsizetype from, qsizetype count)
 {
@@ -38,7 +30,7 @@ QDate local_today()
 
 QDateTime wall_time(QDate date, QTime time)
 {
-    return QDateTime(date, time, naive_zone());
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QDateTime cut_to_second(const QDateTime& when)
@@ -60,8 +52,9 @@ QDateTime read_stamp(const QString& text)
                         && text[10] == u' ' && digits_at(text, 11, 2) && text[13] == u':'
                         && digits_at(text, 14, 2) && text[16] == u':' && digits_at(text, 17, 2);
     if (shaped) {
-        const QDate date(text.mid(0, 4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
-        const QTime time(text.mid(11, 2).toInt(), text.mid(14, 2).toInt(), text.mid(17, 2).toInt());
+        const QStringView view(text);
+        const QDate date(view.mid(0, 4).toInt(), view.mid(5, 2).toInt(), view.mid(8, 2).toInt());
+        const QTime time(view.mid(11, 2).toInt(), view.mid(14, 2).toInt(), view.mid(17, 2).toInt());
         if (date.isValid() && time.isValid()) {
             return wall_time(date, time);
         }

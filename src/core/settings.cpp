@@ -71,13 +71,14 @@ const TextMap DEFAULTS = {
 
 TextMap get_all()
 {
-    std::vector<db::Row> rows;
-    {
-        db::Connection conn = db::get_connection();
-        rows = conn.query("SELECT key, value FROM settings");
-    }
+    db::Connection conn = db::get_connection();
+    return get_all(conn);
+}
+
+TextMap get_all(db::Connection& conn)
+{
     TextMap result = DEFAULTS;
-    for (const db::Row& row : rows) {
+    for (const db::Row& row : conn.query("SELECT key, value FROM settings")) {
         const QString key = row.text("key");
         if (DEFAULTS.contains(key) && !row.is_null("value")) {
             result.set(key, row.text("value"));

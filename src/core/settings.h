@@ -4,6 +4,7 @@
 // are read afresh on every call.
 
 #include "core/text_map.h"
+#include "db/sqlite.h"
 
 #include <QString>
 
@@ -14,6 +15,8 @@ extern const TextMap DEFAULTS;
 
 // Every known key with its current text, in DEFAULTS order.
 TextMap get_all();
+// The same on the caller's connection, for an operation that reads more besides.
+TextMap get_all(db::Connection& conn);
 
 // The current value of a known key as a number; a stored text that is not a number reads
 // as the key's default. A key that is not known is a programming error

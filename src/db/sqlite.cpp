@@ -60,7 +60,8 @@ const Value& Row::at(int column) const
 
 const Value& Row::operator[](std::string_view name) const
 {
-    const QString key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    // Column names in the program's SQL are plain ASCII: compared without making a QString.
+    const QLatin1StringView key(name.data(), static_cast<qsizetype>(name.size()));
     for (std::size_t i = 0; i < names_->size(); ++i) {
         if ((*names_)[i] == key) {
             return values_[i];

@@ -6,6 +6,7 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/refusal.h"
 #include "support/seed.h"
 
 #include <functional>
@@ -23,15 +24,6 @@ protected:
         ann = test::seed_employee(QStringLiteral("E1"), QStringLiteral("Ann"), QStringLiteral("Bee"));
     }
 
-    static std::string refusal(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const ValueError& error) {
-            return error.what();
-        }
-        return "<accepted>";
-    }
 
     static QStringList audit_details()
     {
@@ -62,7 +54,7 @@ TEST_F(ClockRecordsTest, ManualClockRecordRefusalsInOrder)
         {QStringLiteral("Forgot"), "OUT", future, "A correction can't be in the future."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(refusal([&] { add_manual_event(ann, c.when, QString::fromLatin1(c.type), c.reason, boss); }),
+        EXPECT_EQ(test::refusal_of<ValueError>([&] { add_manual_event(ann, c.when, QString::fromLatin1(c.type), c.reason, boss); }),
                   c.message);
     }
     EXPECT_EQ(test::count_rows("clock_events"), 0);
@@ -97,7 +89,7 @@ TEST_F(ClockRecordsTest, ManualBreakRefusalsAndAnOvernightBreak)
         {"TEA", local_now().addSecs(-60), soon, "A correction can't be in the future."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(refusal([&] {
+        EXPECT_EQ(test::refusal_of<ValueError>([&] {
                       add_manual_break(ann, QString::fromLatin1(c.type), c.start, c.end,
                                        QStringLiteral("Missed"), boss);
                   }),
@@ -118,12 +110,12 @@ TEST_F(ClockRecordsTest, VoidingIsFinalAndLogged)
 {
     punch_employee(ann, at(0, 8, 0));
     const qint64 event = list_events(ann, QDate(2026, 11, 2), QDate(2026, 11, 2))[0].id;
-    EXPECT_EQ(refusal([&] { void_event(999, QString(), boss); }),
+    EXPECT_EQ(test::refusal_of<ValueError>([&] { void_event(999, QString(), boss); }),
               "Please give a reason for the correction.");
     void_event(event, QStringLiteral(" Wrong person "), boss);
-    EXPECT_EQ(refusal([&] { void_event(event, QStringLiteral("Again"), QStringLiteral("other")); }),
+    EXPECT_EQ(test::refusal_of<ValueError>([&] { void_event(event, QStringLiteral("Again"), QStringLiteral("other")); }),
               "That record has already been removed.");
-    EXPECT_EQ(refusal([&] { void_event(999, QStringLiteral("x"), boss); }),
+    EXPECT_EQ(test::refusal_of<ValueError>([&] { void_event(999, QStringLiteral("x"), boss); }),
               "That record has already been removed.");
     const ClockRecord voided = list_events(ann, QDate(2026, 11, 2), QDate(2026, 11, 2))[0];
     EXPECT_EQ(voided.voided, 1);
@@ -134,7 +126,7 @@ TEST_F(ClockRecordsTest, VoidingIsFinalAndLogged)
     add_manual_break(ann, QStringLiteral("TEA"), at(0, 10, 0), at(0, 10, 15), QStringLiteral("x"), boss);
     const qint64 tea = list_breaks(ann, QDate(2026, 11, 2), QDate(2026, 11, 2))[0].id;
     void_break(tea, QStringLiteral("Duplicate"), boss);
-    EXPECT_EQ(refusal([&] { void_break(tea, QStringLiteral("Again"), boss); }),
+    EXPECT_EQ(test::refusal_of<ValueError>([&] { void_break(tea, QStringLiteral("Again"), boss); }),
               "That break has already been removed.");
     const QStringList lines = audit_details();
     EXPECT_EQ(lines[0], QStringLiteral("boss|Clock record voided|Employee %1: IN 2026-11-02 08:00:00. "

@@ -5,6 +5,7 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/refusal.h"
 #include "support/seed.h"
 
 #include <functional>
@@ -32,15 +33,6 @@ protected:
         DataFolderTest::TearDown();
     }
 
-    static std::string refusal(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const ClockError& error) {
-            return error.what();
-        }
-        return "<accepted>";
-    }
 
     static std::vector<db::Row> clock_rows()
     {
@@ -66,7 +58,7 @@ TEST_F(ClockingTest, DirectionAndTimingRulesAtTheirEdges)
     EXPECT_EQ(first.note, u"");
 
     const auto punch_at = [](const QDateTime& when) {
-        return refusal([&] { punch(QStringLiteral("E1"), QStringLiteral("1234"), when); });
+        return test::refusal_of<ClockError>([&] { punch(QStringLiteral("E1"), QStringLiteral("1234"), when); });
     };
     EXPECT_EQ(punch_at(at(0, 8, 0, 59)), "Ann Bee, you already clocked IN at 08:00.");
     EXPECT_EQ(punch_at(at(0, 8, 0, 0)), "Ann Bee, you already clocked IN at 08:00.");
@@ -119,7 +111,7 @@ TEST_F(ClockingTest, EmptyFieldsAreRefusedWithoutCounting)
     };
     for (int round = 0; round < 2; ++round) {
         for (const auto& [number, pin] : cases) {
-            EXPECT_EQ(refusal([&] { punch(number, pin, at(0, 8, 0)); }),
+            EXPECT_EQ(test::refusal_of<ClockError>([&] { punch(number, pin, at(0, 8, 0)); }),
                       "Please enter your employee number and PIN.");
         }
     }
@@ -129,10 +121,10 @@ TEST_F(ClockingTest, EmptyFieldsAreRefusedWithoutCounting)
 TEST_F(ClockingTest, FiveWrongPinsLockTheNumberForFiveMinutes)
 {
     const auto wrong = [] {
-        return refusal([] { punch(QStringLiteral("E1"), QStringLiteral("9999"), at(0, 8, 0)); });
+        return test::refusal_of<ClockError>([] { punch(QStringLiteral("E1"), QStringLiteral("9999"), at(0, 8, 0)); });
     };
     const auto right = [](const QDateTime& when) {
-        return refusal([&] { punch(QStringLiteral("E1"), QStringLiteral("1234"), when); });
+        return test::refusal_of<ClockError>([&] { punch(QStringLiteral("E1"), QStringLiteral("1234"), when); });
     };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(wrong(), BAD_LOGIN);
@@ -168,13 +160,13 @@ TEST_F(ClockingTest, UnknownAndInactiveNumbersAreRefusedAndLockedAlike)
                         QStringLiteral("5555"), false);
     for (const char* number : {"NOBODY", "E2"}) {
         for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(refusal([&] {
+            EXPECT_EQ(test::refusal_of<ClockError>([&] {
                           punch(QString::fromLatin1(number), QStringLiteral("5555"), at(0, 8, 0));
                       }),
                       BAD_LOGIN)
                 << number;
         }
-        EXPECT_EQ(refusal([&] {
+        EXPECT_EQ(test::refusal_of<ClockError>([&] {
                       punch(QString::fromLatin1(number), QStringLiteral("5555"), at(0, 8, 0));
                   }),
                   "Too many wrong PINs. Try again in 5 minute(s).");
@@ -184,16 +176,16 @@ TEST_F(ClockingTest, UnknownAndInactiveNumbersAreRefusedAndLockedAlike)
 TEST_F(ClockingTest, FingerprintPunchIgnoresTheLockOut)
 {
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(refusal([] {
+        EXPECT_EQ(test::refusal_of<ClockError>([] {
                       break_punch(QStringLiteral("e1"), QStringLiteral("0000"), QStringLiteral("TEA"),
                                   at(0, 8, 0));
                   }),
                   BAD_LOGIN);
     }
     EXPECT_EQ(punch_employee(ann, at(0, 8, 0)).event_type, u"IN");
-    EXPECT_EQ(refusal([] { punch(QStringLiteral("E1"), QStringLiteral("1234"), at(0, 9, 0)); }),
+    EXPECT_EQ(test::refusal_of<ClockError>([] { punch(QStringLiteral("E1"), QStringLiteral("1234"), at(0, 9, 0)); }),
               "Too many wrong PINs. Try again in 5 minute(s).");
-    EXPECT_EQ(refusal([] { punch_employee(424242, at(0, 9, 0)); }),
+    EXPECT_EQ(test::refusal_of<ClockError>([] { punch_employee(424242, at(0, 9, 0)); }),
               "Fingerprint not recognised. Please use your number and PIN.");
 }
 
@@ -229,7 +221,7 @@ TEST_F(ClockingTest, BreakRulesInOrder)
         {at(0, 7, 0), "LUNCH", "Ann Bee, please clock in first."},
     };
     for (const Step& step : before_clock_in) {
-        EXPECT_EQ(refusal([&] { break_employee(ann, QString::fromLatin1(step.type), step.when); }),
+        EXPECT_EQ(test::refusal_of<ClockError>([&] { break_employee(ann, QString::fromLatin1(step.type), step.when); }),
                   step.outcome);
     }
     punch_employee(ann, at(0, 8, 0));
@@ -263,12 +255,12 @@ TEST_F(ClockingTest, BreakRulesInOrder)
 
 TEST_F(ClockingTest, BreakPunchChecksThePinFirst)
 {
-    EXPECT_EQ(refusal([] {
+    EXPECT_EQ(test::refusal_of<ClockError>([] {
                   break_punch(QStringLiteral("E1"), QStringLiteral("0000"), QStringLiteral("COFFEE"),
                               at(0, 8, 0));
               }),
               BAD_LOGIN);
-    EXPECT_EQ(refusal([] {
+    EXPECT_EQ(test::refusal_of<ClockError>([] {
                   break_punch(QStringLiteral("E1"), QStringLiteral("1234"), QStringLiteral("COFFEE"),
                               at(0, 8, 0));
               }),
@@ -317,7 +309,7 @@ TEST_F(ClockingTest, ManualAndVoidedRecordsCountAsTheLastRecordOrNot)
         conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, voided) "
                      "VALUES (?, '2026-11-02 12:30:00', 'IN', 1)", {ann});
     }
-    EXPECT_EQ(refusal([&] { punch_employee(ann, at(0, 12, 0, 30)); }),
+    EXPECT_EQ(test::refusal_of<ClockError>([&] { punch_employee(ann, at(0, 12, 0, 30)); }),
               "Ann Bee, you already clocked OUT at 12:00.");
     EXPECT_EQ(punch_employee(ann, at(0, 13, 0)).event_type, u"IN");
     {

@@ -4,6 +4,8 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/refusal.h"
+#include "support/seed.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,22 +42,6 @@ protected:
         return path;
     }
 
-    static qint64 count(const char* table)
-    {
-        db::Connection conn = db::get_connection();
-        return conn.query_one(std::string("SELECT COUNT(*) AS n FROM ") + table)->integer("n");
-    }
-
-    static QString refusal(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const ValueError& error) {
-            return error.message();
-        }
-        return QStringLiteral("<accepted>");
-    }
-
     qint64 employee_ = 0;
 };
 
@@ -85,12 +71,12 @@ TEST_F(DocumentsTest, UploadsAreCheckedForTypeSizeAndReadabilityBeforeStoring)
         } else if (c.size == -2) {
             QDir().mkpath(path);
         }
-        EXPECT_EQ(refusal([&] { add_contract(employee_, path, QStringLiteral("amy")); }),
-                  QString::fromUtf8(c.message))
+        EXPECT_EQ(test::refusal_of([&] { add_contract(employee_, path, QStringLiteral("amy")); }),
+                  c.message)
             << c.name.toStdString();
     }
-    EXPECT_EQ(count("employee_documents"), 0);
-    EXPECT_EQ(count("audit_log"), 1);  // the employee's own line
+    EXPECT_EQ(test::count_rows("employee_documents"), 0);
+    EXPECT_EQ(test::count_rows("audit_log"), 1);  // the employee's own line
 }
 
 TEST_F(DocumentsTest, AFileOfExactlyTheLimitIsStoredWholeUnderItsOwnName)
@@ -158,10 +144,10 @@ TEST_F(DocumentsTest, ContractsAreListedNewestFirstCountedCopiedAndRemoved)
     EXPECT_EQ(audit->text("action"), u"Contract removed");
     EXPECT_EQ(audit->text("detail"), QStringLiteral("Employee %1: offer.pdf").arg(employee_));
 
-    const QString gone = QStringLiteral("That contract is no longer there.");
-    EXPECT_EQ(refusal([&] { delete_contract(second, QStringLiteral("amy")); }), gone);
-    EXPECT_EQ(refusal([&] { save_contract_copy(second, copy); }), gone);
-    EXPECT_EQ(count("audit_log"), 5);
+    const std::string gone = "That contract is no longer there.";
+    EXPECT_EQ(test::refusal_of([&] { delete_contract(second, QStringLiteral("amy")); }), gone);
+    EXPECT_EQ(test::refusal_of([&] { save_contract_copy(second, copy); }), gone);
+    EXPECT_EQ(test::count_rows("audit_log"), 5);
 }
 
 TEST_F(DocumentsTest, AFailedCopyIsAnOperatingSystemError)

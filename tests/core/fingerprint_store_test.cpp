@@ -5,6 +5,7 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/refusal.h"
 #include "support/fake_scanner.h"
 #include "support/log_capture.h"
 #include "support/seed.h"
@@ -40,15 +41,6 @@ protected:
         return {sample, sample, sample};
     }
 
-    static std::string refusal(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const FingerprintError& error) {
-            return error.what();
-        }
-        return "<accepted>";
-    }
 
     FakeScanner scanner;
     qint64 ann = 0;
@@ -135,7 +127,7 @@ TEST_F(FingerprintStoreTest, LosingTheKeyMakesANewOneAndOldTemplatesNeedEnrollin
     EXPECT_TRUE(QFile::exists(fingerprint_key_path()));
     EXPECT_EQ(log.records().size(), 1u);
     // The old row still counts: the finger must be removed before it is enrolled again.
-    EXPECT_EQ(refusal([&] { enrol(scanner, ann, RIGHT_INDEX, three("ann"), ACTOR); }),
+    EXPECT_EQ(test::refusal_of<FingerprintError>([&] { enrol(scanner, ann, RIGHT_INDEX, three("ann"), ACTOR); }),
               "That finger is already enrolled. Remove it first to enrol it again.");
 }
 
@@ -192,12 +184,12 @@ TEST_F(FingerprintStoreTest, EnrolmentRefusalsInOrder)
          "Those scans didn't match each other. Please try again."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(refusal([&] { enrol(scanner, c.employee, c.finger, c.samples, ACTOR); }), c.message);
+        EXPECT_EQ(test::refusal_of<FingerprintError>([&] { enrol(scanner, c.employee, c.finger, c.samples, ACTOR); }), c.message);
     }
     enrol(scanner, ann, LEFT_INDEX, {"ann2", "ann2", "ann2", "ann2"}, ACTOR);
-    EXPECT_EQ(refusal([&] { enrol(scanner, ann, QStringLiteral("Right thumb"), three("t"), ACTOR); }),
+    EXPECT_EQ(test::refusal_of<FingerprintError>([&] { enrol(scanner, ann, QStringLiteral("Right thumb"), three("t"), ACTOR); }),
               "An employee can have 2 fingers enrolled.");
-    EXPECT_EQ(refusal([&] { enrol(scanner, ann, RIGHT_INDEX, three("t"), ACTOR); }),
+    EXPECT_EQ(test::refusal_of<FingerprintError>([&] { enrol(scanner, ann, RIGHT_INDEX, three("t"), ACTOR); }),
               "That finger is already enrolled. Remove it first to enrol it again.");
     EXPECT_EQ(test::count_rows("fingerprint_templates"), templates + 1);
     EXPECT_EQ(test::count_rows("audit_log"), lines + 1);

@@ -3,6 +3,7 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/refusal.h"
 
 namespace qm {
 namespace {
@@ -70,12 +71,7 @@ TEST_F(SettingsTest, RefusalsNameTheEarliestRuleAndStoreNothing)
          "Usual Sunday rate must be a number."},
     };
     for (const RefusalCase& c : cases) {
-        try {
-            save_settings(c.values);
-            ADD_FAILURE() << "accepted: " << c.message;
-        } catch (const ValueError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(test::refusal_of([&] { save_settings(c.values); }), c.message);
         EXPECT_EQ(row_count(), 0) << c.message;
     }
 }

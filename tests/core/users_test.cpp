@@ -3,8 +3,8 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/refusal.h"
 
-#include <functional>
 
 namespace qm {
 namespace {
@@ -30,16 +30,6 @@ protected:
         }
         return {};
     }
-
-    static void expect_refusal(const std::function<void()>& call, const char* message)
-    {
-        try {
-            call();
-            ADD_FAILURE() << "not refused: " << message;
-        } catch (const ValueError& error) {
-            EXPECT_STREQ(error.what(), message);
-        }
-    }
 };
 
 TEST_F(UsersTest, AddRefusalsInOrder)
@@ -59,7 +49,7 @@ TEST_F(UsersTest, AddRefusalsInOrder)
         {QStringLiteral("ADMIN2"), "password", "viewer", "That username is already taken."},
     };
     for (const auto& c : cases) {
-        expect_refusal([&] { add_user(c.name, c.password, c.role); }, c.message);
+        EXPECT_EQ(test::refusal_of([&] { add_user(c.name, c.password, c.role); }), c.message);
     }
     ASSERT_EQ(list_users().size(), 1u);
     EXPECT_EQ(list_users()[0].username, u"admin2");
@@ -74,8 +64,10 @@ TEST_F(UsersTest, TakenNameIncludesDisabledAccounts)
     add_user(QStringLiteral("ann"), QStringLiteral("password"), QStringLiteral("admin"));
     add_user(QStringLiteral("bob"), QStringLiteral("password"), QStringLiteral("admin"));
     update_user(id_of("bob"), QStringLiteral("admin"), false);
-    expect_refusal([] { add_user(QStringLiteral("BOB"), QStringLiteral("password"), QStringLiteral("viewer")); },
-                   "That username is already taken.");
+    EXPECT_EQ(test::refusal_of([] {
+                  add_user(QStringLiteral("BOB"), QStringLiteral("password"), QStringLiteral("viewer"));
+              }),
+              "That username is already taken.");
 }
 
 TEST_F(UsersTest, UpdateRefusalsInOrder)
@@ -101,7 +93,8 @@ TEST_F(UsersTest, UpdateRefusalsInOrder)
          "There must always be at least one active administrator."},
     };
     for (const auto& c : cases) {
-        expect_refusal([&] { update_user(c.id, c.role, c.active, c.password, c.acting); }, c.message);
+        EXPECT_EQ(test::refusal_of([&] { update_user(c.id, c.role, c.active, c.password, c.acting); }),
+                  c.message);
         EXPECT_EQ(user("ann").role, u"admin");
         EXPECT_EQ(user("ann").is_active, 1);
     }
@@ -113,8 +106,8 @@ TEST_F(UsersTest, TwoAdministratorsMayChangeEachOtherUntilOneIsLeft)
     add_user(QStringLiteral("bob"), QStringLiteral("password"), QStringLiteral("admin"));
     update_user(id_of("ann"), QStringLiteral("manager"), true, std::nullopt, QStringLiteral("ann"));
     EXPECT_EQ(user("ann").role, u"manager");
-    expect_refusal([&] { update_user(id_of("bob"), QStringLiteral("viewer"), true); },
-                   "There must always be at least one active administrator.");
+    EXPECT_EQ(test::refusal_of([&] { update_user(id_of("bob"), QStringLiteral("viewer"), true); }),
+              "There must always be at least one active administrator.");
     // A disabled administrator, or one already not an administrator, changes freely.
     update_user(id_of("ann"), QStringLiteral("admin"), false);
     update_user(id_of("ann"), QStringLiteral("viewer"), false);

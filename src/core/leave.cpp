@@ -1,0 +1,202 @@
+#include "core/leave.h"
+
+#include "core/errors.h"
+#include "core/holidays.h"
+#include "core/local_time.h"
+#include "core/numbers.h"
+#include "db/database.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace qm {
+namespace {
+
+constexpr int CERTIFICATE_LOOKBACK_DAYS = 56;
+
+LeaveRecord leave_record(const db::Row& row)
+{
+    return {row.integer("id"),          row.integer("employee_id"),
+            row.text("leave_type"),     row.text("start_date"),
+            row.text("end_date"),       row.real("days"),
+            row.integer("certificate_seen"), row.text("note"),
+            row.optional_text("created_by"), row.text("created_at"),
+            row.integer("voided"),      row.optional_text("voided_by"),
+            row.optional_text("void_reason")};
+}
+
+}  // namespace
+
+const TextMap LEAVE_TYPES = {
+    {QStringLiteral("ANNUAL"), QStringLiteral("Annual")},
+    {QStringLiteral("SICK"), QStringLiteral("Sick")},
+    {QStringLiteral("FAMILY"), QStringLiteral("Family responsibility")},
+    {QStringLiteral("UNPAID"), QStringLiteral("Unpaid")},
+};
+
+LeaveDays::LeaveDays()
+{
+    for (const QString& code : LEAVE_TYPES.keys()) {
+        entries_.emplace_back(code, 0.0);
+    }
+}
+
+double LeaveDays::at(QStringView leave_type) const
+{
+    for (const Entry& entry : entries_) {
+        if (entry.first == leave_type) {
+            return entry.second;
+        }
+    }
+    throw std::out_of_range("no leave type " + leave_type.toString().toStdString());
+}
+
+void LeaveDays::add(QStringView leave_type, double days)
+{
+    for (Entry& entry : entries_) {
+        if (entry.first == leave_type) {
+            entry.second += days;
+            return;
+        }
+    }
+    throw std::out_of_range("no leave type " + leave_type.toString().toStdString());
+}
+
+qint64 days_per_week(const EmployeeRecord& employee)
+{
+    return employee.work_days == 0 ? 5 : employee.work_days;
+}
+
+QDate add_months(QDate day, int months)
+{
+    const int index = day.month() - 1 + months;
+    // Rounded down, and a remainder from 0 to 11, also for a negative index.
+    const int year_shift = index >= 0 ? index / 12 : -((-index + 11) / 12);
+    const int month = index - year_shift * 12 + 1;
+    const int year = day.year() + year_shift;
+    const int last_day = QDate(year, month, 1).daysInMonth();
+    return QDate(year, month, std::min(day.day(), last_day));
+}
+
+int whole_months(QDate start, QDate end)
+{
+    const int months = (end.year() - start.year()) * 12 + end.month() - start.month();
+    return add_months(start, months) > end ? months - 1 : months;
+}
+
+int working_days(const EmployeeRecord& employee, QDate start, QDate end)
+{
+    const qint64 per_week = days_per_week(employee);
+    int count = 0;
+    for (QDate day = start; day <= end; day = day.addDays(1)) {
+        if (day.dayOfWeek() - 1 < per_week && !holiday_name(day)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+qint64 add_leave(const EmployeeRecord& employee, const QString& leave_type, QDate start, QDate end,
+                 std::optional<double> days, bool certificate_seen, const QString& note,
+                 const std::optional<QString>& actor)
+{
+    if (!LEAVE_TYPES.contains(leave_type)) {
+        throw ValueError(QStringLiteral("Please choose a type of leave."));
+    }
+    if (start > end) {
+        throw ValueError(QStringLiteral("The first day is after the last day."));
+    }
+    const int normal = working_days(employee, start, end);
+    if (normal == 0) {
+        throw ValueError(QStringLiteral(
+            "Those dates have no working days (weekends and public holidays don't count)."));
+    }
+    const double wanted = days.value_or(normal);
+    if (!(wanted > 0 && wanted <= normal)) {
+        throw ValueError(
+            QStringLiteral("Days must be more than 0 and no more than %1 for those dates.")
+                .arg(normal));
+    }
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    if (!list_leave(conn, employee.id, start, end).empty()) {
+        throw ValueError(QStringLiteral("This employee already has leave on some of those dates."));
+    }
+    conn.execute("INSERT INTO leave_records (employee_id, leave_type, start_date, end_date, days, "
+                 "certificate_seen, note, created_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                 {employee.id, leave_type, iso_text(start), iso_text(end), wanted,
+                  certificate_seen, note.trimmed(), actor});
+    const qint64 id = conn.last_insert_id();
+    db::log_action(conn, actor, QStringLiteral("Leave captured"),
+                   QStringLiteral("%1: %2 %3 to %4, %5 day(s)")
+                       .arg(employee.employee_no, LEAVE_TYPES.at(leave_type), iso_text(start),
+                            iso_text(end), short_text(wanted)));
+    transaction.commit();
+    return id;
+}
+
+void cancel_leave(qint64 record_id, const std::optional<QString>& reason,
+                  const std::optional<QString>& actor)
+{
+    const QString why = reason.value_or(QString()).trimmed();
+    if (why.isEmpty()) {
+        throw ValueError(QStringLiteral("Please give a reason for cancelling the leave."));
+    }
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    const std::optional<db::Row> row =
+        conn.query_one("SELECT * FROM leave_records WHERE id = ?", {record_id});
+    if (!row || row->integer("voided") != 0) {
+        throw ValueError(QStringLiteral("That leave has already been cancelled."));
+    }
+    conn.execute("UPDATE leave_records SET voided = 1, voided_by = ?, void_reason = ? WHERE id = ?",
+                 {actor, why, record_id});
+    db::log_action(conn, actor, QStringLiteral("Leave cancelled"),
+                   QStringLiteral("Employee %1: %2 to %3. Reason: %4")
+                       .arg(QString::number(row->integer("employee_id")), row->text("start_date"),
+                            row->text("end_date"), why));
+    transaction.commit();
+}
+
+std::vector<LeaveRecord> list_leave(qint64 employee_id, std::optional<QDate> start,
+                                    std::optional<QDate> end)
+{
+    db::Connection conn = db::get_connection();
+    return list_leave(conn, employee_id, start, end);
+}
+
+std::vector<LeaveRecord> list_leave(db::Connection& conn, qint64 employee_id,
+                                    std::optional<QDate> start, std::optional<QDate> end)
+{
+    // ISO date texts compare as dates; a missing bound is NULL and leaves its side open.
+    const std::vector<db::Row> rows = conn.query(
+        "SELECT * FROM leave_records WHERE employee_id = ? AND voided = 0 "
+        "AND (?2 IS NULL OR end_date >= ?2) AND (?3 IS NULL OR start_date <= ?3) "
+        "ORDER BY start_date",
+        {employee_id, start ? std::optional<QString>(iso_text(*start)) : std::nullopt,
+         end ? std::optional<QString>(iso_text(*end)) : std::nullopt});
+    std::vector<LeaveRecord> records;
+    records.reserve(rows.size());
+    for (const db::Row& row : rows) {
+        records.push_back(leave_record(row));
+    }
+    return records;
+}
+
+bool certificate_can_be_requested(const EmployeeRecord& employee, QDate start, QDate /*end*/,
+                                  double days)
+{
+    if (days > 2) {
+        return true;
+    }
+    int sick_records = 0;
+    for (const LeaveRecord& record :
+         list_leave(employee.id, start.addDays(-CERTIFICATE_LOOKBACK_DAYS), start.addDays(-1))) {
+        if (record.leave_type == u"SICK") {
+            ++sick_records;
+        }
+    }
+    return sick_records >= 2;
+}
+
+}  // namespace qm

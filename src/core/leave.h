@@ -1,0 +1,122 @@
+#pragma once
+// Employees' leave under the defaults of the Basic Conditions of Employment Act: capturing
+// and cancelling leave records, the working days of a range, the leave days taken in a
+// period and the balances on a date. Leave records are never deleted: a cancelled record
+// is voided with who cancelled it and why, and from then on counts nowhere.
+
+#include "core/employees.h"
+#include "core/text_map.h"
+#include "db/sqlite.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+// The leave types, code to label, in the order of the leave page's list: ANNUAL "Annual",
+// SICK "Sick", FAMILY "Family responsibility", UNPAID "Unpaid".
+extern const TextMap LEAVE_TYPES;
+
+// One leave_records row, every column, copied out of the database.
+struct LeaveRecord {
+    qint64 id = 0;
+    qint64 employee_id = 0;
+    QString leave_type;
+    QString start_date;  // "YYYY-MM-DD", the first day of the leave
+    QString end_date;    // "YYYY-MM-DD", the last day, included
+    double days = 0.0;   // may be fewer than the working days of the range (half days)
+    qint64 certificate_seen = 0;
+    QString note;
+    std::optional<QString> created_by;
+    QString created_at;
+    qint64 voided = 0;
+    std::optional<QString> voided_by;
+    std::optional<QString> void_reason;
+};
+
+// Days of leave by type: always the four types of LEAVE_TYPES, in that order, 0 for a type
+// without leave.
+class LeaveDays {
+public:
+    using Entry = std::pair<QString, double>;
+
+    LeaveDays();
+
+    // The days of a leave type; a code that is not a leave type is std::out_of_range.
+    double at(QStringView leave_type) const;
+    void add(QStringView leave_type, double days);
+
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+    bool operator==(const LeaveDays&) const = default;
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// The leave days an employee has left on a date, each rounded to two decimals; none of
+// them is capped, so any may be below 0.
+struct LeaveBalances {
+    double annual = 0.0;       // ANNUAL: accrued since the start (or balance) date, less taken
+    double sick = 0.0;         // SICK: left in the current 36-month cycle, or earned so far
+    double family = 0.0;       // FAMILY: left in the current year of service
+    QDate sick_cycle_end;      // the last day of the current sick-leave cycle
+};
+
+// The days the employee works a week, counted from Monday: `work_days`, or 5 when not set.
+qint64 days_per_week(const EmployeeRecord& employee);
+
+// `day` moved by whole months (negative allowed), keeping the day of the month where the
+// target month has it and taking that month's last day where it does not.
+QDate add_months(QDate day, int months);
+
+// The completed months from `start` to `end`.
+int whole_months(QDate start, QDate end);
+
+// The days from `start` to `end` on which the employee normally works: the first
+// `work_days` days of each week counted from Monday (5 when not set), leaving out public
+// holidays. 0 when `start` is after `end`.
+int working_days(const EmployeeRecord& employee, QDate start, QDate end);
+
+// Captures leave and gives the new record's id. `days` defaults to the working days of the
+// range. Refusals are ValueErrors and store nothing.
+qint64 add_leave(const EmployeeRecord& employee, const QString& leave_type, QDate start, QDate end,
+                 std::optional<double> days = std::nullopt, bool certificate_seen = false,
+                 const QString& note = QString(),
+                 const std::optional<QString>& actor = std::nullopt);
+
+// Cancels a leave record, keeping who cancelled it and why.
+void cancel_leave(qint64 record_id, const std::optional<QString>& reason,
+                  const std::optional<QString>& actor);
+
+// The employee's records that are not cancelled and share a day with the range (a missing
+// bound leaves that side open), by first day.
+std::vector<LeaveRecord> list_leave(qint64 employee_id, std::optional<QDate> start = std::nullopt,
+                                    std::optional<QDate> end = std::nullopt);
+std::vector<LeaveRecord> list_leave(db::Connection& conn, qint64 employee_id,
+                                    std::optional<QDate> start, std::optional<QDate> end);
+
+// Whether the employer may ask for a medical certificate for sick leave from `start`: more
+// than 2 days, or at least two sick records in the 8 weeks before. The last day plays no
+// part in the rule.
+bool certificate_can_be_requested(const EmployeeRecord& employee, QDate start, QDate end,
+                                  double days);
+
+// The leave days by type within the period: a record that crosses an edge of the period
+// adds the share of its days that its working days inside the period bear to all of its
+// working days. Not rounded.
+LeaveDays days_in_period(const EmployeeRecord& employee, QDate start, QDate end);
+LeaveDays days_in_period(db::Connection& conn, const EmployeeRecord& employee, QDate start,
+                         QDate end);
+
+// The balances on `as_of` (today when not given), or nothing when the employee has no
+// readable start date on or before that day.
+std::optional<LeaveBalances> balances(const EmployeeRecord& employee,
+                                      std::optional<QDate> as_of = std::nullopt);
+
+}  // namespace qm

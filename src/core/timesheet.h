@@ -1,0 +1,89 @@
+#pragma once
+// Worked hours: clock records paired into shifts, and an employee's days in a period split
+// into ordinary, overtime, Sunday and public-holiday minutes under the company's hours
+// rules, with paid and unpaid breaks, the automatic break and the problems to check.
+// Worked hours are computed whenever they are asked for and never stored; every amount of
+// time here is a whole number of minutes.
+
+#include "core/clock_records.h"
+#include "core/employees.h"
+#include "core/leave.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// One counted shift: a clock-in and the clock-out that closed it, to the second.
+struct Shift {
+    QDateTime clock_in;
+    QDateTime clock_out;
+    bool operator==(const Shift&) const = default;
+};
+
+// Something in the records that needs checking, dated on the day it concerns.
+struct Problem {
+    QDate date;
+    QString text;
+    bool operator==(const Problem&) const = default;
+};
+
+struct Pairing {
+    std::vector<Shift> shifts;      // in the order in which they were closed
+    std::vector<Problem> problems;  // in the order in which they were found
+};
+
+// One day of one employee: the shifts that began on `day` and their minutes. The day's
+// time is of one kind: `holiday` on a counted public holiday, else `sunday` on a Sunday,
+// else `ordinary` and `overtime`.
+struct DayHours {
+    QDate day;
+    std::vector<Shift> shifts;
+    qint64 worked = 0;  // after unpaid breaks and the automatic break
+    qint64 ordinary = 0;
+    qint64 overtime = 0;
+    qint64 sunday = 0;
+    qint64 holiday = 0;
+    QString holiday_name;  // empty unless the day counted as a public holiday
+    qint64 unpaid_break = 0;
+    qint64 paid_break = 0;
+};
+
+// One employee over one period, both days included.
+struct Summary {
+    EmployeeRecord employee;
+    std::vector<DayHours> days;       // the dates on which a counted shift began, ascending
+    std::vector<Problem> exceptions;  // dated inside the period, by date and then text
+    qint64 ordinary = 0;
+    qint64 overtime = 0;
+    qint64 sunday = 0;
+    qint64 holiday = 0;
+    LeaveDays leave;
+
+    // All worked minutes: breaks and leave are not part of it.
+    qint64 total() const { return ordinary + overtime + sunday + holiday; }
+};
+
+// Pairs one employee's clock records, in the order given (as list_events gives them), into
+// shifts. A clock-in still open and more than `max_shift_msecs` before `now` is a missing
+// clock-out; an open one no older than that (the employee is at work) gives nothing.
+Pairing pair_events(const std::vector<ClockRecord>& events, double max_shift_msecs,
+                    const QDateTime& now);
+
+// Whole hours, a colon and two-digit minutes: 450 gives "7:30".
+QString hours_text(qint64 minutes);
+
+// The hours with two decimals: 450 gives "7.50".
+QString decimal_hours(qint64 minutes);
+
+// The employee's worked hours from `start` to `end` under the current settings. Open
+// clock-ins and breaks are judged against `now` (the current local time when not given).
+// A stored hours setting that is not a number is a DataError.
+Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
+                         const std::optional<QDateTime>& now = std::nullopt);
+
+}  // namespace qm

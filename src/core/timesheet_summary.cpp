@@ -1,0 +1,229 @@
+// An employee's worked hours in a period, day by day.
+
+#include "core/timesheet.h"
+
+#include "core/clocking.h"
+#include "core/errors.h"
+#include "core/holidays.h"
+#include "core/local_time.h"
+#include "core/numbers.h"
+#include "core/settings.h"
+#include "db/database.h"
+
+#include <algorithm>
+#include <map>
+
+namespace qm {
+namespace {
+
+constexpr double MSECS_AN_HOUR = 3600.0 * 1000.0;
+constexpr qint64 MSECS_A_MINUTE = 60 * 1000;
+// The reading window reaches this far beyond the weeks of the period, more than the
+// longest shift can last, so that shifts crossing its edges find both their ends.
+constexpr int WINDOW_MARGIN_DAYS = 2;
+
+// The hours rules of the settings, converted once for a summary.
+struct HoursRules {
+    qint64 weekly_limit = 0;  // ordinary minutes a week
+    qint64 daily_limit = 0;   // ordinary minutes a day
+    double max_shift_msecs = 0.0;
+    qint64 auto_break = 0;        // minutes taken off a long day without unpaid breaks
+    qint64 auto_break_after = 0;  // minutes a day must exceed for the automatic break
+    bool holidays_on = false;
+    bool lunch_paid = false;
+    bool tea_paid = false;
+};
+
+double number_setting(const TextMap& settings, const char* key)
+{
+    const QString name = QString::fromLatin1(key);
+    const QString& text = settings.at(name);
+    const std::optional<double> value = read_decimal(text);
+    if (!value) {
+        throw DataError(QStringLiteral("The hours setting %1 holds '%2', which is not a number.")
+                            .arg(name, text));
+    }
+    return *value;
+}
+
+HoursRules read_rules(const TextMap& settings)
+{
+    const auto yes = [&settings](const char* key) {
+        return settings.at(QString::fromLatin1(key)) == u"1";
+    };
+    HoursRules rules;
+    rules.weekly_limit = round_even(number_setting(settings, "weekly_ordinary_hours") * 60);
+    rules.daily_limit = round_even(number_setting(settings, "daily_ordinary_hours") * 60);
+    rules.max_shift_msecs = number_setting(settings, "max_shift_hours") * MSECS_AN_HOUR;
+    rules.auto_break = round_even(number_setting(settings, "auto_break_minutes"));
+    rules.auto_break_after = round_even(number_setting(settings, "auto_break_after_hours") * 60);
+    rules.holidays_on = yes("public_holidays_on");
+    rules.lunch_paid = yes("lunch_paid");
+    rules.tea_paid = yes("tea_paid");
+    return rules;
+}
+
+// An ended break, as wall-clock milliseconds.
+struct KeptBreak {
+    qint64 start = 0;
+    qint64 end = 0;
+    bool paid = false;
+};
+
+bool is_paid(const HoursRules& rules, const QString& break_type)
+{
+    return (break_type == u"LUNCH" && rules.lunch_paid) || (break_type == u"TEA" && rules.tea_paid);
+}
+
+qint64 msecs_of(const QDateTime& when)
+{
+    return when.toMSecsSinceEpoch();
+}
+
+// Keeps the ended breaks; a break never ended and older than the longest shift is a
+// problem, and one still running counts nowhere.
+std::vector<KeptBreak> kept_breaks(const std::vector<BreakRecord>& records,
+                                   const HoursRules& rules, const QDateTime& now,
+                                   std::vector<Problem>& problems)
+{
+    std::vector<KeptBreak> kept;
+    for (const BreakRecord& record : records) {
+        const QDateTime start = read_stamp(record.start_time);
+        if (record.end_time && !record.end_time->isEmpty()) {
+            kept.push_back({msecs_of(start), msecs_of(read_stamp(*record.end_time)),
+                            is_paid(rules, record.break_type)});
+        } else if (static_cast<double>(msecs_between(start, now)) > rules.max_shift_msecs) {
+            problems.push_back({start.date(), QStringLiteral("%1 at %2 wasn't ended")
+                                                  .arg(break_label(record.break_type),
+                                                       hm_text(start))});
+        }
+    }
+    return kept;
+}
+
+// The Monday on or before the day.
+QDate week_of(QDate day)
+{
+    return day.addDays(1 - day.dayOfWeek());
+}
+
+// Fills in the minutes of one day's shifts before the kind of day is decided.
+void count_worked(DayHours& hours, const std::vector<KeptBreak>& breaks, const HoursRules& rules)
+{
+    qint64 worked = 0;
+    for (const Shift& shift : hours.shifts) {
+        const qint64 in = msecs_of(shift.clock_in);
+        const qint64 out = msecs_of(shift.clock_out);
+        worked += (out - in) / MSECS_A_MINUTE;
+        for (const KeptBreak& pause : breaks) {
+            const qint64 overlap = std::min(out, pause.end) - std::max(in, pause.start);
+            if (overlap > 0) {
+                (pause.paid ? hours.paid_break : hours.unpaid_break) += overlap / MSECS_A_MINUTE;
+            }
+        }
+    }
+    worked = std::max<qint64>(worked - hours.unpaid_break, 0);
+    if (rules.auto_break != 0 && hours.unpaid_break == 0 && worked > rules.auto_break_after) {
+        worked = std::max<qint64>(worked - rules.auto_break, 0);
+    }
+    hours.worked = worked;
+}
+
+// Splits the day's worked minutes by kind; ordinary minutes use up the week's limit.
+void split_worked(DayHours& hours, const HoursRules& rules, qint64& week_used)
+{
+    const std::optional<QString> holiday =
+        rules.holidays_on ? holiday_name(hours.day) : std::nullopt;
+    if (holiday) {
+        hours.holiday = hours.worked;
+        hours.holiday_name = *holiday;
+    } else if (hours.day.dayOfWeek() == Qt::Sunday) {
+        hours.sunday = hours.worked;
+    } else {
+        hours.ordinary = std::min({hours.worked, rules.daily_limit,
+                                   std::max<qint64>(rules.weekly_limit - week_used, 0)});
+        hours.overtime = hours.worked - hours.ordinary;
+        week_used += hours.ordinary;
+    }
+}
+
+// The counted shifts that began from `first` to `last`, by the day they began on.
+std::map<QDate, DayHours> shifts_by_day(const std::vector<Shift>& shifts, QDate first, QDate last)
+{
+    std::map<QDate, DayHours> days;
+    for (const Shift& shift : shifts) {
+        const QDate day = shift.clock_in.date();
+        if (first <= day && day <= last) {
+            DayHours& hours = days[day];
+            hours.day = day;
+            hours.shifts.push_back(shift);
+        }
+    }
+    return days;
+}
+
+// The problems dated from `start` to `end`, by date and then text.
+std::vector<Problem> problems_in_period(std::vector<Problem> problems, QDate start, QDate end)
+{
+    std::erase_if(problems, [&](const Problem& problem) {
+        return problem.date < start || problem.date > end;
+    });
+    std::sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
+        return a.date != b.date ? a.date < b.date : a.text < b.text;
+    });
+    return problems;
+}
+
+}  // namespace
+
+Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
+                         const std::optional<QDateTime>& now)
+{
+    const QDateTime moment = now.value_or(local_now());
+    // One business operation, one connection: the settings, the records and the leave are
+    // read on it in one read transaction, so they all come from the same moment.
+    db::Connection conn = db::get_connection();
+    const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
+    const HoursRules rules = read_rules(get_all(conn));
+    // Weeks run Monday to Sunday: the days of the period's first week before `start` count
+    // towards its weekly limit.
+    const QDate first = week_of(start);
+    const QDate window_start = first.addDays(-WINDOW_MARGIN_DAYS);
+    const QDate window_end = end.addDays(WINDOW_MARGIN_DAYS);
+
+    Pairing pairing =
+        pair_events(list_events(conn, employee.id, window_start, window_end, false),
+                    rules.max_shift_msecs, moment);
+    std::vector<Problem> problems = std::move(pairing.problems);
+    const std::vector<KeptBreak> breaks =
+        kept_breaks(list_breaks(conn, employee.id, window_start, window_end, false), rules, moment,
+                    problems);
+
+    Summary summary;
+    summary.employee = employee;
+    QDate current_week;
+    qint64 week_used = 0;
+    // Each shift counts on the day it began. The days before `start` only carry their
+    // ordinary minutes into the week's limit.
+    for (auto& [day, hours] : shifts_by_day(pairing.shifts, first, end)) {
+        count_worked(hours, breaks, rules);
+        if (week_of(day) != current_week) {
+            current_week = week_of(day);
+            week_used = 0;
+        }
+        split_worked(hours, rules, week_used);
+        if (start <= day) {
+            summary.ordinary += hours.ordinary;
+            summary.overtime += hours.overtime;
+            summary.sunday += hours.sunday;
+            summary.holiday += hours.holiday;
+            summary.days.push_back(std::move(hours));
+        }
+    }
+
+    summary.exceptions = problems_in_period(std::move(problems), start, end);
+    summary.leave = days_in_period(conn, employee, start, end);
+    return summary;
+}
+
+}  // namespace qm
