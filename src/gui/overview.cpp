@@ -4,6 +4,7 @@
 #include "core/crash_guard.h"
 #include "core/employees.h"
 #include "core/local_time.h"
+#include "core/timesheet.h"
 #include "gui/theme.h"
 
 #include <QLabel>
@@ -18,10 +19,19 @@ namespace {
 // Day and month names are English whatever the system's language.
 const QLocale ENGLISH(QLocale::English, QLocale::UnitedKingdom);
 
-// The problem lines of every active employee, employee by employee.
-QStringList problem_lines()
+// The problem lines of every active employee from PROBLEM_DAYS days before `now`'s date up
+// to that date, employee by employee.
+QStringList problem_lines(const QDateTime& now)
 {
-    return {};
+    const QDate end = now.date();
+    const QDate start = end.addDays(-PROBLEM_DAYS);
+    QStringList lines;
+    for (const EmployeeRecord& employee : list_employees(true)) {
+        for (const Problem& problem : employee_summary(employee, start, end, now).exceptions) {
+            lines << problem_line(problem.date, employee.first_name, employee.last_name, problem.text);
+        }
+    }
+    return lines;
 }
 
 }  // namespace
@@ -73,7 +83,8 @@ OverviewPage::OverviewPage()
 
 void OverviewPage::refresh()
 {
-    const std::vector<WhoIsInRow> people = who_is_in();
+    const QDateTime now = local_now();
+    const std::vector<WhoIsInRow> people = who_is_in(now);
     const std::size_t total = list_employees(true).size();
     count_->setText(tr("%1 of %2 employees clocked in").arg(people.size()).arg(total));
 
@@ -84,7 +95,7 @@ void OverviewPage::refresh()
     }
     fill_table(table_, rows);
 
-    const QStringList lines = problem_lines();
+    const QStringList lines = problem_lines(now);
     problems_->setText(problems_text(lines));
     problems_->setStyleSheet(QStringLiteral("color: %1;").arg(lines.isEmpty() ? MUTED : RED));
 }

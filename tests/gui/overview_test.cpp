@@ -1,5 +1,6 @@
 #include "gui/overview.h"
 
+#include "core/clock_records.h"
 #include "core/clocking.h"
 #include "core/employees.h"
 #include "core/local_time.h"
@@ -88,6 +89,32 @@ TEST_F(OverviewPageTest, WhoIsInAmongTheActiveEmployees)
         EXPECT_EQ(table->item(0, c)->text(), first[c]);
         EXPECT_EQ(table->item(1, c)->text(), second[c]);
     }
+}
+
+TEST_F(OverviewPageTest, ProblemsOfTheLastSevenDaysByEmployee)
+{
+    const QDate today = local_today();
+    const auto manual = [](qint64 employee, QDate day, int hour, const char* type) {
+        add_manual_event(employee, wall_time(day, QTime(hour, 0)), type, QStringLiteral("test"),
+                         QStringLiteral("alice"));
+    };
+    const qint64 botha = test::seed_employee("E1", "Anna", "Botha");
+    const qint64 appel = test::seed_employee("E2", "Piet", "Appel");
+    const qint64 gone = test::seed_employee("E3", "Zola", "Aaron");
+    manual(botha, today.addDays(-2), 8, "IN");
+    manual(appel, today.addDays(-8), 10, "OUT");
+    manual(appel, today.addDays(-7), 11, "OUT");
+    manual(gone, today.addDays(-1), 9, "OUT");
+    save_employee({{"employee_no", "E3"}, {"first_name", "Zola"}, {"last_name", "Aaron"}, {"is_active", false}},
+                  std::nullopt, gone);
+
+    const OverviewPage page;
+    // Employee by employee in name order, each one's problems by date; eight days back is
+    // out of the period, seven days back is in it.
+    EXPECT_EQ(problems(page)->text(),
+              problem_line(today.addDays(-7), "Piet", "Appel", "Clock-out at 11:00 has no clock-in") + "\n"
+                  + problem_line(today.addDays(-2), "Anna", "Botha", "Missing clock-out after 08:00"));
+    EXPECT_EQ(problems(page)->styleSheet(), QStringLiteral("color: %1;").arg(RED));
 }
 
 TEST_F(OverviewPageTest, ReloadsEveryThirtySeconds)
