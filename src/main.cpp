@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -74,15 +75,19 @@ int run(int& argc, char** argv, bool terminal)
             return 0;
         }
     }
-    std::unique_ptr<QWidget> window;
+    // Windows that replace one another release themselves once closed; the first one is
+    // released here at the end when it has not gone already.
+    QPointer<QWidget> window;
     if (terminal) {
-        window = std::make_unique<qm::gui::TerminalWindow>();
+        window = new qm::gui::TerminalWindow;
         window->showFullScreen();
     } else {
-        window = std::make_unique<qm::gui::LoginWindow>();
+        window = new qm::gui::LoginWindow;
         window->show();
     }
-    return app.exec();
+    const int status = app.exec();
+    delete window.data();
+    return status;
 }
 
 }  // namespace
