@@ -76,14 +76,16 @@ int run(int& argc, char** argv, bool terminal)
         }
     }
     // The first window, like every later one, deletes itself once it is closed; the event
-    // loop ends when the last visible window has closed, or when a screen asks it to quit
-    // (which closes the windows still open).
+    // loop ends when the last visible window has closed, or when a screen asks it to quit,
+    // and the windows still open then are deleted afterwards.
     if (terminal) {
         qm::gui::new_window<qm::gui::TerminalWindow>()->showFullScreen();
     } else {
         qm::gui::new_window<qm::gui::LoginWindow>()->show();
     }
-    return app.exec();
+    const int status = app.exec();
+    qm::gui::delete_remaining_windows();
+    return status;
 }
 
 }  // namespace

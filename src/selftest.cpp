@@ -6,6 +6,7 @@
 #include "db/database.h"
 #include "gui/application.h"
 #include "gui/dashboard.h"
+#include "gui/fingerprints.h"
 #include "gui/first_run.h"
 #include "gui/login.h"
 #include "gui/settings_hub.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <stdexcept>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -58,18 +60,20 @@ void check_style(gui::Application& app)
           "the application style sheet does not apply");
 }
 
-template <typename Window>
-void build()
+template <typename Window, typename... Arguments>
+void build(Arguments&&... arguments)
 {
-    Window window;
+    Window window(std::forward<Arguments>(arguments)...);
     window.ensurePolished();
 }
 
-// Each window class is built once, without being shown.
+// Each window class is built once, without being shown; the terminal's scanner watcher
+// is stopped again as the terminal goes.
 void build_screens()
 {
     build<gui::Dashboard>();
     build<gui::SettingsHub>();
+    build<gui::FingerprintDialog>(nullptr, EmployeeRecord{});
     build<gui::LoginWindow>();
     build<gui::TerminalWindow>();
     build<gui::FirstRunDialog>();

@@ -72,4 +72,13 @@ std::shared_ptr<Scanner> detect_scanner()
     return nullptr;
 }
 
+void close_quietly(Scanner& scanner) noexcept
+{
+    try {
+        scanner.close();
+    } catch (...) {
+        // A device that fails to close is given up all the same.
+    }
+}
+
 }  // namespace qm

@@ -44,4 +44,7 @@ extern std::vector<std::shared_ptr<ScannerDriver>> DRIVERS;
 // matches and closes it, so every call on the one given is serialised on one lock.
 std::shared_ptr<Scanner> detect_scanner();
 
+// Closes the scanner, ignoring a failure: the device is let go either way.
+void close_quietly(Scanner& scanner) noexcept;
+
 }  // namespace qm

@@ -1,23 +1,412 @@
 #include "gui/terminal.h"
 
+#include "core/clocking.h"
+#include "core/crash_guard.h"
+#include "core/errors.h"
+#include "core/fingerprint_matching.h"
+#include "core/local_time.h"
+#include "core/settings.h"
+#include "core/version.h"
+#include "gui/login.h"
+#include "gui/manager_login.h"
 #include "gui/theme.h"
+#include "gui/windows.h"
 
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace qm::gui {
+namespace {
+
+// %1 VERDEL_DARK, %2 SAGE, %3 VERDEL.
+constexpr char WINDOW_SHEET[] = R"css(
+QWidget { background: %1; color: white; }
+QLabel { background: transparent; }
+QLineEdit {
+    background: white; color: %1; font-size: 28px; padding: 12px;
+    border: 2px solid %2; border-radius: 8px;
+}
+QLineEdit:focus { border: 3px solid white; }
+QPushButton {
+    background: %3; color: white; font-size: 26px; font-weight: 700; border: none;
+    border-radius: 8px; min-height: 62px;
+}
+QPushButton:hover { background: %2; }
+)css";
+
+// %1 LEAF_BG, %2 VERDEL_DARK.
+constexpr char CLOSE_DIALOG_SHEET[] = R"css(
+QWidget { background: %1; color: %2; font-size: 13px; }
+QLineEdit { font-size: 13px; padding: 6px; }
+QPushButton { font-size: 13px; min-height: 30px; }
+)css";
+
+constexpr char SMALL_KEY_SHEET[] = "font-size: 18px;";
+
+const QString TYPE_PROMPT = QStringLiteral("Enter your employee number and PIN");
+
+QString idle_sheet()
+{
+    return QStringLiteral("font-size: 22px; color: %1;").arg(LEAF_BG);
+}
+
+// The employee whose finger this is, or nothing. Any failure on the way (the scanner,
+// the template store, a scanner that the watcher has dropped) counts as no match.
+std::optional<qint64> match_finger(const std::shared_ptr<Scanner>& scanner, const QByteArray& sample)
+{
+    if (!scanner) {
+        return std::nullopt;
+    }
+    try {
+        return identify(*scanner, sample);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
 
 TerminalWindow::TerminalWindow()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    auto* title = heading(new QLabel(tr("Clocking terminal")), 22);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    auto* note = new QLabel(tr("Clocking in and out is not available in this build yet."));
-    note->setAlignment(Qt::AlignCenter);
-    layout->addWidget(note);
-    layout->addStretch();
+    setWindowTitle(QString::fromLatin1(APP_NAME) + QStringLiteral(" clocking terminal"));
+    setStyleSheet(QString::fromLatin1(WINDOW_SHEET).arg(VERDEL_DARK, SAGE, VERDEL));
+
+    const QString company_name = get_all().at(u"company_name");
+    company_ = new QLabel(company_name.isEmpty() ? QString::fromLatin1(APP_NAME) : company_name);
+    company_->setObjectName(QStringLiteral("company"));
+    company_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600;"));
+
+    clock_ = new QLabel;
+    clock_->setObjectName(QStringLiteral("clock"));
+    clock_->setAlignment(Qt::AlignCenter);
+    clock_->setStyleSheet(QStringLiteral("font-size: 84px; font-weight: 700;"));
+
+    date_ = new QLabel;
+    date_->setObjectName(QStringLiteral("date"));
+    date_->setAlignment(Qt::AlignCenter);
+    date_->setStyleSheet(QStringLiteral("font-size: 24px;"));
+
+    result_ = new QLabel(TYPE_PROMPT);
+    result_->setObjectName(QStringLiteral("result"));
+    result_->setAlignment(Qt::AlignCenter);
+    result_->setWordWrap(true);
+    result_->setMinimumHeight(120);
+    show_idle();
+
+    scanner_status_ = new QLabel;
+    scanner_status_->setObjectName(QStringLiteral("scanner_status"));
+    scanner_status_->setAlignment(Qt::AlignCenter);
+    scanner_status_->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(LEAF_BG));
+
+    number_input_ = new QLineEdit;
+    number_input_->setObjectName(QStringLiteral("number_input"));
+    number_input_->setPlaceholderText(tr("Employee number"));
+    pin_input_ = new QLineEdit;
+    pin_input_->setObjectName(QStringLiteral("pin_input"));
+    pin_input_->setPlaceholderText(tr("PIN"));
+    pin_input_->setEchoMode(QLineEdit::Password);
+    pin_input_->setMaxLength(6);
+    connect(number_input_, &QLineEdit::returnPressed, pin_input_,
+            [this] { pin_input_->setFocus(); });
+    connect(pin_input_, &QLineEdit::returnPressed, this, guard([this] { submit(); }));
+
+    auto* keypad = new QGridLayout;
+    keypad->setSpacing(10);
+    for (int i = 0; i < 9; ++i) {
+        keypad->addWidget(key(QString::number(i + 1)), i / 3, i % 3);
+    }
+    keypad->addWidget(key(tr("Clear"), &TerminalWindow::clear_field), 3, 0);
+    keypad->addWidget(key(QStringLiteral("0")), 3, 1);
+    keypad->addWidget(key(tr("Back"), &TerminalWindow::backspace), 3, 2);
+
+    submit_button_ = new QPushButton(tr("Clock in / out"));
+    submit_button_->setFocusPolicy(Qt::NoFocus);
+    submit_button_->setStyleSheet(QStringLiteral("background: white; color: %1;").arg(VERDEL_DARK));
+    connect(submit_button_, &QPushButton::clicked, this, guard([this] { submit(); }));
+
+    auto* form = new QVBoxLayout;
+    form->setSpacing(12);
+    form->addWidget(scanner_status_);
+    form->addWidget(number_input_);
+    form->addWidget(pin_input_);
+    form->addLayout(keypad);
+    form->addWidget(submit_button_);
+    auto* form_box = new QWidget;
+    form_box->setLayout(form);
+    form_box->setMaximumWidth(480);
+
+    auto* left = new QVBoxLayout;
+    left->addStretch(1);
+    left->addWidget(clock_);
+    left->addWidget(date_);
+    left->addSpacing(24);
+    left->addWidget(result_);
+    left->addStretch(1);
+
+    lunch_button_ = break_button(tr("Lunch"), QStringLiteral("LUNCH"));
+    tea_button_ = break_button(tr("Tea"), QStringLiteral("TEA"));
+    auto* breaks = new QHBoxLayout;
+    breaks->setSpacing(12);
+    breaks->addStretch(1);
+    breaks->addWidget(lunch_button_, 2);
+    breaks->addWidget(tea_button_, 2);
+    left->addLayout(breaks);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(40);
+    body->addLayout(left, 3);
+    body->addWidget(form_box, 2);
+
+    auto* close_btn = new QPushButton(tr("Close terminal"));
+    close_btn->setFocusPolicy(Qt::NoFocus);
+    close_btn->setStyleSheet(QStringLiteral("font-size: 13px; min-height: 28px; padding: 4px 12px; "
+                                            "background: transparent; color: %1; font-weight: 400;")
+                                 .arg(LEAF_BG));
+    connect(close_btn, &QPushButton::clicked, this, guard([this] { ask_to_close(); }));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(company_);
+    top->addStretch(1);
+    top->addWidget(close_btn);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(36, 24, 36, 36);
+    root->addLayout(top);
+    root->addLayout(body, 1);
+
+    active_ = number_input_;
+    number_input_->installEventFilter(this);
+    pin_input_->installEventFilter(this);
+
+    tick_timer_ = new QTimer(this);
+    connect(tick_timer_, &QTimer::timeout, this, &TerminalWindow::tick);
+    tick_timer_->start(1000);
+    tick();
+
+    reset_timer_ = new QTimer(this);
+    reset_timer_->setObjectName(QStringLiteral("reset_timer"));
+    reset_timer_->setSingleShot(true);
+    connect(reset_timer_, &QTimer::timeout, this, &TerminalWindow::reset);
+
+    number_input_->setFocus();
+    set_scanner(QString());
+
+    // Started last, once everything its signals reach is in place.
+    watcher_ = std::make_unique<ScannerWatcher>();
+    connect(watcher_.get(), &ScannerWatcher::connected, this, &TerminalWindow::set_scanner,
+            Qt::QueuedConnection);
+    connect(watcher_.get(), &ScannerWatcher::sample, this,
+            guard([this](const QByteArray& sample) { on_finger(sample); }), Qt::QueuedConnection);
+    watcher_->start();
+}
+
+QPushButton* TerminalWindow::key(const QString& text, Action action)
+{
+    auto* button = new QPushButton(text);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (action != nullptr) {
+        // The two editing keys, "Clear" and "Back", in smaller type.
+        button->setStyleSheet(QString::fromLatin1(SMALL_KEY_SHEET));
+        connect(button, &QPushButton::clicked, this, action);
+    } else {
+        connect(button, &QPushButton::clicked, this, [this, text] { press(text); });
+    }
+    return button;
+}
+
+QPushButton* TerminalWindow::break_button(const QString& text, const QString& kind)
+{
+    auto* button = new QPushButton(text);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(SAGE));
+    connect(button, &QPushButton::clicked, this, guard([this, kind] { press_break(kind); }));
+    return button;
+}
+
+// The keypad types into the entry field that last had the keyboard focus.
+bool TerminalWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == number_input_ || watched == pin_input_)) {
+        active_ = static_cast<QLineEdit*>(watched);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TerminalWindow::press(const QString& text)
+{
+    active_->insert(text);
+}
+
+void TerminalWindow::clear_field()
+{
+    active_->clear();
+}
+
+void TerminalWindow::backspace()
+{
+    active_->backspace();
+}
+
+// The clock and the date always use English names, whatever the system's language.
+void TerminalWindow::tick()
+{
+    const QDateTime now = local_now();
+    const QLocale english(QLocale::English);
+    clock_->setText(english.toString(now, u"HH:mm:ss"));
+    date_->setText(english.toString(now, u"dddd, dd MMMM yyyy"));
+}
+
+void TerminalWindow::show_idle()
+{
+    result_->setText(scanner_name_.isEmpty() ? TYPE_PROMPT : tr("Ready"));
+    result_->setStyleSheet(idle_sheet());
+}
+
+void TerminalWindow::submit()
+{
+    punch_typed([this] { return punch(number_input_->text(), pin_input_->text()); });
+}
+
+// The same button starts and ends a break. With no number typed and a scanner
+// connected, the break waits for a finger instead.
+void TerminalWindow::press_break(const QString& kind)
+{
+    if (number_input_->text().trimmed().isEmpty() && !scanner_name_.isEmpty()) {
+        pending_break_ = kind;
+        show_message(tr("Place your finger for %1.").arg(BREAK_NAMES.at(kind)), SAGE);
+        return;
+    }
+    punch_typed([this, &kind] { return break_punch(number_input_->text(), pin_input_->text(), kind); });
+}
+
+// A refusal clears only the PIN, so the employee can type it again under the same number.
+void TerminalWindow::punch_typed(const std::function<PunchResult()>& attempt)
+{
+    PunchResult result;
+    try {
+        result = attempt();
+    } catch (const ClockError& error) {
+        pin_input_->clear();
+        show_message(error.message(), RED);
+        return;
+    }
+    number_input_->clear();
+    pin_input_->clear();
+    number_input_->setFocus();
+    show_result(result);
+}
+
+// A finger clears nothing: what was typed stays until the reset. A break waiting for a
+// finger goes to the first finger that matches, whoever it belongs to.
+void TerminalWindow::on_finger(const QByteArray& sample)
+{
+    const std::optional<qint64> employee_id = match_finger(watcher_->scanner(), sample);
+    if (!employee_id) {
+        show_message(tr("Fingerprint not recognised. Try again, or use your number and PIN."), RED);
+        return;
+    }
+    const std::optional<QString> kind = std::exchange(pending_break_, std::nullopt);
+    PunchResult result;
+    try {
+        result = kind ? break_employee(*employee_id, *kind) : punch_employee(*employee_id);
+    } catch (const ClockError& error) {
+        show_message(error.message(), RED);
+        return;
+    }
+    show_result(result);
+}
+
+void TerminalWindow::set_scanner(const QString& name)
+{
+    scanner_name_ = name;
+    scanner_status_->setText(name.isEmpty()
+                                 ? TYPE_PROMPT
+                                 : tr("Place your finger on the scanner, or use your number and PIN"));
+    show_idle();
+}
+
+void TerminalWindow::show_message(const QString& text, QLatin1String colour)
+{
+    result_->setText(text);
+    result_->setStyleSheet(QStringLiteral("font-size: 30px; font-weight: 700; background: %1; "
+                                          "border-radius: 10px; padding: 16px; color: white;")
+                               .arg(colour));
+    reset_timer_->start(RESULT_SECONDS * 1000);
+}
+
+void TerminalWindow::show_result(const PunchResult& result)
+{
+    const QString time = hm_text(result.event_time);
+    if (result.event_type.startsWith(u"BREAK")) {
+        show_message(QStringLiteral("%1\n%2 at %3").arg(result.employee_name, result.note, time), AMBER);
+        return;
+    }
+    const bool in = result.event_type == u"IN";
+    QString text = QStringLiteral("%1\nClocked %2 at %3")
+                       .arg(result.employee_name, in ? QStringLiteral("IN") : QStringLiteral("OUT"), time);
+    if (!result.note.isEmpty()) {
+        text += u'\n' + result.note;
+    }
+    show_message(text, in ? VERDEL : AMBER);
+}
+
+void TerminalWindow::reset()
+{
+    pending_break_.reset();
+    number_input_->clear();
+    pin_input_->clear();
+    show_idle();
+    number_input_->setFocus();
+}
+
+// Only an administrator's or a manager's sign-in lets the terminal close; the sign-in
+// window opens before the terminal goes, so a window of the program stays on screen.
+void TerminalWindow::ask_to_close()
+{
+    ManagerLoginDialog dialog(this);
+    dialog.setStyleSheet(QString::fromLatin1(CLOSE_DIALOG_SHEET).arg(LEAF_BG, VERDEL_DARK));
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    may_close_ = true;
+    login_ = new_window<LoginWindow>();
+    login_->show();
+    close();
+}
+
+void TerminalWindow::closeEvent(QCloseEvent* event)
+{
+    if (!may_close_) {
+        event->ignore();
+        return;
+    }
+    watcher_->stop();
+    tick_timer_->stop();
+    reset_timer_->stop();
+    event->accept();
+    // The window is not deleted on close (as new_window would have it) but only once its
+    // watcher thread has finished, which can outlast the stop's wait.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    release_when_watcher_done();
+}
+
+// The closed window goes once its watcher has finished: at once, or when a capture that
+// outlasted the stop's wait has returned.
+void TerminalWindow::release_when_watcher_done()
+{
+    connect(watcher_.get(), &QThread::finished, this, &QObject::deleteLater);
+    if (watcher_->isFinished()) {
+        deleteLater();
+    }
 }
 
 }  // namespace qm::gui

@@ -1,16 +1,90 @@
 #pragma once
-// The full-screen clocking terminal. For now a plain stand-in with a title; the terminal
-// with its keypad and punches replaces it.
+// The full-screen clocking terminal: employees clock in and out and start and end their
+// lunch and tea breaks by employee number and PIN, on the keyboard or the on-screen
+// keypad, or by fingerprint while the scanner watcher has a scanner. Each punch's result
+// or refusal shows for RESULT_SECONDS; the window closes only after an administrator or
+// a manager has signed in to its close dialog, and then opens a new sign-in window.
+//
+// Once closed, the window deletes itself as soon as its watcher has finished.
 
+#include "gui/scanner_watcher.h"
+
+#include <QLatin1String>
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace qm {
+struct PunchResult;
+}
+
 namespace qm::gui {
+
+class LoginWindow;
+
+// How long a result or a refusal stays in the result panel.
+inline constexpr int RESULT_SECONDS = 4;
 
 class TerminalWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // Builds the window, starts its clock and its scanner watcher; the opener shows it.
     TerminalWindow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    using Action = void (TerminalWindow::*)();
+
+    QPushButton* key(const QString& text, Action action = nullptr);
+    QPushButton* break_button(const QString& text, const QString& kind);
+    void press(const QString& text);
+    void clear_field();
+    void backspace();
+    void tick();
+    void show_idle();
+
+    void submit();
+    void press_break(const QString& kind);
+    void punch_typed(const std::function<PunchResult()>& punch);
+    void on_finger(const QByteArray& sample);
+    void set_scanner(const QString& name);
+    void show_message(const QString& text, QLatin1String colour);
+    void show_result(const PunchResult& result);
+    void reset();
+
+    void ask_to_close();
+    void release_when_watcher_done();
+
+    bool may_close_ = false;
+    QLabel* company_ = nullptr;
+    QLabel* clock_ = nullptr;
+    QLabel* date_ = nullptr;
+    QLabel* result_ = nullptr;
+    QLabel* scanner_status_ = nullptr;
+    QLineEdit* number_input_ = nullptr;
+    QLineEdit* pin_input_ = nullptr;
+    QPushButton* submit_button_ = nullptr;
+    QPushButton* lunch_button_ = nullptr;
+    QPushButton* tea_button_ = nullptr;
+    QLineEdit* active_ = nullptr;  // the field the keypad types into
+    QTimer* tick_timer_ = nullptr;
+    QTimer* reset_timer_ = nullptr;
+    std::optional<QString> pending_break_;  // a break kind waiting for a finger
+    std::unique_ptr<ScannerWatcher> watcher_;
+    QString scanner_name_;
+    QPointer<LoginWindow> login_;
 };
 
 }  // namespace qm::gui

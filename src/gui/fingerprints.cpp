@@ -1,0 +1,196 @@
+#include "gui/fingerprints.h"
+
+#include "core/access.h"
+#include "core/crash_guard.h"
+#include "core/errors.h"
+#include "core/fingerprint_matching.h"
+#include "gui/dialogs.h"
+#include "gui/theme.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace qm::gui {
+
+FingerprintDialog::FingerprintDialog(QWidget* parent, EmployeeRecord employee, EnrolTimings timings)
+    : QDialog(parent), employee_(std::move(employee)), timings_(timings), scanner_(detect_scanner())
+{
+    const QString name = employee_.first_name + u' ' + employee_.last_name;
+    setWindowTitle(tr("Fingerprints: %1").arg(name));
+    setMinimumWidth(480);
+
+    status_ = new QLabel(scanner_ ? tr("Scanner connected: %1").arg(scanner_->name())
+                                  : tr("No scanner found. This employee can still clock in with their "
+                                       "number and PIN."));
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setWordWrap(true);
+    status_->setStyleSheet(QStringLiteral("color: %1;").arg(MUTED));
+
+    consent_ = new QCheckBox(tr("The employee has been told how fingerprints are used and agrees"));
+    consent_->setChecked(has_consent(employee_.id));
+    connect(consent_, &QCheckBox::clicked, this,
+            guard([this](bool checked) { consent_changed(checked); }));
+
+    finger_ = new QComboBox;
+    for (const QString& finger : FINGERS) {
+        finger_->addItem(finger);
+    }
+
+    enrol_btn_ = new QPushButton(tr("Scan finger"));
+    enrol_btn_->setEnabled(scanner_ != nullptr);
+    connect(enrol_btn_, &QPushButton::clicked, this, guard([this] { start(); }));
+
+    prompt_ = new QLabel(tr("Each finger is scanned %1 times. Enrol %2 fingers in case one is hurt.")
+                             .arg(SCANS_PER_FINGER)
+                             .arg(MAX_FINGERS));
+    prompt_->setObjectName(QStringLiteral("prompt"));
+    prompt_->setWordWrap(true);
+
+    table_ = make_table({tr("Finger"), tr("Scanner"), tr("Enrolled by"), tr("When")}, 0);
+
+    auto* remove_button = secondary(new QPushButton(tr("Remove selected")));
+    connect(remove_button, &QPushButton::clicked, this, guard([this] { remove(); }));
+    auto* close_button = secondary(new QPushButton(tr("Close")));
+    connect(close_button, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* scan_row = new QHBoxLayout;
+    scan_row->addWidget(finger_, 1);
+    scan_row->addWidget(enrol_btn_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(remove_button);
+    buttons->addWidget(close_button);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading(new QLabel(name)));
+    layout->addWidget(status_);
+    layout->addWidget(consent_);
+    layout->addLayout(scan_row);
+    layout->addWidget(prompt_);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttons);
+
+    refresh();
+}
+
+FingerprintDialog::~FingerprintDialog()
+{
+    cleanup();
+}
+
+void FingerprintDialog::done(int result)
+{
+    cleanup();
+    QDialog::done(result);
+}
+
+void FingerprintDialog::closeEvent(QCloseEvent* event)
+{
+    cleanup();
+    QDialog::closeEvent(event);
+}
+
+void FingerprintDialog::refresh()
+{
+    rows_ = list_fingers(employee_.id);
+    TableRows rows;
+    for (const FingerRecord& record : rows_) {
+        rows.push_back({record.finger, record.scanner_name, record.enrolled_by, record.enrolled_at});
+    }
+    fill_table(table_, rows);
+}
+
+// Withdrawing the agreement also removes the enrolled fingers, so it asks first when
+// there are any.
+void FingerprintDialog::consent_changed(bool checked)
+{
+    if (!checked && !rows_.empty()
+        && !dialogs().ask_yes_no({this, tr("Remove fingerprints"),
+                                  tr("This removes the employee's enrolled fingerprints. Continue?")})) {
+        consent_->setChecked(true);
+        return;
+    }
+    set_consent(employee_.id, checked, current_username());
+    refresh();
+}
+
+void FingerprintDialog::start()
+{
+    if (!consent_->isChecked()) {
+        warn(this, tr("Please record that the employee has been told and agrees first."));
+        return;
+    }
+    enrol_btn_->setEnabled(false);
+    worker_ = new EnrolWorker(scanner_, this, timings_.scan_pause);
+    connect(worker_, &EnrolWorker::progress, this, [this](int scan) {
+        prompt_->setText(tr("Scan %1 of %2: place the finger on the scanner.").arg(scan).arg(SCANS_PER_FINGER));
+    }, Qt::QueuedConnection);
+    connect(worker_, &EnrolWorker::failed, this, &FingerprintDialog::finish_failed, Qt::QueuedConnection);
+    connect(worker_, &EnrolWorker::done, this,
+            guard([this](const QList<QByteArray>& samples) { finish(samples); }), Qt::QueuedConnection);
+    worker_->start();
+}
+
+void FingerprintDialog::finish_failed(const QString& text)
+{
+    enrol_btn_->setEnabled(true);
+    prompt_->setText(text);
+}
+
+// The finger is the one chosen when the scans end, not when they began.
+void FingerprintDialog::finish(const QList<QByteArray>& samples)
+{
+    if (!scanner_) {
+        return;  // scans that end after the dialog has closed enrol nothing
+    }
+    enrol_btn_->setEnabled(true);
+    try {
+        enrol(*scanner_, employee_.id, finger_->currentText(),
+              std::vector<QByteArray>(samples.begin(), samples.end()), current_username());
+    } catch (const FingerprintError& refusal) {
+        prompt_->setText(refusal.message());
+        return;
+    }
+    prompt_->setText(tr("Enrolled. Ask them to test it on the terminal."));
+    refresh();
+}
+
+void FingerprintDialog::remove()
+{
+    const int row = table_->currentRow();
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        warn(this, tr("Please select a finger first."));
+        return;
+    }
+    delete_templates(employee_.id, current_username(), rows_[static_cast<std::size_t>(row)].id);
+    refresh();
+}
+
+// Lets the scanner go once; later calls find it gone. Results of scans still running no
+// longer reach the dialog, and a scan that outlasts the wait closes the scanner itself
+// when it ends, so the scanner is never closed under a capture.
+void FingerprintDialog::cleanup()
+{
+    if (!scanner_) {
+        return;
+    }
+    const std::shared_ptr<Scanner> scanner = std::exchange(scanner_, nullptr);
+    if (worker_) {
+        disconnect(worker_, nullptr, this, nullptr);
+        if (!worker_->wait(QDeadlineTimer(timings_.close_wait))) {
+            worker_->close_scanner_when_done();
+            return;
+        }
+    }
+    close_quietly(*scanner);
+}
+
+}  // namespace qm::gui

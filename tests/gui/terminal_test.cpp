@@ -1,0 +1,469 @@
+#include "gui/terminal.h"
+#include "gui/windows.h"
+
+#include "core/clocking.h"
+#include "core/fingerprint.h"
+#include "core/fingerprint_matching.h"
+#include "core/local_time.h"
+#include "core/pin_lockout.h"
+#include "core/settings.h"
+#include "core/users.h"
+#include "db/database.h"
+#include "gui/login.h"
+#include "gui/manager_login.h"
+#include "gui/theme.h"
+
+#include "support/data_folder.h"
+#include "support/fake_scanner.h"
+#include "support/seed.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+
+namespace qm::gui {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString TYPE_PROMPT = "Enter your employee number and PIN";
+const QString FINGER_PROMPT = "Place your finger on the scanner, or use your number and PIN";
+const QString NOT_RECOGNISED = "Fingerprint not recognised. Try again, or use your number and PIN.";
+
+QString message_sheet(QLatin1String colour)
+{
+    return QString("font-size: 30px; font-weight: 700; background: %1; border-radius: 10px; "
+                   "padding: 16px; color: white;")
+        .arg(colour);
+}
+
+// A reader that waits for a finger the way a device does: a capture gives the finger
+// placed meanwhile, or nothing once its time-out has passed. Unplugged, it gives nothing
+// at once; after `fail_next` its next capture fails.
+class WaitingScanner : public test::FakeScanner {
+public:
+    std::optional<QByteArray> capture(int timeout_ms) override
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                          [this] { return finger_ || failing_ || unplugged_; });
+        if (std::exchange(failing_, false)) {
+            throw std::runtime_error("the reader stopped answering");
+        }
+        return std::exchange(finger_, std::nullopt);
+    }
+
+    void place(const QByteArray& finger) { change([&] { finger_ = finger; }); }
+    void fail_next() { change([this] { failing_ = true; }); }
+    void unplug() { change([this] { unplugged_ = true; }); }
+
+private:
+    void change(const std::function<void()>& what)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            what();
+        }
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<QByteArray> finger_;
+    bool failing_ = false;
+    bool unplugged_ = false;
+};
+
+// Opens its scanner while it is plugged in.
+class PluggedDriver : public ScannerDriver {
+public:
+    explicit PluggedDriver(std::shared_ptr<Scanner> scanner) : scanner_(std::move(scanner)) {}
+    std::shared_ptr<Scanner> open() override { return plugged ? scanner_ : nullptr; }
+    std::atomic<bool> plugged{true};
+
+private:
+    std::shared_ptr<Scanner> scanner_;
+};
+
+class TerminalTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        pin_lockout().reset();
+        ann = test::seed_employee("E1", "Ann", "Bee", "1234");
+    }
+
+    void TearDown() override
+    {
+        if (scanner) {
+            scanner->unplug();
+        }
+        delete window.data();
+        pin_lockout().reset();
+        DataFolderTest::TearDown();
+    }
+
+    // Builds the terminal and makes it the active window.
+    void open()
+    {
+        window = new_window<TerminalWindow>();  // as every opener makes it
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    // Plugs in a scanner that knows Ann's finger "ann", opens the terminal and waits for
+    // it to offer the finger.
+    void open_with_scanner()
+    {
+        set_consent(ann, true, "boss");
+        enrol(fake_reader, ann, "Right index", {"ann", "ann", "ann"}, "boss");
+        scanner = std::make_shared<WaitingScanner>();
+        driver = std::make_shared<PluggedDriver>(scanner);
+        drivers = std::make_unique<test::ScopedDrivers>(std::vector<std::shared_ptr<ScannerDriver>>{driver});
+        open();
+        ASSERT_TRUE(wait_for_status(FINGER_PROMPT));
+    }
+
+    bool wait_for_status(const QString& text)
+    {
+        return QTest::qWaitFor([&] { return label("scanner_status")->text() == text; }, 5000);
+    }
+
+    bool wait_for_result(const std::function<bool(const QString&)>& shown)
+    {
+        return QTest::qWaitFor([&] { return shown(result()->text()); }, 5000);
+    }
+
+    QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
+    QLabel* result() const { return label("result"); }
+    QLineEdit* number() const { return window->findChild<QLineEdit*>("number_input"); }
+    QLineEdit* pin() const { return window->findChild<QLineEdit*>("pin_input"); }
+    QTimer* reset_timer() const { return window->findChild<QTimer*>("reset_timer"); }
+
+    QPushButton* button(const QString& text) const
+    {
+        for (QPushButton* candidate : window->findChildren<QPushButton*>()) {
+            if (candidate->text() == text) {
+                return candidate;
+            }
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return nullptr;
+    }
+
+    void press_keys(const QString& keys) const
+    {
+        for (const QChar key : keys) {
+            button(key)->click();
+        }
+    }
+
+    void type(const QString& number_text, const QString& pin_text) const
+    {
+        number()->setText(number_text);
+        pin()->setText(pin_text);
+    }
+
+    // Runs the reset that the countdown would run.
+    void run_reset() const
+    {
+        reset_timer()->start(0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !reset_timer()->isActive(); }));
+    }
+
+    static QString last_time(const char* table, const char* column)
+    {
+        db::Connection conn = db::get_connection();
+        const auto row = conn.query_one(std::string("SELECT ") + column + " AS t FROM " + table
+                                        + " ORDER BY id DESC LIMIT 1");
+        return hm_text(read_stamp(row->text("t")));
+    }
+
+    static QDateTime hours_ago(int hours) { return local_now().addSecs(-3600 * hours); }
+
+    qint64 ann = 0;
+    QPointer<TerminalWindow> window;
+    test::FakeScanner fake_reader;
+    std::shared_ptr<WaitingScanner> scanner;
+    std::shared_ptr<PluggedDriver> driver;
+    std::unique_ptr<test::ScopedDrivers> drivers;
+};
+
+TEST_F(TerminalTest, StartsIdleWithTheCompanyNameClockAndEnglishDate)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    open();
+    QLocale::setDefault(previous);
+
+    EXPECT_EQ(window->windowTitle(), "Quillmere clocking terminal");
+    EXPECT_EQ(label("company")->text(), "Quillmere");
+    EXPECT_EQ(label("scanner_status")->text(), TYPE_PROMPT);
+    EXPECT_EQ(result()->text(), TYPE_PROMPT);
+    EXPECT_EQ(result()->styleSheet(), "font-size: 22px; color: #F4F8F5;");
+    EXPECT_EQ(QApplication::focusWidget(), number());
+    EXPECT_EQ(pin()->echoMode(), QLineEdit::Password);
+
+    static const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                       "Friday", "Saturday", "Sunday"};
+    static const char* const months[] = {"January", "February", "March", "April", "May", "June", "July",
+                                         "August", "September", "October", "November", "December"};
+    const QDate today = local_today();
+    EXPECT_EQ(label("date")->text(), QString("%1, %2 %3 %4")
+                                         .arg(days[today.dayOfWeek() - 1])
+                                         .arg(today.day(), 2, 10, QChar('0'))
+                                         .arg(months[today.month() - 1])
+                                         .arg(today.year()));
+    EXPECT_TRUE(QTime::fromString(label("clock")->text(), "HH:mm:ss").isValid());
+
+    // The name is read once, when a terminal is built.
+    TextMap company = get_all();
+    company.set("company_name", "Karoo Fresh Produce");
+    save_settings(company);
+    EXPECT_EQ(label("company")->text(), "Quillmere");
+    delete window.data();
+    open();
+    EXPECT_EQ(label("company")->text(), "Karoo Fresh Produce");
+}
+
+TEST_F(TerminalTest, KeypadTypesIntoTheFieldThatLastHadTheFocus)
+{
+    open();
+    press_keys("12");
+    EXPECT_EQ(number()->text(), "12");
+
+    QTest::keyClick(number(), Qt::Key_Return);  // Enter moves on to the PIN
+    EXPECT_EQ(QApplication::focusWidget(), pin());
+    press_keys("9876543");
+    EXPECT_EQ(pin()->text(), "987654");
+    button("Back")->click();
+    EXPECT_EQ(pin()->text(), "98765");
+    button("Clock in / out")->click();  // refused: the PIN is cleared, the focus stays
+    EXPECT_EQ(QApplication::focusWidget(), pin());
+    button("Back")->click();
+    EXPECT_EQ(pin()->text(), "");
+
+    number()->setFocus();
+    button("Clear")->click();
+    EXPECT_EQ(number()->text(), "");
+    for (QPushButton* key : window->findChildren<QPushButton*>()) {
+        EXPECT_EQ(key->focusPolicy(), Qt::NoFocus) << key->text().toStdString();
+    }
+}
+
+TEST_F(TerminalTest, NumberAndPinClockInAndOutInTheirColours)
+{
+    struct Case {
+        int last_in_hours_ago;  // 0: no earlier record
+        QString word;
+        QLatin1String colour;
+        QString note;
+    };
+    const QString missed = "\nYour last clock-out was missed. Please tell your supervisor.";
+    for (const Case& c : {Case{0, "IN", VERDEL, ""}, Case{2, "OUT", AMBER, ""}, Case{20, "IN", VERDEL, missed}}) {
+        SCOPED_TRACE(c.last_in_hours_ago);
+        {
+            db::Connection conn = db::get_connection();
+            conn.execute("DELETE FROM clock_events");
+        }
+        if (c.last_in_hours_ago > 0) {
+            punch_employee(ann, hours_ago(c.last_in_hours_ago));
+        }
+        open();
+        number()->setText(" e1 ");
+        pin()->setFocus();
+        press_keys("1234");
+        button("Clock in / out")->click();
+
+        EXPECT_EQ(result()->text(), "Ann Bee\nClocked " + c.word + " at " + last_time("clock_events", "event_time") + c.note);
+        EXPECT_EQ(result()->styleSheet(), message_sheet(c.colour));
+        EXPECT_EQ(number()->text(), "");
+        EXPECT_EQ(pin()->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), number());
+        EXPECT_EQ(test::count_rows("clock_events"), c.last_in_hours_ago > 0 ? 2 : 1);
+        delete window.data();
+    }
+}
+
+TEST_F(TerminalTest, RefusalsShowInRedAndClearOnlyThePin)
+{
+    open();
+    const auto attempt = [this](const QString& pin_text) {
+        type("E1", pin_text);
+        QTest::keyClick(pin(), Qt::Key_Return);
+        EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+        EXPECT_EQ(number()->text(), "E1");
+        EXPECT_EQ(pin()->text(), "");
+        return result()->text();
+    };
+    EXPECT_EQ(attempt(""), "Please enter your employee number and PIN.");
+    for (int i = 0; i < MAX_PIN_TRIES; ++i) {
+        EXPECT_EQ(attempt("9999"), "Employee number or PIN is incorrect.");
+    }
+    EXPECT_EQ(attempt("1234"), "Too many wrong PINs. Try again in 5 minute(s).");
+    EXPECT_EQ(test::count_rows("clock_events"), 0);
+
+    // Four seconds after the last message the terminal starts afresh.
+    EXPECT_TRUE(reset_timer()->isActive());
+    EXPECT_TRUE(reset_timer()->isSingleShot());
+    EXPECT_EQ(reset_timer()->interval(), RESULT_SECONDS * 1000);
+    pin()->setFocus();
+    press_keys("55");
+    run_reset();
+    EXPECT_EQ(number()->text(), "");
+    EXPECT_EQ(pin()->text(), "");
+    EXPECT_EQ(result()->text(), TYPE_PROMPT);
+    EXPECT_EQ(result()->styleSheet(), "font-size: 22px; color: #F4F8F5;");
+    EXPECT_EQ(QApplication::focusWidget(), number());
+}
+
+TEST_F(TerminalTest, BreakButtonsStartAndEndBreaksByNumberAndPin)
+{
+    punch_employee(ann, hours_ago(3));
+    open();
+    type("E1", "1234");
+    button("Lunch")->click();
+    EXPECT_EQ(result()->text(), "Ann Bee\nStarted lunch at " + last_time("break_events", "start_time"));
+    EXPECT_EQ(result()->styleSheet(), message_sheet(AMBER));
+    EXPECT_EQ(number()->text(), "");
+
+    type("E1", "1234");
+    button("Tea")->click();
+    EXPECT_EQ(result()->text(), "Ann Bee, you're on lunch. Please end that first.");
+    EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+    EXPECT_EQ(number()->text(), "E1");
+
+    // A blank number with no scanner goes to the clocking rules, which refuse it.
+    type("   ", "1234");
+    button("Tea")->click();
+    EXPECT_EQ(result()->text(), "Please enter your employee number and PIN.");
+    EXPECT_EQ(test::count_rows("break_events"), 1);
+}
+
+TEST_F(TerminalTest, AWaitingBreakGoesToTheFirstMatchedFinger)
+{
+    punch_employee(ann, hours_ago(3));
+    open_with_scanner();
+    EXPECT_EQ(result()->text(), "Ready");
+
+    button("Lunch")->click();
+    EXPECT_EQ(result()->text(), "Place your finger for lunch.");
+    EXPECT_EQ(result()->styleSheet(), message_sheet(SAGE));
+
+    scanner->place("stranger");
+    ASSERT_TRUE(wait_for_result([](const QString& text) { return text == NOT_RECOGNISED; }));
+    EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+
+    // The break still waits, and Ann's finger takes it.
+    scanner->place("ann");
+    ASSERT_TRUE(wait_for_result([](const QString& text) { return text.startsWith("Ann Bee\nStarted lunch at "); }));
+    EXPECT_EQ(result()->text(), "Ann Bee\nStarted lunch at " + last_time("break_events", "start_time"));
+    EXPECT_EQ(result()->styleSheet(), message_sheet(AMBER));
+    db::Connection conn = db::get_connection();
+    EXPECT_EQ(conn.query_one("SELECT note FROM break_events")->text("note"), "Fingerprint");
+}
+
+TEST_F(TerminalTest, AFingerClocksItsOwnerAndLeavesTheFieldsAlone)
+{
+    open_with_scanner();
+    press_keys("12");
+    scanner->place("ann");
+    ASSERT_TRUE(wait_for_result([](const QString& text) { return text.startsWith("Ann Bee\nClocked IN at "); }));
+    EXPECT_EQ(result()->styleSheet(), message_sheet(VERDEL));
+    EXPECT_EQ(number()->text(), "12");
+    EXPECT_EQ(test::count_rows("clock_events"), 1);
+
+    // Deleting the terminal stops its watcher, which closes the scanner.
+    scanner->unplug();
+    delete window.data();
+    EXPECT_EQ(scanner->close_calls, 1);
+}
+
+TEST_F(TerminalTest, ALostScannerBringsBackTheTypedTextsAtOnce)
+{
+    open_with_scanner();
+    button("Tea")->click();
+    EXPECT_EQ(result()->text(), "Place your finger for tea.");
+
+    driver->plugged = false;
+    scanner->fail_next();
+    ASSERT_TRUE(wait_for_status(TYPE_PROMPT));
+    EXPECT_EQ(result()->text(), TYPE_PROMPT);
+    EXPECT_TRUE(reset_timer()->isActive());
+
+    // Without a scanner a break button no longer waits for a finger.
+    type("E1", "1234");
+    button("Tea")->click();
+    EXPECT_EQ(result()->text(), "Ann Bee, please clock in first.");
+}
+
+// Answers the close dialog that the next click opens. A dialog still open after five
+// seconds is rejected and fails the test, so nothing waits forever.
+void answer_close_dialog(const std::function<void(ManagerLoginDialog&)>& answer)
+{
+    QTimer::singleShot(0, qApp, [answer] {
+        auto* dialog = qobject_cast<ManagerLoginDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no close dialog";
+        QTimer::singleShot(5000, dialog, [dialog] {
+            ADD_FAILURE() << "the close dialog stayed open";
+            dialog->reject();
+        });
+        answer(*dialog);
+    });
+}
+
+TEST_F(TerminalTest, ClosesOnlyAfterAnAdministratorOrManagerSignsIn)
+{
+    add_user("mara", "password2", "manager");
+    open_with_scanner();
+
+    EXPECT_FALSE(window->close());
+    window->windowHandle()->close();
+    EXPECT_TRUE(window->isVisible());
+
+    answer_close_dialog([](ManagerLoginDialog& dialog) { dialog.reject(); });
+    button("Close terminal")->click();
+    EXPECT_TRUE(window->isVisible());
+
+    answer_close_dialog([](ManagerLoginDialog& dialog) {
+        dialog.findChild<QLineEdit*>("username")->setText("Mara");
+        dialog.findChild<QLineEdit*>("password")->setText("password2");
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            button->click();
+        }
+    });
+    scanner->unplug();
+    button("Close terminal")->click();
+
+    EXPECT_FALSE(window->isVisible());
+    QPointer<LoginWindow> login;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<LoginWindow*>(top); candidate && candidate->isVisible()) {
+            login = candidate;
+        }
+    }
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(login->isFullScreen());
+    EXPECT_EQ(scanner->close_calls, 1);
+
+    // The closed terminal goes as soon as its watcher has finished.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window, nullptr);
+    delete login.data();
+}
+
+}  // namespace
+}  // namespace qm::gui
