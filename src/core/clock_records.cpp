@@ -60,6 +60,17 @@ std::vector<db::Row> rows_in_range(db::Connection& conn, const char* table,
     return conn.query(sql, {employee_id, iso_text(start), iso_text(end.addDays(1))});
 }
 
+template <typename Record>
+std::vector<Record> records_of(const std::vector<db::Row>& rows, Record (*convert)(const db::Row&))
+{
+    std::vector<Record> records;
+    records.reserve(rows.size());
+    for (const db::Row& row : rows) {
+        records.push_back(convert(row));
+    }
+    return records;
+}
+
 // What voiding a clock record and a break have in common.
 struct VoidTarget {
     const char* table;
@@ -164,14 +175,9 @@ std::vector<ClockRecord> list_events(qint64 employee_id, QDate start, QDate end,
 std::vector<ClockRecord> list_events(db::Connection& conn, qint64 employee_id, QDate start,
                                      QDate end, bool include_voided)
 {
-    const std::vector<db::Row> rows = rows_in_range(conn, "clock_events", "event_time",
-                                                    employee_id, start, end, include_voided);
-    std::vector<ClockRecord> records;
-    records.reserve(rows.size());
-    for (const db::Row& row : rows) {
-        records.push_back(clock_record(row));
-    }
-    return records;
+    return records_of(rows_in_range(conn, "clock_events", "event_time", employee_id, start, end,
+                                    include_voided),
+                      clock_record);
 }
 
 std::vector<BreakRecord> list_breaks(qint64 employee_id, QDate start, QDate end, bool include_voided)
@@ -183,14 +189,9 @@ std::vector<BreakRecord> list_breaks(qint64 employee_id, QDate start, QDate end,
 std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, QDate start,
                                      QDate end, bool include_voided)
 {
-    const std::vector<db::Row> rows = rows_in_range(conn, "break_events", "start_time",
-                                                    employee_id, start, end, include_voided);
-    std::vector<BreakRecord> records;
-    records.reserve(rows.size());
-    for (const db::Row& row : rows) {
-        records.push_back(break_record(row));
-    }
-    return records;
+    return records_of(rows_in_range(conn, "break_events", "start_time", employee_id, start, end,
+                                    include_voided),
+                      break_record);
 }
 
 std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now)
