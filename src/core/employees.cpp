@@ -16,31 +16,11 @@
 namespace qm {
 namespace {
 
-// The checked values of one save, in the order in which they are stored.
-struct EmployeeFields {
-    QString employee_no;
-    QString first_name;
-    QString last_name;
-    QString id_number;
-    QString department;
-    QString job_title;
-    QString start_date;
-    QString pay_type;
-    double pay_rate = 0.0;
-    bool is_active = true;
-    QString date_of_birth;
-    QString tax_number;
-    QString pay_frequency;
-    double weekly_hours = 0.0;
-    qint64 work_days = 0;
-    bool works_sundays = false;
-    bool premium_exempt = false;
-    bool uif_exempt = false;
-    qint64 medical_members = 0;
-    QString leave_balance_date;
-    double opening_annual = 0.0;
-    double opening_sick_used = 0.0;
-    QString pin;  // empty when none was given
+// The checked values of one save: the record's stored columns, and the PIN as typed
+// (empty when none was given).
+struct CheckedEmployee {
+    EmployeeRecord record;
+    QString pin;
 };
 
 QVariant value_of(const QVariantMap& values, const char* key)
@@ -177,17 +157,18 @@ bool is_valid_pin(const QString& pin)
 }
 
 // Reads and checks the dialog's values, refusing the first one that fails.
-EmployeeFields read_fields(const QVariantMap& values, bool adding)
+CheckedEmployee read_fields(const QVariantMap& values, bool adding)
 {
-    EmployeeFields fields;
-    fields.employee_no = stripped_text(values, "employee_no").toUpper();
-    fields.first_name = stripped_text(values, "first_name");
-    fields.last_name = stripped_text(values, "last_name");
+    CheckedEmployee fields;
+    EmployeeRecord& record = fields.record;
+    record.employee_no = stripped_text(values, "employee_no").toUpper();
+    record.first_name = stripped_text(values, "first_name");
+    record.last_name = stripped_text(values, "last_name");
     fields.pin = stripped_text(values, "pin");
-    if (fields.employee_no.isEmpty()) {
+    if (record.employee_no.isEmpty()) {
         throw ValueError(QStringLiteral("Employee number is required."));
     }
-    if (fields.first_name.isEmpty() || fields.last_name.isEmpty()) {
+    if (record.first_name.isEmpty() || record.last_name.isEmpty()) {
         throw ValueError(QStringLiteral("First name and surname are required."));
     }
     if (!fields.pin.isEmpty() && !is_valid_pin(fields.pin)) {
@@ -204,12 +185,12 @@ EmployeeFields read_fields(const QVariantMap& values, bool adding)
     if (*pay_rate < 0) {
         throw ValueError(QStringLiteral("The pay rate can't be negative."));
     }
-    fields.pay_rate = *pay_rate;
-    fields.pay_type = code_text(values, "pay_type", "HOURLY");
+    record.pay_rate = *pay_rate;
+    record.pay_type = code_text(values, "pay_type", "HOURLY");
 
-    fields.start_date = date_text(values, "start_date", "start date");
-    fields.date_of_birth = date_text(values, "date_of_birth", "date of birth");
-    fields.leave_balance_date = date_text(values, "leave_balance_date", "leave balances date");
+    record.start_date = date_text(values, "start_date", "start date");
+    record.date_of_birth = date_text(values, "date_of_birth", "date of birth");
+    record.leave_balance_date = date_text(values, "leave_balance_date", "leave balances date");
 
     const std::optional<double> weekly_hours = decimal_value(values, "weekly_hours", 45.0);
     const std::optional<qint64> work_days = whole_value(values, "work_days", 5);
@@ -229,38 +210,67 @@ EmployeeFields read_fields(const QVariantMap& values, bool adding)
     if (*medical_members < 0) {
         throw ValueError(QStringLiteral("Medical scheme members can't be negative."));
     }
-    fields.weekly_hours = *weekly_hours;
-    fields.work_days = *work_days;
-    fields.medical_members = *medical_members;
-    fields.opening_annual = *opening_annual;
-    fields.opening_sick_used = *opening_sick_used;
+    record.weekly_hours = *weekly_hours;
+    record.work_days = *work_days;
+    record.medical_members = *medical_members;
+    record.opening_annual = *opening_annual;
+    record.opening_sick_used = *opening_sick_used;
 
-    fields.pay_frequency = code_text(values, "pay_frequency", "MONTHLY");
-    if (fields.pay_frequency != u"MONTHLY" && fields.pay_frequency != u"FORTNIGHTLY"
-        && fields.pay_frequency != u"WEEKLY") {
+    record.pay_frequency = code_text(values, "pay_frequency", "MONTHLY");
+    if (record.pay_frequency != u"MONTHLY" && record.pay_frequency != u"FORTNIGHTLY"
+        && record.pay_frequency != u"WEEKLY") {
         throw ValueError(QStringLiteral("Please choose how often the employee is paid."));
     }
 
-    fields.id_number = stripped_text(values, "id_number");
-    fields.department = stripped_text(values, "department");
-    fields.job_title = stripped_text(values, "job_title");
-    fields.tax_number = stripped_text(values, "tax_number");
+    record.id_number = stripped_text(values, "id_number");
+    record.department = stripped_text(values, "department");
+    record.job_title = stripped_text(values, "job_title");
+    record.tax_number = stripped_text(values, "tax_number");
     const QString active_key = QStringLiteral("is_active");
-    fields.is_active = !values.contains(active_key) || yes_value(values.value(active_key));
-    fields.works_sundays = yes_value(value_of(values, "works_sundays"));
-    fields.premium_exempt = yes_value(value_of(values, "premium_exempt"));
-    fields.uif_exempt = yes_value(value_of(values, "uif_exempt"));
+    record.is_active = !values.contains(active_key) || yes_value(values.value(active_key));
+    record.works_sundays = yes_value(value_of(values, "works_sundays"));
+    record.premium_exempt = yes_value(value_of(values, "premium_exempt"));
+    record.uif_exempt = yes_value(value_of(values, "uif_exempt"));
     return fields;
 }
 
+// The 22 stored columns of an employee, in the order of the statements below.
+db::Params stored_values(const EmployeeRecord& e)
+{
+    return {e.employee_no,   e.first_name,      e.last_name,      e.id_number,
+            e.department,    e.job_title,       e.start_date,     e.pay_type,
+            e.pay_rate,      e.is_active,       e.date_of_birth,  e.tax_number,
+            e.pay_frequency, e.weekly_hours,    e.work_days,      e.works_sundays,
+            e.premium_exempt, e.uif_exempt,     e.medical_members, e.leave_balance_date,
+            e.opening_annual, e.opening_sick_used};
+}
+
+constexpr char INSERT_EMPLOYEE[] =
+    "INSERT INTO employees (employee_no, first_name, last_name, id_number, department, "
+    "job_title, start_date, pay_type, pay_rate, is_active, date_of_birth, tax_number, "
+    "pay_frequency, weekly_hours, work_days, works_sundays, premium_exempt, uif_exempt, "
+    "medical_members, leave_balance_date, opening_annual, opening_sick_used, pin_hash, "
+    "pin_salt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// The PIN's digest and salt are changed only when a new PIN was given.
+constexpr char UPDATE_EMPLOYEE[] =
+    "UPDATE employees SET employee_no = ?, first_name = ?, last_name = ?, id_number = ?, "
+    "department = ?, job_title = ?, start_date = ?, pay_type = ?, pay_rate = ?, "
+    "is_active = ?, date_of_birth = ?, tax_number = ?, pay_frequency = ?, "
+    "weekly_hours = ?, work_days = ?, works_sundays = ?, premium_exempt = ?, "
+    "uif_exempt = ?, medical_members = ?, leave_balance_date = ?, opening_annual = ?, "
+    "opening_sick_used = ?, pin_hash = COALESCE(?, pin_hash), "
+    "pin_salt = COALESCE(?, pin_salt) WHERE id = ?";
+
 // Stores the checked values with their audit line in one transaction and gives the id.
-qint64 write_employee(const EmployeeFields& f, const std::optional<QString>& actor,
+qint64 write_employee(const CheckedEmployee& checked, const std::optional<QString>& actor,
                       std::optional<qint64> employee_id)
 {
+    const EmployeeRecord& e = checked.record;
     std::optional<QString> pin_hash;
     std::optional<QString> pin_salt;
-    if (!f.pin.isEmpty()) {
-        const db::SecretHash hash = db::hash_secret(f.pin, QString(), db::PIN_ROUNDS);
+    if (!checked.pin.isEmpty()) {
+        const db::SecretHash hash = db::hash_secret(checked.pin, QString(), db::PIN_ROUNDS);
         pin_hash = hash.digest;
         pin_salt = hash.salt;
     }
@@ -271,46 +281,25 @@ qint64 write_employee(const EmployeeFields& f, const std::optional<QString>& act
         throw ValueError(QStringLiteral("That employee no longer exists."));
     }
     if (conn.query_one("SELECT 1 FROM employees WHERE employee_no = ? AND id IS NOT ?",
-                       {f.employee_no, employee_id})) {
+                       {e.employee_no, employee_id})) {
         throw ValueError(QStringLiteral("That employee number is already in use."));
     }
 
+    db::Params values = stored_values(e);
+    values.insert(values.end(), {pin_hash, pin_salt});
     qint64 id = 0;
     QString action;
     if (employee_id) {
-        conn.execute(
-            "UPDATE employees SET employee_no = ?, first_name = ?, last_name = ?, id_number = ?, "
-            "department = ?, job_title = ?, start_date = ?, pay_type = ?, pay_rate = ?, "
-            "is_active = ?, date_of_birth = ?, tax_number = ?, pay_frequency = ?, "
-            "weekly_hours = ?, work_days = ?, works_sundays = ?, premium_exempt = ?, "
-            "uif_exempt = ?, medical_members = ?, leave_balance_date = ?, opening_annual = ?, "
-            "opening_sick_used = ?, pin_hash = COALESCE(?, pin_hash), "
-            "pin_salt = COALESCE(?, pin_salt) WHERE id = ?",
-            {f.employee_no, f.first_name, f.last_name, f.id_number, f.department, f.job_title,
-             f.start_date, f.pay_type, f.pay_rate, f.is_active, f.date_of_birth, f.tax_number,
-             f.pay_frequency, f.weekly_hours, f.work_days, f.works_sundays, f.premium_exempt,
-             f.uif_exempt, f.medical_members, f.leave_balance_date, f.opening_annual,
-             f.opening_sick_used, pin_hash, pin_salt, *employee_id});
+        values.push_back(*employee_id);
+        conn.execute(UPDATE_EMPLOYEE, values);
         id = *employee_id;
         action = QStringLiteral("Employee changed");
     } else {
-        conn.execute(
-            "INSERT INTO employees (employee_no, first_name, last_name, id_number, department, "
-            "job_title, start_date, pay_type, pay_rate, is_active, date_of_birth, tax_number, "
-            "pay_frequency, weekly_hours, work_days, works_sundays, premium_exempt, uif_exempt, "
-            "medical_members, leave_balance_date, opening_annual, opening_sick_used, pin_hash, "
-            "pin_salt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?)",
-            {f.employee_no, f.first_name, f.last_name, f.id_number, f.department, f.job_title,
-             f.start_date, f.pay_type, f.pay_rate, f.is_active, f.date_of_birth, f.tax_number,
-             f.pay_frequency, f.weekly_hours, f.work_days, f.works_sundays, f.premium_exempt,
-             f.uif_exempt, f.medical_members, f.leave_balance_date, f.opening_annual,
-             f.opening_sick_used, pin_hash, pin_salt});
+        conn.execute(INSERT_EMPLOYEE, values);
         id = conn.last_insert_id();
         action = QStringLiteral("Employee added");
     }
-    db::log_action(conn, actor, action,
-                   f.employee_no + u' ' + f.first_name + u' ' + f.last_name);
+    db::log_action(conn, actor, action, e.employee_no + u' ' + e.first_name + u' ' + e.last_name);
     transaction.commit();
     return id;
 }
@@ -371,9 +360,9 @@ std::vector<EmployeeRecord> list_employees(bool active_only)
 qint64 save_employee(const QVariantMap& values, const std::optional<QString>& actor,
                      std::optional<qint64> employee_id)
 {
-    const EmployeeFields fields = read_fields(values, !employee_id.has_value());
-    const qint64 id = write_employee(fields, actor, employee_id);
-    if (!fields.is_active) {
+    const CheckedEmployee checked = read_fields(values, !employee_id.has_value());
+    const qint64 id = write_employee(checked, actor, employee_id);
+    if (checked.record.is_active == 0) {
         delete_templates(id, actor);
     }
     return id;

@@ -173,7 +173,7 @@ void Statement::check(int result) const
     }
 }
 
-void Statement::bind(Params params)
+void Statement::bind(const Params& params)
 {
     int index = 1;
     for (const Param& param : params) {
@@ -297,7 +297,7 @@ void Connection::exec(std::string_view sql)
     }
 }
 
-std::vector<Row> Connection::query(std::string_view sql, Params params)
+std::vector<Row> Connection::query(std::string_view sql, const Params& params)
 {
     Statement statement(*this, sql);
     statement.bind(params);
@@ -308,7 +308,7 @@ std::vector<Row> Connection::query(std::string_view sql, Params params)
     return rows;
 }
 
-std::optional<Row> Connection::query_one(std::string_view sql, Params params)
+std::optional<Row> Connection::query_one(std::string_view sql, const Params& params)
 {
     Statement statement(*this, sql);
     statement.bind(params);
@@ -318,7 +318,7 @@ std::optional<Row> Connection::query_one(std::string_view sql, Params params)
     return statement.row();
 }
 
-int Connection::execute(std::string_view sql, Params params)
+int Connection::execute(std::string_view sql, const Params& params)
 {
     Statement statement(*this, sql);
     statement.bind(params);

@@ -56,7 +56,7 @@ private:
     Value value_;
 };
 
-using Params = std::initializer_list<Param>;
+using Params = std::vector<Param>;
 
 // An error reported by SQLite, with its primary and extended result codes.
 class DbError : public std::runtime_error {
@@ -110,7 +110,7 @@ public:
     ~Statement();
 
     // Binds the values to the parameters 1, 2, ... in order.
-    void bind(Params params);
+    void bind(const Params& params);
     // Runs the statement one step: true while it gives a row.
     bool step();
     Row row() const;
@@ -140,11 +140,11 @@ public:
     // Runs one or more statements that take no parameters.
     void exec(std::string_view sql);
     // Runs one statement with parameters and gives every row.
-    std::vector<Row> query(std::string_view sql, Params params = {});
+    std::vector<Row> query(std::string_view sql, const Params& params = {});
     // The first row of a statement, or nothing.
-    std::optional<Row> query_one(std::string_view sql, Params params = {});
+    std::optional<Row> query_one(std::string_view sql, const Params& params = {});
     // Runs one statement that changes rows; gives how many rows it changed.
-    int execute(std::string_view sql, Params params = {});
+    int execute(std::string_view sql, const Params& params = {});
     qint64 last_insert_id() const;
 
     // Closes now; errors of the close are reported.
