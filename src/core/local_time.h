@@ -3,7 +3,7 @@
 //
 // Clock, break and payroll times are local wall-clock times, stored as text in the
 // form "%Y-%m-%d %H:%M:%S" so that text order is time order. In memory they are
-// QDateTime values that carry no zone of their own (they are kept in Qt's UTC spec
+// QDateTime values that carry no zone of their own (they are kept as UTC values
 // and never converted), so that differences are plain wall-clock differences.
 
 #include <QDate>
