@@ -106,13 +106,7 @@ std::vector<ContractRecord> list_contracts(qint64 employee_id)
 
 std::map<qint64, qint64> contract_counts()
 {
-    db::Connection conn = db::get_connection();
-    std::map<qint64, qint64> counts;
-    for (const db::Row& row : conn.query("SELECT employee_id, COUNT(*) AS n "
-                                         "FROM employee_documents GROUP BY employee_id")) {
-        counts[row.integer("employee_id")] = row.integer("n");
-    }
-    return counts;
+    return db::rows_per_employee("employee_documents");
 }
 
 void save_contract_copy(qint64 document_id, const QString& path)

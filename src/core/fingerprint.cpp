@@ -59,13 +59,7 @@ std::vector<FingerRecord> list_fingers(qint64 employee_id)
 
 std::map<qint64, qint64> enrolled_counts()
 {
-    db::Connection conn = db::get_connection();
-    std::map<qint64, qint64> counts;
-    for (const db::Row& row : conn.query("SELECT employee_id, COUNT(*) AS n "
-                                         "FROM fingerprint_templates GROUP BY employee_id")) {
-        counts[row.integer("employee_id")] = row.integer("n");
-    }
-    return counts;
+    return db::rows_per_employee("fingerprint_templates");
 }
 
 int delete_templates(qint64 employee_id, const std::optional<QString>& actor,

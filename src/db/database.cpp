@@ -203,6 +203,17 @@ void log_action(Connection& conn, const std::optional<QString>& username, const 
                  {username, action, detail});
 }
 
+std::map<qint64, qint64> rows_per_employee(const char* table)
+{
+    Connection conn = get_connection();
+    std::map<qint64, qint64> counts;
+    for (const Row& row : conn.query(std::string("SELECT employee_id, COUNT(*) AS n FROM ") + table
+                                     + " GROUP BY employee_id")) {
+        counts[row.integer("employee_id")] = row.integer("n");
+    }
+    return counts;
+}
+
 QString normalise_username(const QString& username)
 {
     return username.trimmed().toLower();

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,6 +33,10 @@ void initialize_database();
 // Adds one audit-log line on the caller's connection, inside the caller's transaction.
 void log_action(Connection& conn, const std::optional<QString>& username, const QString& action,
                 const QString& detail = QString());
+
+// The number of rows of `table` (one of the schema's own tables) for each employee that has
+// any; employees without a row are absent.
+std::map<qint64, qint64> rows_per_employee(const char* table);
 
 // ---- sign-in accounts ----
 

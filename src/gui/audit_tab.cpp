@@ -32,9 +32,7 @@ AuditTab::AuditTab() : table_(make_table({tr("When"), tr("User"), tr("Action"), 
 {
     auto* refresh_button = secondary(new QPushButton(tr("Refresh")));
     connect(refresh_button, &QPushButton::clicked, this, guard([this] { refresh(); }));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(refresh_button);
+    QHBoxLayout* buttons = button_row({refresh_button});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_, 1);

@@ -27,10 +27,7 @@ BackupTab::BackupTab() : table_(make_table({tr("Backup"), tr("Size (KB)"), tr("M
     auto* make_button = new QPushButton(tr("Back up now"));
     connect(restore_button, &QPushButton::clicked, this, guard([this] { restore(); }));
     connect(make_button, &QPushButton::clicked, this, guard([this] { make(); }));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(restore_button);
-    buttons->addWidget(make_button);
+    QHBoxLayout* buttons = button_row({restore_button, make_button});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);

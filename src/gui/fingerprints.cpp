@@ -64,10 +64,7 @@ FingerprintDialog::FingerprintDialog(QWidget* parent, EmployeeRecord employee, E
     auto* scan_row = new QHBoxLayout;
     scan_row->addWidget(finger_, 1);
     scan_row->addWidget(enrol_btn_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(remove_button);
-    buttons->addWidget(close_button);
+    QHBoxLayout* buttons = button_row({remove_button, close_button});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading(new QLabel(name)));

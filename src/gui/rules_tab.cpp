@@ -68,9 +68,7 @@ RulesTab::RulesTab()
 
     auto* save_button = new QPushButton(tr("Save"));
     connect(save_button, &QPushButton::clicked, this, guard([this] { save(); }));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save_button);
+    QHBoxLayout* buttons = button_row({save_button});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

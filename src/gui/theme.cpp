@@ -4,6 +4,7 @@
 #include "gui/dialogs.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +59,16 @@ QPushButton* secondary(QPushButton* button)
 {
     button->setProperty("secondary", true);
     return button;
+}
+
+QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* button : buttons) {
+        row->addWidget(button);
+    }
+    return row;
 }
 
 QLabel* heading(QLabel* label, int size)

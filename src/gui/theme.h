@@ -8,9 +8,11 @@
 #include <QStringList>
 
 #include <concepts>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -38,6 +40,9 @@ extern const QString LOGO_PATH;
 
 // Marks a new push button as a secondary action (white, outlined); gives the same button.
 QPushButton* secondary(QPushButton* button);
+
+// A row that holds the buttons at its right edge, in the order given.
+QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons);
 
 // Styles the label as a heading of `size` pixels; gives the same label.
 QLabel* heading(QLabel* label, int size = 18);

@@ -18,10 +18,7 @@ UsersTab::UsersTab() : table_(make_table({tr("Username"), tr("Role"), tr("Status
     auto* add_button = new QPushButton(tr("Add user"));
     connect(edit_button, &QPushButton::clicked, this, guard([this] { edit(); }));
     connect(add_button, &QPushButton::clicked, this, guard([this] { add(); }));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(edit_button);
-    buttons->addWidget(add_button);
+    QHBoxLayout* buttons = button_row({edit_button, add_button});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_, 1);
