@@ -1,0 +1,29 @@
+#pragma once
+// The CSV exports of the timesheets and of the leave report. Each writes the records it
+// is given, in their order, under one header row: no sorting, filtering, totals, titles or
+// blank rows. The writers ask nothing, read no settings or database, and keep no state.
+// Writing to a path replaces the file whole (see write_whole_file); an operating-system
+// failure is an OsError for the calling screen to show.
+
+#include "core/leave_report.h"
+#include "core/timesheet.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <vector>
+
+namespace qm::documents {
+
+// The timesheet file: for each summary a row per worked day, then a row per problem, then
+// one row of the period's leave days when any leave was taken. Day rows have 13 cells,
+// problem rows 5 and the leave row 17, like the header.
+void export_csv(const std::vector<Summary>& summaries, QIODevice& device);
+void export_csv(const std::vector<Summary>& summaries, const QString& path);
+
+// The leave report file: one row of 9 cells per employee, the day texts as the rows hold
+// them.
+void export_leave_csv(const std::vector<LeaveReportRow>& rows, QIODevice& device);
+void export_leave_csv(const std::vector<LeaveReportRow>& rows, const QString& path);
+
+}  // namespace qm::documents
