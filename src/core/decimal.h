@@ -90,7 +90,6 @@ public:
     friend Decimal operator/(const Decimal& a, const Decimal& b);
 
     Decimal& operator+=(const Decimal& other) { return *this = *this + other; }
-    Decimal& operator-=(const Decimal& other) { return *this = *this - other; }
 
     // Values compare by amount alone: 1.5 equals 1.50, and -0.00 equals 0.
     friend std::weak_ordering operator<=>(const Decimal& a, const Decimal& b);
