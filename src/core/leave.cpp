@@ -7,6 +7,7 @@
 #include "db/database.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace qm {
@@ -28,11 +29,18 @@ LeaveRecord leave_record(const db::Row& row)
 }  // namespace
 
 const TextMap LEAVE_TYPES = {
-    {QStringLiteral("ANNUAL"), QStringLiteral("Annual")},
-    {QStringLiteral("SICK"), QStringLiteral("Sick")},
-    {QStringLiteral("FAMILY"), QStringLiteral("Family responsibility")},
-    {QStringLiteral("UNPAID"), QStringLiteral("Unpaid")},
+    {leave_code(LeaveType::Annual), QStringLiteral("Annual")},
+    {leave_code(LeaveType::Sick), QStringLiteral("Sick")},
+    {leave_code(LeaveType::Family), QStringLiteral("Family responsibility")},
+    {leave_code(LeaveType::Unpaid), QStringLiteral("Unpaid")},
 };
+
+QString leave_code(LeaveType type)
+{
+    // In the order of the enum.
+    static constexpr std::array<const char*, 4> CODES = {"ANNUAL", "SICK", "FAMILY", "UNPAID"};
+    return QString::fromLatin1(CODES.at(static_cast<std::size_t>(type)));
+}
 
 LeaveDays::LeaveDays()
 {

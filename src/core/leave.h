@@ -22,6 +22,12 @@ namespace qm {
 // SICK "Sick", FAMILY "Family responsibility", UNPAID "Unpaid".
 extern const TextMap LEAVE_TYPES;
 
+// The leave types as values, in the same order.
+enum class LeaveType { Annual, Sick, Family, Unpaid };
+
+// The stored code of a leave type: "ANNUAL", "SICK", "FAMILY" or "UNPAID".
+QString leave_code(LeaveType type);
+
 // One leave_records row, every column, copied out of the database.
 struct LeaveRecord {
     qint64 id = 0;
@@ -49,6 +55,7 @@ public:
 
     // The days of a leave type; a code that is not a leave type is std::out_of_range.
     double at(QStringView leave_type) const;
+    double at(LeaveType leave_type) const { return at(leave_code(leave_type)); }
     void add(QStringView leave_type, double days);
 
     auto begin() const { return entries_.begin(); }

@@ -40,7 +40,7 @@ QDate stored_day(const LeaveRecord& record, const QString& text)
 }
 
 // The days of one leave type from `start` to `end`; 0 when `start` is after `end`.
-double taken(db::Connection& conn, const EmployeeRecord& employee, QStringView leave_type,
+double taken(db::Connection& conn, const EmployeeRecord& employee, LeaveType leave_type,
              QDate start, QDate end)
 {
     if (start > end) {
@@ -107,7 +107,7 @@ std::optional<LeaveBalances> balances(const EmployeeRecord& employee, std::optio
     const double annual =
         employee.opening_annual
         + static_cast<double>(per_week * ANNUAL_WEEKS * accrual_days) / DAYS_A_YEAR
-        - taken(conn, employee, u"ANNUAL", from_date, day);
+        - taken(conn, employee, LeaveType::Annual, from_date, day);
 
     double sick_allowed = 0.0;
     QDate cycle_start = *started;
@@ -118,7 +118,7 @@ std::optional<LeaveBalances> balances(const EmployeeRecord& employee, std::optio
         cycle_start = run_start(*started, served, SICK_CYCLE_MONTHS);
         sick_allowed = static_cast<double>(per_week * SICK_WEEKS);
     }
-    double sick_used = taken(conn, employee, u"SICK", cycle_start, day);
+    double sick_used = taken(conn, employee, LeaveType::Sick, cycle_start, day);
     if (balance_date && *balance_date >= cycle_start) {
         sick_used += employee.opening_sick_used;
     }
@@ -126,7 +126,7 @@ std::optional<LeaveBalances> balances(const EmployeeRecord& employee, std::optio
     const QDate family_start = run_start(*started, served, SERVICE_YEAR_MONTHS);
     const double family_allowed =
         served >= FAMILY_AFTER_MONTHS && per_week >= FAMILY_MIN_DAYS_A_WEEK ? FAMILY_DAYS : 0.0;
-    const double family = family_allowed - taken(conn, employee, u"FAMILY", family_start, day);
+    const double family = family_allowed - taken(conn, employee, LeaveType::Family, family_start, day);
 
     return LeaveBalances{round_places(annual, 2), round_places(sick_allowed - sick_used, 2),
                          round_places(family, 2),

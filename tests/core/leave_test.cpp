@@ -104,6 +104,19 @@ protected:
     EmployeeRecord ann;
 };
 
+TEST(LeaveTypes, CodesOfTheValuesAreThoseOfTheList)
+{
+    const LeaveType types[] = {LeaveType::Annual, LeaveType::Sick, LeaveType::Family,
+                               LeaveType::Unpaid};
+    ASSERT_EQ(LEAVE_TYPES.size(), std::size(types));
+    LeaveDays days;
+    for (std::size_t i = 0; i < std::size(types); ++i) {
+        EXPECT_EQ(leave_code(types[i]), LEAVE_TYPES.keys()[i]);
+        days.add(leave_code(types[i]), static_cast<double>(i + 1));
+        EXPECT_EQ(days.at(types[i]), static_cast<double>(i + 1));
+    }
+}
+
 TEST(LeaveDates, AddMonthsKeepsTheDayOrTakesTheMonthsLast)
 {
     const struct {

@@ -1,0 +1,119 @@
+#pragma once
+// Exact decimal numbers: the arithmetic of money and of every figure that prices it.
+//
+// A Decimal is a sign, a whole coefficient of at most 28 digits and a power of ten, so 1.50
+// is 150 times 10 to the -2 and keeps its two places. Each sum, difference, product and
+// quotient is worked out exactly and then rounded to 28 significant digits, an exact half
+// going to the even digit; a quotient is correctly rounded. Nothing else rounds: bringing a
+// value to a number of places is always an explicit call (rounded), and a result that can't
+// be held (a power of ten out of range, a division by zero, a rounding that needs more than
+// 28 digits) is a DecimalError, never a wrapped or clipped value.
+//
+// Values never pass through binary floating point: text is read exactly, and a double
+// becomes a Decimal only through from_double, by way of its shortest round-trip text.
+
+#include <QString>
+#include <QStringView>
+
+#include <compare>
+#include <concepts>
+#include <stdexcept>
+
+namespace qm {
+
+// A value that is no finite decimal number, or a result that a Decimal can't hold as asked.
+// A fault, unless the caller turns it into a refusal of its own.
+class DecimalError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How an explicit rounding treats a value that lies exactly halfway between two neighbours.
+enum class Rounding {
+    HalfEven,  // to the even neighbour: 4.125 to two places gives 4.12
+    HalfUp,    // away from zero: 0.125 gives 0.13, -0.125 gives -0.13
+};
+
+class Decimal {
+public:
+    // Significant digits of every result.
+    static constexpr int PRECISION = 28;
+
+    // Zero.
+    constexpr Decimal() = default;
+
+    // A whole number, exactly.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    constexpr Decimal(T whole) : negative_(whole < 0), coefficient_(magnitude(whole))
+    {
+    }
+
+    // `units` times 10 to the -`places`: scaled(433, 2) is 4.33.
+    static constexpr Decimal scaled(long long units, int places)
+    {
+        return Decimal(units < 0, magnitude(units), -places);
+    }
+
+    // Reads decimal text exactly: blanks at either end and underscores anywhere are
+    // ignored; then an optional sign, digits with an optional point (a digit on at least one
+    // side of it), and an optional exponent (e or E, an optional sign, digits). Anything
+    // else, the names of infinity and not-a-number included, is a DecimalError, and so is a
+    // value that needs more than 28 significant digits.
+    static Decimal parse(QStringView text);
+
+    // Reads the text as parse does and rounds it to `places` decimals, however many digits
+    // the text holds. A result of more than 28 digits is a DecimalError.
+    static Decimal parse_rounded(QStringView text, int places, Rounding rounding);
+
+    // The value of the double's shortest text that reads back to it (2.675 gives 2.675,
+    // 0.1 gives 0.1, although neither is the double's exact binary value). A whole number
+    // keeps one decimal place, as that text writes it: 20000 gives 20000.0. Infinities and
+    // not-a-number are a DecimalError.
+    static Decimal from_double(double value);
+
+    // The value with exactly `places` decimals (negative zero keeps its sign: -0.001 gives
+    // -0.00). A result of more than 28 digits is a DecimalError.
+    Decimal rounded(int places, Rounding rounding) const;
+
+    // Plain notation with the digits it holds, never an exponent: 1.50, -0.00, 1000, 0.0001.
+    QString text() const;
+
+    bool is_zero() const { return coefficient_ == 0; }
+
+    // The sign flipped, also that of a zero.
+    Decimal operator-() const { return Decimal(!negative_, coefficient_, exponent_); }
+
+    friend Decimal operator+(const Decimal& a, const Decimal& b);
+    friend Decimal operator-(const Decimal& a, const Decimal& b) { return a + -b; }
+    friend Decimal operator*(const Decimal& a, const Decimal& b);
+    friend Decimal operator/(const Decimal& a, const Decimal& b);
+
+    Decimal& operator+=(const Decimal& other) { return *this = *this + other; }
+
+    // Values compare by amount alone: 1.5 equals 1.50, and -0.00 equals 0.
+    friend std::weak_ordering operator<=>(const Decimal& a, const Decimal& b);
+    friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
+
+private:
+    using Coefficient = unsigned __int128;
+
+    constexpr Decimal(bool negative, Coefficient coefficient, int exponent)
+        : negative_(negative), coefficient_(coefficient), exponent_(exponent)
+    {
+    }
+
+    template <std::integral T>
+    static constexpr Coefficient magnitude(T whole)
+    {
+        // Unsigned arithmetic, so that the most negative value has its magnitude too.
+        return whole < 0 ? Coefficient(0) - static_cast<Coefficient>(whole)
+                         : static_cast<Coefficient>(whole);
+    }
+
+    bool negative_ = false;
+    Coefficient coefficient_ = 0;  // below 10 to the 28th
+    int exponent_ = 0;             // the power of ten of the coefficient's last digit
+};
+
+}  // namespace qm

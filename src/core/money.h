@@ -1,0 +1,34 @@
+#pragma once
+// Amounts of money: exact decimals brought to whole cents by money(), the one rounding of
+// the payroll's amounts. An amount that has been through it has exactly two decimals and
+// its text is plain (1234.50, 0.00, -1847.58): no separators, never an exponent.
+
+#include "core/decimal.h"
+
+#include <QStringView>
+
+#include <concepts>
+
+namespace qm {
+
+// The value rounded to cents half up, a tie going away from zero (0.125 gives 0.13, -0.125
+// gives -0.13). A negative value that rounds to zero equals zero, but its text keeps the
+// minus sign (-0.001 gives -0.00). A value of more than 26 digits before the point can't be
+// held with its cents and is a DecimalError.
+Decimal money(const Decimal& value);
+
+// A double is first written as its shortest round-trip text: 2.675 gives 2.68.
+Decimal money(double value);
+
+// Text as Decimal::parse reads it, however many digits it holds: " 1e3 " gives 1000.00,
+// while "", "1,000", "R100", "NaN" and "Infinity" are a DecimalError.
+Decimal money(QStringView text);
+
+template <std::integral T>
+    requires(!std::same_as<T, bool>)
+Decimal money(T whole)
+{
+    return money(Decimal(whole));
+}
+
+}  // namespace qm

@@ -1,0 +1,51 @@
+#include "core/pay_codes.h"
+
+namespace qm {
+namespace {
+
+// In the order of the enum, as PERIODS is.
+constexpr std::array<const char*, 2> PAY_TYPE_TEXTS = {"HOURLY", "MONTHLY"};
+
+const FrequencyPeriods& entry_of(PayFrequency frequency)
+{
+    return PERIODS.at(static_cast<std::size_t>(frequency));
+}
+
+}  // namespace
+
+QString frequency_text(PayFrequency frequency)
+{
+    return QString::fromLatin1(entry_of(frequency).text);
+}
+
+std::optional<PayFrequency> read_frequency(QStringView text)
+{
+    for (const FrequencyPeriods& entry : PERIODS) {
+        if (text == QLatin1StringView(entry.text)) {
+            return entry.frequency;
+        }
+    }
+    return std::nullopt;
+}
+
+int periods_a_year(PayFrequency frequency)
+{
+    return entry_of(frequency).periods;
+}
+
+QString pay_type_text(PayType type)
+{
+    return QString::fromLatin1(PAY_TYPE_TEXTS.at(static_cast<std::size_t>(type)));
+}
+
+std::optional<PayType> read_pay_type(QStringView text)
+{
+    for (std::size_t i = 0; i < PAY_TYPE_TEXTS.size(); ++i) {
+        if (text == QLatin1StringView(PAY_TYPE_TEXTS[i])) {
+            return static_cast<PayType>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace qm

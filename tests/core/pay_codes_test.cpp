@@ -1,0 +1,38 @@
+#include "core/pay_codes.h"
+
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+TEST(PayCodes, FrequenciesReadAndWriteTheirStoredTexts)
+{
+    const std::tuple<PayFrequency, const char*, int> cases[] = {
+        {PayFrequency::Monthly, "MONTHLY", 12},
+        {PayFrequency::Fortnightly, "FORTNIGHTLY", 26},
+        {PayFrequency::Weekly, "WEEKLY", 52},
+    };
+    for (const auto& [frequency, text, periods] : cases) {
+        EXPECT_EQ(frequency_text(frequency), QString::fromLatin1(text));
+        EXPECT_EQ(read_frequency(QString::fromLatin1(text)), frequency);
+        EXPECT_EQ(periods_a_year(frequency), periods);
+    }
+    for (const char16_t* text : {u"", u"monthly", u" WEEKLY", u"DAILY"}) {
+        EXPECT_FALSE(read_frequency(text)) << QString::fromUtf16(text).toStdString();
+    }
+}
+
+TEST(PayCodes, PayTypesReadAndWriteTheirStoredTexts)
+{
+    EXPECT_EQ(pay_type_text(PayType::Hourly), "HOURLY");
+    EXPECT_EQ(pay_type_text(PayType::Monthly), "MONTHLY");
+    EXPECT_EQ(read_pay_type(u"HOURLY"), PayType::Hourly);
+    EXPECT_EQ(read_pay_type(u"MONTHLY"), PayType::Monthly);
+    EXPECT_FALSE(read_pay_type(u"Monthly"));
+    EXPECT_FALSE(read_pay_type(u""));
+}
+
+}  // namespace
+}  // namespace qm
