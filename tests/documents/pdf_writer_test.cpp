@@ -184,6 +184,13 @@ TEST_F(PdfWriterTest, PageBreaksStartNewPagesButNeverAnEmptyOne)
            Paragraph{"three", normal}, PageBreak{}});
     EXPECT_EQ(test::page_words(path),
               (QStringList{"one", "Number Text row1 first1 second1 row2 first2 second2", "three"}));
+
+    // Content that runs on over pages still has the next item after a break on a new page.
+    write({numbered_table(150, 0), PageBreak{}, Paragraph{"after", normal}});
+    const QStringList pages = test::page_words(path);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(pages[pages.size() - 2].endsWith("row150 first150 second150"));
+    EXPECT_EQ(pages.last(), "after");
 }
 
 TEST_F(PdfWriterTest, ContentTallerThanAPageIsSplitBetweenLinesAndNothingIsLost)
