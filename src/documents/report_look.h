@@ -13,7 +13,7 @@
 
 namespace qm::documents {
 
-// The fill of every report table's header row.
+// The reports' green: the fill of every report table's header row.
 inline constexpr char GREEN[] = "#1F5C45";
 
 // The report table look: a green header row in white bold, every cell at 9 points and

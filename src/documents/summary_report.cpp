@@ -4,6 +4,8 @@
 #include "documents/markup.h"
 #include "documents/pdf_writer.h"
 
+#include <iterator>
+
 namespace qm::documents {
 namespace {
 
