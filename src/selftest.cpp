@@ -2,8 +2,10 @@
 
 #include "core/error_report.h"
 #include "core/errors.h"
+#include "core/local_time.h"
 #include "core/paths.h"
 #include "db/database.h"
+#include "documents/timesheet_pdf.h"
 #include "gui/application.h"
 #include "gui/dashboard.h"
 #include "gui/fingerprints.h"
@@ -88,6 +90,14 @@ void check_assets()
     }
 }
 
+// The PDF writer makes an empty timesheet. It goes into the self-test's own private folder,
+// where no other user can have put a file or a link of the same name, and stays there.
+void check_pdf_writer(const QString& folder)
+{
+    const QDate today = local_today();
+    documents::export_pdf({}, today, today, QDir(folder).filePath(QStringLiteral("qm.pdf")));
+}
+
 void write_verdict(const QString& path, const QString& line)
 {
     QFile file(path);
@@ -111,6 +121,7 @@ void selftest(const QString& verdict_path, int& argc, char** argv)
         check_style(app);
         build_screens();
         check_assets();
+        check_pdf_writer(folder);
         write_verdict(verdict_path, QStringLiteral("OK compiled=")
                                         + (is_frozen() ? QStringLiteral("True") : QStringLiteral("False")));
     } catch (...) {

@@ -84,8 +84,14 @@ TEST_F(StartupTest, SelftestPassesWithoutDisplayAndWinsOverTheTerminal)
         for (const QFileInfo& folder : folders) {
             EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
             EXPECT_TRUE(QFileInfo::exists(folder.filePath() + "/quillmere.db"));
+            // The empty timesheet it wrote stays in its own folder.
+            QFile pdf(folder.filePath() + "/qm.pdf");
+            ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
         }
     }
+    // Nothing was written into the shared temporary folder itself.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("qm.pdf")));
     // The user's data folder was never used: no log file, no database.
     EXPECT_FALSE(QFileInfo::exists(data()));
 }

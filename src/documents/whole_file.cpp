@@ -1,9 +1,9 @@
 #include "documents/whole_file.h"
 
 #include "core/errors.h"
+#include "platform/new_file.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 namespace qm::documents {
 
@@ -27,20 +27,7 @@ void write_whole_file(const QString& path, const std::function<void(QIODevice&)>
         buffer.open(QIODevice::WriteOnly);
         write(buffer);
     }
-    // Unbuffered, so that each write reaches the system and a refusal comes back with the
-    // system's own message; an uncommitted QSaveFile removes its temporary file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw OsError(QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
-    }
-    try {
-        write_fully(file, content);
-    } catch (const OsError& error) {
-        throw OsError(QStringLiteral("Could not write %1: %2").arg(path, error.message()));
-    }
-    if (!file.commit()) {
-        throw OsError(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-    }
+    platform::replace_file(path, content);
 }
 
 }  // namespace qm::documents

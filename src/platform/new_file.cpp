@@ -1,12 +1,14 @@
 #include "platform/new_file.h"
 
 #include "core/errors.h"
+#include "platform/secure_random.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::platform {
@@ -15,6 +17,39 @@ namespace {
 [[noreturn]] void raise_system_error(const QString& what, int error)
 {
     throw OsError(what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Writes all of `content` to the open file and flushes it to disk; gives 0 or the errno.
+int write_to_disk(int fd, const QByteArray& content)
+{
+    const char* next = content.constData();
+    qint64 left = content.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return written < 0 ? errno : EIO;
+        }
+        next += written;
+        left -= written;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Fills the temporary file and closes it; on failure removes it and raises.
+void fill_temporary(int fd, const QByteArray& temporary, const QByteArray& content,
+                    const QString& path)
+{
+    int error = write_to_disk(fd, content);
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        raise_system_error(QStringLiteral("Could not write %1").arg(path), error);
+    }
 }
 
 }  // namespace
@@ -27,15 +62,7 @@ bool create_new_file(const QString& path, const QByteArray& content)
     if (fd < 0) {
         raise_system_error(QStringLiteral("Could not create %1").arg(path), errno);
     }
-    const bool written =
-        ::write(fd, content.constData(), static_cast<size_t>(content.size())) == content.size()
-        && ::fsync(fd) == 0;
-    const int write_error = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink(temporary.constData());
-        raise_system_error(QStringLiteral("Could not write %1").arg(path), write_error);
-    }
+    fill_temporary(fd, temporary, content, path);
     const bool linked = ::link(temporary.constData(), target.constData()) == 0;
     const int link_error = errno;
     ::unlink(temporary.constData());
@@ -43,6 +70,27 @@ bool create_new_file(const QString& path, const QByteArray& content)
         raise_system_error(QStringLiteral("Could not store %1").arg(path), link_error);
     }
     return linked;
+}
+
+void replace_file(const QString& path, const QByteArray& content)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + '.' + random_bytes(6).toHex() + ".part";
+    // Mode 0666 less the process's umask, as for any new file.
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        raise_system_error(QStringLiteral("Could not create %1").arg(path), errno);
+    }
+    struct stat existing {};
+    if (::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        ::fchmod(fd, existing.st_mode & 07777);  // at worst the new file has the usual mode
+    }
+    fill_temporary(fd, temporary, content, path);
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        raise_system_error(QStringLiteral("Could not store %1").arg(path), error);
+    }
 }
 
 }  // namespace qm::platform

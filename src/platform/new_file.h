@@ -1,16 +1,25 @@
 #pragma once
-// Creating a file whole and at once: the content goes to a private temporary file beside
-// the target (mode 0600), is flushed to disk, and is then linked into place. A link never
-// replaces a file, so a reader never sees a half-written file, and of two processes that
-// race to make the same file the first wins and the second learns of it.
+// Files made whole at once: the content goes to a temporary file beside the target, is
+// flushed to disk, and only then takes the target's name, so a reader never sees a
+// half-written file and a failure leaves nothing behind.
 
 #include <QByteArray>
 #include <QString>
 
 namespace qm::platform {
 
-// Gives true when the file was made, false when a file of that name already existed
-// (it is left as it was). Any other failure raises OsError with the system's message.
+// Creates the file only when no file of that name exists yet. The temporary file is
+// private (mode 0600) and is linked into place; a link never replaces a file, so of two
+// processes that race to make the same file the first wins and the second learns of it.
+// Gives true when the file was made, false when a file of that name already existed (it
+// is left as it was). Any other failure raises OsError with the system's message.
 bool create_new_file(const QString& path, const QByteArray& content);
+
+// Writes the whole file, replacing any file of that name: the temporary file is renamed
+// over the target, so the target is the old file or the new one, never a mixture. A file
+// that is replaced keeps its permissions; a new one gets those of any new file. A
+// symbolic link at the path is replaced, never written through. Any failure raises
+// OsError with the system's message and leaves the target as it was.
+void replace_file(const QString& path, const QByteArray& content);
 
 }  // namespace qm::platform

@@ -1,5 +1,5 @@
-// The document tests run inside a Qt GUI application, on the offscreen platform unless
-// another one is named, since pictures and PDF pages need one.
+// The document tests run inside a Qt GUI application (the documents need its fonts), on
+// the offscreen platform unless another one is named.
 
 #include <QGuiApplication>
 

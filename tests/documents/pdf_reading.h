@@ -1,0 +1,45 @@
+#pragma once
+// Written PDF files read back as a reader program sees them, through poppler's pdfinfo,
+// pdffonts and pdftotext.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace qm::test {
+
+struct PdfInfo {
+    QString title;
+    int pages = 0;
+    QString page_size;  // as pdfinfo writes it, such as "841.89 x 595.276 pts (A4)"
+};
+PdfInfo pdf_info(const QString& path);
+
+// The text of each page, laid out as on the page, lines separated by "\n".
+QStringList page_texts(const QString& path);
+
+// The text of each page as one line of words separated by single blanks.
+QStringList page_words(const QString& path);
+
+// The fonts the file uses, with "(embedded)" after those it carries.
+QStringList pdf_fonts(const QString& path);
+
+// One word on a page and its box, in points from the page's top left corner.
+struct PdfWord {
+    int page = 0;  // from 1
+    QString text;
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+};
+std::vector<PdfWord> pdf_words(const QString& path);
+
+// The first word of that text, or a word with an empty text when there is none.
+PdfWord find_word(const std::vector<PdfWord>& words, const QString& text, int page = 1);
+
+// Millimetres in points.
+constexpr double mm_points(double mm) { return mm * 72.0 / 25.4; }
+
+}  // namespace qm::test

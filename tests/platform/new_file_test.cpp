@@ -1,0 +1,79 @@
+#include "platform/new_file.h"
+
+#include "core/errors.h"
+#include "support/qt_printers.h"
+#include "support/refusal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qm::platform {
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+TEST(ReplaceFile, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.pdf");
+    replace_file(path, "first");
+    EXPECT_EQ(contents(path), "first");
+
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;  // 0640
+    ASSERT_TRUE(QFile::setPermissions(path, mode));
+    replace_file(path, "second, and longer than the first");
+    EXPECT_EQ(contents(path), "second, and longer than the first");
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                        | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(path).permissions() & everyone, mode);
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
+}
+
+TEST(ReplaceFile, ReplacesASymbolicLinkWithoutWritingThroughIt)
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath("elsewhere.txt");
+    replace_file(elsewhere, "untouched");
+    const QString link = dir.filePath("report.pdf");
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    replace_file(link, "new");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(link), "new");
+    EXPECT_EQ(contents(elsewhere), "untouched");
+}
+
+TEST(ReplaceFile, AFailureGivesTheSystemsMessageAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a folder"));
+    struct Case {
+        QString path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.filePath("missing/report.pdf"),
+         "Could not create " + dir.filePath("missing/report.pdf").toStdString()
+             + ": No such file or directory"},
+        {dir.filePath("a folder"),
+         "Could not store " + dir.filePath("a folder").toStdString() + ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(test::refusal_of<OsError>([&] { replace_file(c.path, "content"); }), c.message);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"a folder"});
+    EXPECT_TRUE(QDir(dir.filePath("a folder")).isEmpty());
+}
+
+}  // namespace
+}  // namespace qm::platform
