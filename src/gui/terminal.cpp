@@ -2,7 +2,6 @@
 
 #include "core/clocking.h"
 #include "core/crash_guard.h"
-#include "core/errors.h"
 #include "core/fingerprint_matching.h"
 #include "core/local_time.h"
 #include "core/settings.h"
