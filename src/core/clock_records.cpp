@@ -19,9 +19,10 @@ QString required_reason(const std::optional<QString>& reason)
     return text;
 }
 
+// Compared as the wall-clock times they show, whatever zone `when` is tagged with.
 void check_not_future(const QDateTime& when)
 {
-    if (when > local_now()) {
+    if (as_wall_time(when) > local_now()) {
         throw ValueError(QStringLiteral("A correction can't be in the future."));
     }
 }
@@ -141,7 +142,7 @@ void add_manual_break(qint64 employee_id, const QString& break_type, const QDate
     if (!BREAK_NAMES.contains(break_type)) {
         throw ValueError(QStringLiteral("Choose lunch or tea."));
     }
-    if (end <= start) {
+    if (as_wall_time(end) <= as_wall_time(start)) {
         throw ValueError(QStringLiteral("The break must end after it starts."));
     }
     check_not_future(end);
@@ -196,9 +197,9 @@ std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, Q
 
 std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now)
 {
-    const QDateTime moment = now.value_or(local_now());
-    const double max_shift = max_shift_msecs();
+    const QDateTime moment = as_wall_time(now.value_or(local_now()));
     db::Connection conn = db::get_connection();
+    const qint64 max_shift = max_shift_msecs(conn);
     std::vector<WhoIsInRow> rows;
     for (const db::Row& employee : conn.query(
              "SELECT * FROM employees WHERE is_active = 1 ORDER BY last_name, first_name")) {
@@ -208,7 +209,7 @@ std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now)
             continue;
         }
         const QDateTime since = read_stamp(last->text("event_time"));
-        if (static_cast<double>(msecs_between(since, moment)) > max_shift) {
+        if (msecs_between(since, moment) > max_shift) {
             continue;
         }
         const std::optional<db::Row> running = open_break(conn, employee_id);

@@ -8,11 +8,13 @@
 #include "db/secrets.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qm {
 namespace {
 
 constexpr qint64 DOUBLE_TAP_MSECS = DOUBLE_TAP_SECONDS * 1000;
+constexpr double MSECS_AN_HOUR = 3600.0 * 1000.0;
 const QString FINGERPRINT_METHOD = QStringLiteral("Fingerprint");
 const QString NOT_RECOGNISED =
     QStringLiteral("Fingerprint not recognised. Please use your number and PIN.");
@@ -24,9 +26,10 @@ QString full_name(const db::Row& employee)
     return employee.text("first_name") + u' ' + employee.text("last_name");
 }
 
-QDateTime punch_time(const std::optional<QDateTime>& now)
+// The stored note of a punch: the method, or nothing for a number-and-PIN punch.
+std::optional<QString> method_note(const QString& method)
 {
-    return cut_to_second(now.value_or(local_now()));
+    return method.isEmpty() ? std::nullopt : std::optional<QString>(method);
 }
 
 std::optional<db::Row> active_employee(db::Connection& conn, qint64 employee_id)
@@ -62,17 +65,19 @@ db::Row identify_by_pin(db::Connection& conn, const std::optional<QString>& empl
     return *employee;
 }
 
-// Decides and stores a clock punch. The last record is read and the new one written in
-// one write transaction, so two punches at once cannot both be taken as the same direction.
-PunchResult record_punch(db::Connection& conn, const db::Row& employee, const QDateTime& now,
+// Decides and stores a clock punch. The write lock is taken before the time is read and
+// the last record looked at, so two punches at once are timed and decided in the order in
+// which they are stored.
+PunchResult record_punch(db::Connection& conn, const db::Row& employee, const PunchClock& clock,
                          const QString& method)
 {
-    const double max_shift = max_shift_msecs();
     const QString name = full_name(employee);
     const qint64 employee_id = employee.integer("id");
+    db::Transaction transaction(conn);
+    const QDateTime now = clock.read();
+    const qint64 max_shift = max_shift_msecs(conn);
     QString event_type = QStringLiteral("IN");
     QString note;
-    db::Transaction transaction(conn);
     const std::optional<db::Row> last = last_event(conn, employee_id);
     if (last) {
         const QDateTime last_time = read_stamp(last->text("event_time"));
@@ -85,7 +90,7 @@ PunchResult record_punch(db::Connection& conn, const db::Row& employee, const QD
                                  .arg(name, last->text("event_type"), hm_text(last_time)));
         }
         if (last->text("event_type") == u"IN") {
-            if (static_cast<double>(gap) <= max_shift) {
+            if (gap <= max_shift) {
                 event_type = QStringLiteral("OUT");
             } else {
                 note = QStringLiteral("Your last clock-out was missed. Please tell your supervisor.");
@@ -100,15 +105,15 @@ PunchResult record_punch(db::Connection& conn, const db::Row& employee, const QD
     }
     conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note) "
                  "VALUES (?, ?, ?, 'TERMINAL', ?)",
-                 {employee_id, stamp, event_type,
-                  method.isEmpty() ? std::optional<QString>() : std::optional<QString>(method)});
+                 {employee_id, stamp, event_type, method_note(method)});
     transaction.commit();
     return {name, event_type, now, note};
 }
 
-// Starts or ends a break, after the employee has been identified.
+// Starts or ends a break, after the employee has been identified. As for a clock punch,
+// the time is read once the write lock is held.
 PunchResult record_break(db::Connection& conn, const db::Row& employee, const QString& break_type,
-                         const QDateTime& now, const QString& method)
+                         const PunchClock& clock, const QString& method)
 {
     if (!BREAK_NAMES.contains(break_type)) {
         throw ClockError(QStringLiteral("Please choose lunch or tea."));
@@ -116,24 +121,29 @@ PunchResult record_break(db::Connection& conn, const db::Row& employee, const QS
     const QString name = full_name(employee);
     const QString word = BREAK_NAMES.at(break_type);
     const qint64 employee_id = employee.integer("id");
-    const double max_shift = max_shift_msecs();
     db::Transaction transaction(conn);
+    const QDateTime now = clock.read();
+    const qint64 max_shift = max_shift_msecs(conn);
     const std::optional<db::Row> last = last_event(conn, employee_id);
-    if (!last || last->text("event_type") != u"IN"
-        || static_cast<double>(msecs_between(read_stamp(last->text("event_time")), now)) > max_shift) {
+    const qint64 since_clock_in =
+        last ? msecs_between(read_stamp(last->text("event_time")), now) : 0;
+    if (!last || last->text("event_type") != u"IN" || since_clock_in > max_shift) {
         throw ClockError(name + QStringLiteral(", please clock in first."));
     }
-    if (now < read_stamp(last->text("event_time"))) {
+    if (since_clock_in < 0) {
         throw ClockError(CLOCK_BEHIND);
     }
     const QString stamp = stamp_text(now);
     if (const std::optional<db::Row> running = open_break(conn, employee_id)) {
         const QDateTime started = read_stamp(running->text("start_time"));
+        const qint64 length = msecs_between(started, now);
+        if (length < 0) {
+            throw ClockError(CLOCK_BEHIND);
+        }
         if (running->text("break_type") != break_type) {
             throw ClockError(QStringLiteral("%1, you're on %2. Please end that first.")
                                  .arg(name, BREAK_NAMES.at(running->text("break_type"))));
         }
-        const qint64 length = msecs_between(started, now);
         if (length < DOUBLE_TAP_MSECS) {
             throw ClockError(
                 QStringLiteral("%1, you started %2 at %3.").arg(name, word, hm_text(started)));
@@ -154,8 +164,7 @@ PunchResult record_break(db::Connection& conn, const db::Row& employee, const QS
     }
     conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, source, note) "
                  "VALUES (?, ?, ?, 'TERMINAL', ?)",
-                 {employee_id, break_type, stamp,
-                  method.isEmpty() ? std::optional<QString>() : std::optional<QString>(method)});
+                 {employee_id, break_type, stamp, method_note(method)});
     transaction.commit();
     return {name, QStringLiteral("BREAK_START"), now, QStringLiteral("Started ") + word};
 }
@@ -174,9 +183,23 @@ QString break_label(const QString& break_type)
     return word;
 }
 
-double max_shift_msecs()
+PunchClock::PunchClock(const QDateTime& when) : read_([when] { return when; }) {}
+
+PunchClock::PunchClock(std::function<QDateTime()> read) : read_(std::move(read)) {}
+
+QDateTime PunchClock::read() const
 {
-    return get_float(QStringLiteral("max_shift_hours")) * 3600.0 * 1000.0;
+    return cut_to_second(read_ ? read_() : local_now());
+}
+
+qint64 shift_msecs(double hours)
+{
+    return std::llround(hours * MSECS_AN_HOUR);
+}
+
+qint64 max_shift_msecs(db::Connection& conn)
+{
+    return shift_msecs(get_float(conn, QStringLiteral("max_shift_hours")));
 }
 
 std::optional<db::Row> last_event(db::Connection& conn, qint64 employee_id)
@@ -194,43 +217,40 @@ std::optional<db::Row> open_break(db::Connection& conn, qint64 employee_id)
 }
 
 PunchResult punch(const std::optional<QString>& employee_no, const std::optional<QString>& pin,
-                  const std::optional<QDateTime>& now)
+                  const PunchClock& now)
 {
-    const QDateTime when = punch_time(now);
     db::Connection conn = db::get_connection();
     const db::Row employee = identify_by_pin(conn, employee_no, pin);
-    return record_punch(conn, employee, when, QString());
+    return record_punch(conn, employee, now, QString());
 }
 
-PunchResult punch_employee(qint64 employee_id, const std::optional<QDateTime>& now)
+PunchResult punch_employee(qint64 employee_id, const PunchClock& now)
 {
-    const QDateTime when = punch_time(now);
     db::Connection conn = db::get_connection();
     const std::optional<db::Row> employee = active_employee(conn, employee_id);
     if (!employee) {
         throw ClockError(NOT_RECOGNISED);
     }
-    return record_punch(conn, *employee, when, FINGERPRINT_METHOD);
+    return record_punch(conn, *employee, now, FINGERPRINT_METHOD);
 }
 
 PunchResult break_punch(const std::optional<QString>& employee_no,
                         const std::optional<QString>& pin, const QString& break_type,
-                        const std::optional<QDateTime>& now)
+                        const PunchClock& now)
 {
     db::Connection conn = db::get_connection();
     const db::Row employee = identify_by_pin(conn, employee_no, pin);
-    return record_break(conn, employee, break_type, punch_time(now), QString());
+    return record_break(conn, employee, break_type, now, QString());
 }
 
-PunchResult break_employee(qint64 employee_id, const QString& break_type,
-                           const std::optional<QDateTime>& now)
+PunchResult break_employee(qint64 employee_id, const QString& break_type, const PunchClock& now)
 {
     db::Connection conn = db::get_connection();
     const std::optional<db::Row> employee = active_employee(conn, employee_id);
     if (!employee) {
         throw ClockError(NOT_RECOGNISED);
     }
-    return record_break(conn, *employee, break_type, punch_time(now), FINGERPRINT_METHOD);
+    return record_break(conn, *employee, break_type, now, FINGERPRINT_METHOD);
 }
 
 }  // namespace qm

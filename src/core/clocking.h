@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace qm {
@@ -30,20 +31,36 @@ struct PunchResult {
     QString note;
 };
 
-// A clock punch by typed number and PIN. `now` defaults to the computer's local time.
+// Where a punch takes its time from: the computer's local clock, unless a fixed time is
+// given (or a clock of the caller's own). A punch reads it only once it holds the
+// database's write lock, so the stored times of punches that wait for one another follow
+// the order in which they are stored. The fraction of a second is cut off.
+class PunchClock {
+public:
+    PunchClock() = default;
+    PunchClock(const QDateTime& when);  // a fixed time, taken as the wall-clock time it shows
+    explicit PunchClock(std::function<QDateTime()> read);
+
+    QDateTime read() const;
+
+private:
+    std::function<QDateTime()> read_;  // empty: the computer's local clock
+};
+
+// A clock punch by typed number and PIN.
 PunchResult punch(const std::optional<QString>& employee_no, const std::optional<QString>& pin,
-                  const std::optional<QDateTime>& now = std::nullopt);
+                  const PunchClock& now = {});
 
 // A clock punch for an employee identified by fingerprint; no lock-out applies.
-PunchResult punch_employee(qint64 employee_id, const std::optional<QDateTime>& now = std::nullopt);
+PunchResult punch_employee(qint64 employee_id, const PunchClock& now = {});
 
 // Starts a break of `break_type`, or ends it when that break is running.
 PunchResult break_punch(const std::optional<QString>& employee_no,
                         const std::optional<QString>& pin, const QString& break_type,
-                        const std::optional<QDateTime>& now = std::nullopt);
+                        const PunchClock& now = {});
 
 PunchResult break_employee(qint64 employee_id, const QString& break_type,
-                           const std::optional<QDateTime>& now = std::nullopt);
+                           const PunchClock& now = {});
 
 // The employee's last clock record that is not voided: the latest time, then the highest id.
 std::optional<db::Row> last_event(db::Connection& conn, qint64 employee_id);
@@ -51,7 +68,12 @@ std::optional<db::Row> last_event(db::Connection& conn, qint64 employee_id);
 // The employee's running break (not voided, no end), the latest start first.
 std::optional<db::Row> open_break(db::Connection& conn, qint64 employee_id);
 
-// The longest shift setting as milliseconds.
-double max_shift_msecs();
+// A longest shift of `hours` as whole milliseconds, rounded to the nearest: every rule
+// that measures shifts compares with this one exact length, so that a setting of 8.2
+// hours is 8 h 12 min to the millisecond wherever it is used.
+qint64 shift_msecs(double hours);
+
+// The longest-shift setting, read on the caller's connection, as whole milliseconds.
+qint64 max_shift_msecs(db::Connection& conn);
 
 }  // namespace qm

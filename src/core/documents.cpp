@@ -4,6 +4,7 @@
 #include "db/database.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -39,17 +40,22 @@ void check_size(qint64 size)
     }
 }
 
-// The whole file. At most one byte over the limit is read, so a file that grows while it
-// is read is refused like one that was too large from the start.
+// The whole file, after its size has been checked. Only a regular file is read (a pipe or
+// a device could keep the read waiting for ever), and at most one byte over the limit is
+// read, so a file that grows meanwhile is refused like one that was too large from the start.
 QByteArray read_contract(const QString& path)
 {
     const QString open_message =
         QStringLiteral("That file couldn't be opened. Is it open in another program?");
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        throw ValueError(open_message);
+    }
+    check_size(info.size());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw ValueError(open_message);
     }
-    check_size(file.size());
     const QByteArray content = file.read(MAX_BYTES + 1);
     if (file.error() != QFileDevice::NoError) {
         throw ValueError(open_message);

@@ -10,6 +10,7 @@
 #include <QMetaType>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -150,6 +151,14 @@ QString date_text(const QVariantMap& values, const char* key, const char* label)
     return text;
 }
 
+// A NUL, a line break, a tab and the like: never part of a number or a name, and a NUL
+// would cut the text short where the database compares it.
+bool has_control_characters(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 bool is_valid_pin(const QString& pin)
 {
     static const QRegularExpression rule(QString::fromLatin1(PIN_PATTERN));
@@ -168,8 +177,15 @@ CheckedEmployee read_fields(const QVariantMap& values, bool adding)
     if (record.employee_no.isEmpty()) {
         throw ValueError(QStringLiteral("Employee number is required."));
     }
+    if (has_control_characters(record.employee_no)) {
+        throw ValueError(QStringLiteral("The employee number can't contain control characters."));
+    }
     if (record.first_name.isEmpty() || record.last_name.isEmpty()) {
         throw ValueError(QStringLiteral("First name and surname are required."));
+    }
+    if (has_control_characters(record.first_name) || has_control_characters(record.last_name)) {
+        throw ValueError(
+            QStringLiteral("First name and surname can't contain control characters."));
     }
     if (!fields.pin.isEmpty() && !is_valid_pin(fields.pin)) {
         throw ValueError(QStringLiteral("The PIN must be 4 to 6 digits."));
@@ -187,6 +203,10 @@ CheckedEmployee read_fields(const QVariantMap& values, bool adding)
     }
     record.pay_rate = *pay_rate;
     record.pay_type = code_text(values, "pay_type", "HOURLY");
+    if (record.pay_type != u"HOURLY" && record.pay_type != u"MONTHLY") {
+        throw ValueError(QStringLiteral("Please choose whether the employee is paid by the hour "
+                                        "or by the month."));
+    }
 
     record.start_date = date_text(values, "start_date", "start date");
     record.date_of_birth = date_text(values, "date_of_birth", "date of birth");

@@ -33,6 +33,11 @@ QDateTime wall_time(QDate date, QTime time)
     return QDateTime(date, time, Qt::UTC);
 }
 
+QDateTime as_wall_time(const QDateTime& when)
+{
+    return wall_time(when.date(), when.time());
+}
+
 QDateTime cut_to_second(const QDateTime& when)
 {
     const QTime time = when.time();

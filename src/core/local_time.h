@@ -27,7 +27,12 @@ QDate local_today();
 // A wall-clock date and time.
 QDateTime wall_time(QDate date, QTime time);
 
-// The same time with the fraction of a second cut off (not rounded).
+// The date and time of day that `when` shows, as a wall-clock value, whatever zone it is
+// tagged with: a time in the computer's zone (as a date-time box gives it) compares with
+// stored times and with local_now() as it reads, not as the instant it stands for.
+QDateTime as_wall_time(const QDateTime& when);
+
+// The wall-clock time with the fraction of a second cut off (not rounded).
 QDateTime cut_to_second(const QDateTime& when);
 
 // The stored text of a time: "2026-11-04 07:58:03".

@@ -89,8 +89,14 @@ TextMap get_all(db::Connection& conn)
 
 double get_float(const QString& key)
 {
+    db::Connection conn = db::get_connection();
+    return get_float(conn, key);
+}
+
+double get_float(db::Connection& conn, const QString& key)
+{
     const QString& fallback = DEFAULTS.at(key);
-    if (const std::optional<double> value = read_decimal(get_all().at(key))) {
+    if (const std::optional<double> value = read_decimal(get_all(conn).at(key))) {
         return *value;
     }
     return read_decimal(fallback).value_or(0.0);

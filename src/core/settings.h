@@ -22,6 +22,8 @@ TextMap get_all(db::Connection& conn);
 // as the key's default. A key that is not known is a programming error
 // (std::out_of_range).
 double get_float(const QString& key);
+// The same on the caller's connection.
+double get_float(db::Connection& conn, const QString& key);
 
 // Checks every numeric key present in `values` against its bounds, then stores every
 // known key of `values` (trimmed) at once. A refusal (ValueError) stores nothing; keys

@@ -15,16 +15,17 @@ Problem missing_clock_out(const QDateTime& clock_in)
     return {clock_in.date(), QStringLiteral("Missing clock-out after ") + hm_text(clock_in)};
 }
 
-bool longer_than(const QDateTime& from, const QDateTime& to, double msecs)
+bool longer_than(const QDateTime& from, const QDateTime& to, qint64 msecs)
 {
-    return static_cast<double>(msecs_between(from, to)) > msecs;
+    return msecs_between(from, to) > msecs;
 }
 
 }  // namespace
 
-Pairing pair_events(const std::vector<ClockRecord>& events, double max_shift_msecs,
+Pairing pair_events(const std::vector<ClockRecord>& events, qint64 max_shift_msecs,
                     const QDateTime& now)
 {
+    const QDateTime moment = as_wall_time(now);
     Pairing pairing;
     std::optional<QDateTime> open_in;
     for (const ClockRecord& event : events) {
@@ -48,7 +49,7 @@ Pairing pair_events(const std::vector<ClockRecord>& events, double max_shift_mse
         }
         open_in.reset();
     }
-    if (open_in && longer_than(*open_in, now, max_shift_msecs)) {
+    if (open_in && longer_than(*open_in, moment, max_shift_msecs)) {
         pairing.problems.push_back(missing_clock_out(*open_in));
     }
     return pairing;

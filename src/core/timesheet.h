@@ -69,9 +69,10 @@ struct Summary {
 };
 
 // Pairs one employee's clock records, in the order given (as list_events gives them), into
-// shifts. A clock-in still open and more than `max_shift_msecs` before `now` is a missing
-// clock-out; an open one no older than that (the employee is at work) gives nothing.
-Pairing pair_events(const std::vector<ClockRecord>& events, double max_shift_msecs,
+// shifts. A clock-in still open and more than `max_shift_msecs` before `now` (taken as the
+// wall-clock time it shows) is a missing clock-out; an open one no older than that (the
+// employee is at work) gives nothing.
+Pairing pair_events(const std::vector<ClockRecord>& events, qint64 max_shift_msecs,
                     const QDateTime& now);
 
 // Whole hours, a colon and two-digit minutes: 450 gives "7:30".
@@ -81,7 +82,8 @@ QString hours_text(qint64 minutes);
 QString decimal_hours(qint64 minutes);
 
 // The employee's worked hours from `start` to `end` under the current settings. Open
-// clock-ins and breaks are judged against `now` (the current local time when not given).
+// clock-ins and breaks are judged against `now` (the current local time when not given),
+// taken as the wall-clock time it shows.
 // A stored hours setting that is not a number is a DataError.
 Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
                          const std::optional<QDateTime>& now = std::nullopt);

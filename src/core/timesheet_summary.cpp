@@ -16,7 +16,6 @@
 namespace qm {
 namespace {
 
-constexpr double MSECS_AN_HOUR = 3600.0 * 1000.0;
 constexpr qint64 MSECS_A_MINUTE = 60 * 1000;
 // The reading window reaches this far beyond the weeks of the period, more than the
 // longest shift can last, so that shifts crossing its edges find both their ends.
@@ -26,7 +25,7 @@ constexpr int WINDOW_MARGIN_DAYS = 2;
 struct HoursRules {
     qint64 weekly_limit = 0;  // ordinary minutes a week
     qint64 daily_limit = 0;   // ordinary minutes a day
-    double max_shift_msecs = 0.0;
+    qint64 max_shift_msecs = 0;
     qint64 auto_break = 0;        // minutes taken off a long day without unpaid breaks
     qint64 auto_break_after = 0;  // minutes a day must exceed for the automatic break
     bool holidays_on = false;
@@ -54,7 +53,7 @@ HoursRules read_rules(const TextMap& settings)
     HoursRules rules;
     rules.weekly_limit = round_even(number_setting(settings, "weekly_ordinary_hours") * 60);
     rules.daily_limit = round_even(number_setting(settings, "daily_ordinary_hours") * 60);
-    rules.max_shift_msecs = number_setting(settings, "max_shift_hours") * MSECS_AN_HOUR;
+    rules.max_shift_msecs = shift_msecs(number_setting(settings, "max_shift_hours"));
     rules.auto_break = round_even(number_setting(settings, "auto_break_minutes"));
     rules.auto_break_after = round_even(number_setting(settings, "auto_break_after_hours") * 60);
     rules.holidays_on = yes("public_holidays_on");
@@ -92,7 +91,7 @@ std::vector<KeptBreak> kept_breaks(const std::vector<BreakRecord>& records,
         if (record.end_time && !record.end_time->isEmpty()) {
             kept.push_back({msecs_of(start), msecs_of(read_stamp(*record.end_time)),
                             is_paid(rules, record.break_type)});
-        } else if (static_cast<double>(msecs_between(start, now)) > rules.max_shift_msecs) {
+        } else if (msecs_between(start, now) > rules.max_shift_msecs) {
             problems.push_back({start.date(), QStringLiteral("%1 at %2 wasn't ended")
                                                   .arg(break_label(record.break_type),
                                                        hm_text(start))});
@@ -179,7 +178,7 @@ std::vector<Problem> problems_in_period(std::vector<Problem> problems, QDate sta
 Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
                          const std::optional<QDateTime>& now)
 {
-    const QDateTime moment = now.value_or(local_now());
+    const QDateTime moment = as_wall_time(now.value_or(local_now()));
     // One business operation, one connection: the settings, the records and the leave are
     // read on it in one read transaction, so they all come from the same moment.
     db::Connection conn = db::get_connection();

@@ -2,13 +2,13 @@
 
 #include "core/clocking.h"
 #include "core/crash_guard.h"
-#include "core/errors.h"
 #include "core/fingerprint_matching.h"
 #include "core/local_time.h"
 #include "core/settings.h"
 #include "core/version.h"
 #include "gui/login.h"
 #include "gui/manager_login.h"
+#include "gui/punch_worker.h"
 #include "gui/theme.h"
 #include "gui/windows.h"
 
@@ -273,7 +273,9 @@ void TerminalWindow::show_idle()
 
 void TerminalWindow::submit()
 {
-    punch_typed([this] { return punch(number_input_->text(), pin_input_->text()); });
+    start_punch([number = number_input_->text(), pin = pin_input_->text()] {
+        return punch(number, pin);
+    }, Identified::ByPin);
 }
 
 // The same button starts and ends a break. With no number typed and a scanner
@@ -285,44 +287,67 @@ void TerminalWindow::press_break(const QString& kind)
         show_message(tr("Place your finger for %1.").arg(BREAK_NAMES.at(kind)), SAGE);
         return;
     }
-    punch_typed([this, &kind] { return break_punch(number_input_->text(), pin_input_->text(), kind); });
-}
-
-// A refusal clears only the PIN, so the employee can type it again under the same number.
-void TerminalWindow::punch_typed(const std::function<PunchResult()>& attempt)
-{
-    PunchResult result;
-    try {
-        result = attempt();
-    } catch (const ClockError& error) {
-        pin_input_->clear();
-        show_message(error.message(), RED);
-        return;
-    }
-    number_input_->clear();
-    pin_input_->clear();
-    number_input_->setFocus();
-    show_result(result);
+    start_punch([number = number_input_->text(), pin = pin_input_->text(), kind] {
+        return break_punch(number, pin, kind);
+    }, Identified::ByPin);
 }
 
 // A finger clears nothing: what was typed stays until the reset. A break waiting for a
-// finger goes to the first finger that matches, whoever it belongs to.
+// finger goes to the first finger that matches, whoever it belongs to. A finger that
+// comes while a punch is still being stored is let go; the watcher offers the next one.
 void TerminalWindow::on_finger(const QByteArray& sample)
 {
+    if (punching()) {
+        return;
+    }
     const std::optional<qint64> employee_id = match_finger(watcher_->scanner(), sample);
     if (!employee_id) {
         show_message(tr("Fingerprint not recognised. Try again, or use your number and PIN."), RED);
         return;
     }
     const std::optional<QString> kind = std::exchange(pending_break_, std::nullopt);
-    PunchResult result;
-    try {
-        result = kind ? break_employee(*employee_id, *kind) : punch_employee(*employee_id);
-    } catch (const ClockError& error) {
-        show_message(error.message(), RED);
+    start_punch([id = *employee_id, kind] {
+        return kind ? break_employee(id, *kind) : punch_employee(id);
+    }, Identified::ByFinger);
+}
+
+// The punch's database work goes to a thread of its own, one punch at a time: a press
+// while one is still being stored does nothing. The punch takes the texts as they are now.
+void TerminalWindow::start_punch(std::function<PunchResult()> punch, Identified identified)
+{
+    if (punching()) {
         return;
     }
-    show_result(result);
+    punch_ = new PunchWorker(std::move(punch), this);
+    connect(punch_, &QThread::finished, this, guard([this, identified] { finish_punch(identified); }));
+    punch_->start();
+}
+
+// Every punch ends in a message. After a number and PIN the fields are cleared: both after
+// a stored punch and after one that could not be stored, only the PIN after a refusal, so
+// the employee can type it again under the same number.
+void TerminalWindow::finish_punch(Identified identified)
+{
+    const PunchOutcome outcome = punch_->outcome();
+    punch_->deleteLater();
+    punch_ = nullptr;
+    const bool by_pin = identified == Identified::ByPin;
+    if (by_pin) {
+        pin_input_->clear();
+    }
+    if (outcome.kind == PunchOutcome::Kind::Refused) {
+        show_message(outcome.refusal, RED);
+        return;
+    }
+    if (by_pin) {
+        number_input_->clear();
+        number_input_->setFocus();
+    }
+    if (outcome.kind == PunchOutcome::Kind::Failed) {
+        show_message(tr("Could not record that. Please try again."), RED);
+        return;
+    }
+    show_result(outcome.result);
 }
 
 void TerminalWindow::set_scanner(const QString& name)

@@ -5,6 +5,10 @@
 // or refusal shows for RESULT_SECONDS; the window closes only after an administrator or
 // a manager has signed in to its close dialog, and then opens a new sign-in window.
 //
+// The database work of a punch runs on a PunchWorker thread, one punch at a time, so a
+// locked database never freezes the window; a punch that cannot be stored shows as a red
+// "Could not record that. Please try again." and is logged.
+//
 // Once closed, the window deletes itself as soon as its watcher has finished.
 
 #include "gui/scanner_watcher.h"
@@ -29,6 +33,7 @@ struct PunchResult;
 namespace qm::gui {
 
 class LoginWindow;
+class PunchWorker;
 
 // How long a result or a refusal stays in the result panel.
 inline constexpr int RESULT_SECONDS = 4;
@@ -40,12 +45,17 @@ public:
     // Builds the window, starts its clock and its scanner watcher; the opener shows it.
     TerminalWindow();
 
+    // True while a punch's database work is still running and its outcome not yet shown.
+    bool punching() const { return punch_ != nullptr; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     using Action = void (TerminalWindow::*)();
+    // How the employee of a punch was identified: by typed number and PIN, or by finger.
+    enum class Identified { ByPin, ByFinger };
 
     QPushButton* key(const QString& text, Action action = nullptr);
     QPushButton* break_button(const QString& text, const QString& kind);
@@ -57,7 +67,8 @@ private:
 
     void submit();
     void press_break(const QString& kind);
-    void punch_typed(const std::function<PunchResult()>& punch);
+    void start_punch(std::function<PunchResult()> punch, Identified identified);
+    void finish_punch(Identified identified);
     void on_finger(const QByteArray& sample);
     void set_scanner(const QString& name);
     void show_message(const QString& text, QLatin1String colour);
@@ -82,6 +93,7 @@ private:
     QTimer* tick_timer_ = nullptr;
     QTimer* reset_timer_ = nullptr;
     std::optional<QString> pending_break_;  // a break kind waiting for a finger
+    PunchWorker* punch_ = nullptr;          // the punch still running, or nothing
     std::unique_ptr<ScannerWatcher> watcher_;
     QString scanner_name_;
     QPointer<LoginWindow> login_;

@@ -7,6 +7,7 @@
 
 #include "support/data_folder.h"
 #include "support/refusal.h"
+#include "support/scoped_zone.h"
 #include "support/seed.h"
 
 #include <functional>
@@ -201,6 +202,42 @@ TEST_F(ClockRecordsTest, WhoIsInJudgesTheLastRecordAgainstTheLongestShift)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].on_break, u"");
     EXPECT_EQ(rows[2].name, u"Dan Cole");
+}
+
+// The date-time boxes of the screens give times in the computer's zone; they are compared
+// and stored as the wall-clock times they show, like every stored time.
+TEST_F(ClockRecordsTest, TimesInTheComputersZoneCompareAsTheWallClockShowsThem)
+{
+    const test::ScopedTimeZone zone("Africa/Johannesburg");  // two hours ahead of UTC
+    const QDateTime now = QDateTime::currentDateTime();
+    ASSERT_EQ(now.offsetFromUtc(), 2 * 3600);
+    const QDateTime hour_ahead = now.addSecs(3600);
+    const QDateTime minute_ago = now.addSecs(-60);
+    const char* future = "A correction can't be in the future.";
+
+    EXPECT_EQ(test::refusal_of([&] { add_manual_event(ann, hour_ahead, "IN", "Late", boss); }),
+              future);
+    EXPECT_EQ(test::refusal_of([&] {
+                  add_manual_break(ann, "TEA", minute_ago, hour_ahead, "Late", boss);
+              }),
+              future);
+    EXPECT_EQ(test::refusal_of([&] {
+                  add_manual_break(ann, "TEA", now, wall_time(now.date(), now.time()).addSecs(-60),
+                                   "Backwards", boss);
+              }),
+              "The break must end after it starts.");
+    EXPECT_EQ(test::count_rows("clock_events") + test::count_rows("break_events"), 0);
+
+    add_manual_event(ann, minute_ago, "IN", "Forgot", boss);
+    const std::vector<ClockRecord> stored = list_events(ann, minute_ago.date(), minute_ago.date());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].event_time, minute_ago.toString("yyyy-MM-dd HH:mm:ss"));
+
+    // Who is in, judged by a time in the zone: the clock-in exactly 16 hours before still
+    // counts, one second more does not.
+    const QDateTime clocked_in = minute_ago.addMSecs(-minute_ago.time().msec());
+    EXPECT_EQ(who_is_in(clocked_in.addSecs(16 * 3600)).size(), 1u);
+    EXPECT_TRUE(who_is_in(clocked_in.addSecs(16 * 3600 + 1)).empty());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/clocking.h"
+#include "core/clock_records.h"
 #include "core/errors.h"
 #include "core/pin_lockout.h"
 #include "core/settings.h"
@@ -8,13 +9,18 @@
 #include "support/refusal.h"
 #include "support/seed.h"
 
+#include <atomic>
 #include <functional>
+#include <latch>
 #include <thread>
 
 namespace qm {
 namespace {
 
 using test::at;
+
+const char* const CLOCK_BEHIND =
+    "This computer's clock is behind your last record. Please call a supervisor.";
 
 class ClockingTest : public test::DataFolderTest {
 protected:
@@ -227,8 +233,10 @@ TEST_F(ClockingTest, BreakRulesInOrder)
     punch_employee(ann, at(0, 8, 0));
     const Step steps[] = {
         {at(0, 8, 0), "COFFEE", "Please choose lunch or tea."},
-        {at(0, 7, 59, 59), "LUNCH", "This computer's clock is behind your last record. Please call a supervisor."},
+        {at(0, 7, 59, 59), "LUNCH", CLOCK_BEHIND},
         {at(0, 12, 0), "LUNCH", "Started lunch"},
+        {at(0, 11, 59, 59), "LUNCH", CLOCK_BEHIND},  // before the running lunch began
+        {at(0, 11, 59, 59), "TEA", CLOCK_BEHIND},
         {at(0, 12, 0, 59), "LUNCH", "Ann Bee, you started lunch at 12:00."},
         {at(0, 12, 0, 30), "TEA", "Ann Bee, you're on lunch. Please end that first."},
         {at(0, 12, 30, 59), "LUNCH", "Back from lunch after 30 minute(s)"},
@@ -319,6 +327,111 @@ TEST_F(ClockingTest, ManualAndVoidedRecordsCountAsTheLastRecordOrNot)
     }
     // Two records of the same second: the one stored later is the last.
     EXPECT_EQ(punch_employee(ann, at(0, 14, 0)).event_type, u"IN");
+}
+
+// Settings whose hours, times the milliseconds of an hour, are no whole number in binary
+// floating point, with the exact length they stand for.
+TEST_F(ClockingTest, TheLongestShiftIsExactlyAsLongAsItsSetting)
+{
+    const struct {
+        const char* hours;
+        int seconds;
+    } settings[] = {{"8.2", 29520}, {"4.1", 14760}, {"4.6", 16560}, {"16.4", 59040}, {"12.7", 45720}};
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(setting.hours);
+        save_settings({{QStringLiteral("max_shift_hours"), QString::fromLatin1(setting.hours)}});
+        EXPECT_EQ(shift_msecs(get_float(QStringLiteral("max_shift_hours"))), setting.seconds * 1000LL);
+        {
+            db::Connection conn = db::get_connection();
+            conn.exec("DELETE FROM break_events; DELETE FROM clock_events");
+        }
+        // Exactly the longest shift after the clock-in: still in, a break is taken, and the
+        // punch is a clock-out.
+        const QDateTime last_moment = at(0, 8, 0).addSecs(setting.seconds);
+        punch_employee(ann, at(0, 8, 0));
+        EXPECT_EQ(who_is_in(last_moment).size(), 1u);
+        EXPECT_TRUE(who_is_in(last_moment.addSecs(1)).empty());
+        EXPECT_EQ(break_employee(ann, QStringLiteral("TEA"), last_moment).event_type, u"BREAK_START");
+        EXPECT_EQ(punch_employee(ann, last_moment).event_type, u"OUT");
+
+        // One second more: no longer clocked in, and the punch is a new clock-in.
+        punch_employee(ann, at(1, 8, 0));
+        const QDateTime too_late = at(1, 8, 0).addSecs(setting.seconds + 1);
+        EXPECT_EQ(test::refusal_of<ClockError>([&] { break_employee(ann, QStringLiteral("TEA"), too_late); }),
+                  "Ann Bee, please clock in first.");
+        const PunchResult late = punch_employee(ann, too_late);
+        EXPECT_EQ(late.event_type, u"IN");
+        EXPECT_EQ(late.note, u"Your last clock-out was missed. Please tell your supervisor.");
+    }
+}
+
+// Terminals punching one employee at once, each clocking in or out and then pressing
+// Lunch: a punch reads its time only once it holds the write lock, so the stored times
+// follow the order in which the punches were stored.
+TEST_F(ClockingTest, PunchesThatWaitForEachOtherStoreTimesInTheOrderTheyAreStored)
+{
+    // Each reading of the shared clock is 61 seconds on from the one before, so no punch is
+    // refused as a double tap.
+    std::atomic<int> readings{0};
+    const PunchClock clock([&readings] { return at(0, 6, 0).addSecs(61 * ++readings); });
+    std::atomic<int> clock_behind{0};
+    const auto attempt = [&](const std::function<void()>& press) {
+        try {
+            press();
+        } catch (const ClockError& refusal) {
+            clock_behind += refusal.message() == QString::fromLatin1(CLOCK_BEHIND);
+        }
+    };
+    constexpr int TERMINALS = 4;
+    std::latch ready(TERMINALS);
+    const auto terminal = [&] {
+        ready.arrive_and_wait();
+        for (int i = 0; i < 12; ++i) {
+            attempt([&] { punch_employee(ann, clock); });
+            attempt([&] { break_employee(ann, QStringLiteral("LUNCH"), clock); });
+        }
+    };
+    std::vector<std::thread> terminals;
+    for (int i = 0; i < TERMINALS; ++i) {
+        terminals.emplace_back(terminal);
+    }
+    for (std::thread& running : terminals) {
+        running.join();
+    }
+    EXPECT_EQ(clock_behind, 0);
+
+    const std::vector<db::Row> clocks = clock_rows();
+    ASSERT_GT(clocks.size(), 2u);
+    for (std::size_t i = 1; i < clocks.size(); ++i) {
+        EXPECT_LT(clocks[i - 1].text("event_time"), clocks[i].text("event_time"));
+    }
+    const std::vector<db::Row> breaks = break_rows();
+    ASSERT_FALSE(breaks.empty());
+    for (const db::Row& lunch : breaks) {
+        const QString start = lunch.text("start_time");
+        // The clock record just before the lunch began is a clock-in, and the lunch ends
+        // after it began and no later than the clock-out that follows.
+        std::optional<QString> clocked_in;
+        std::optional<QString> clocked_out;
+        for (const db::Row& record : clocks) {
+            const QString time = record.text("event_time");
+            if (time <= start) {
+                clocked_in = record.text("event_type") == u"IN" ? std::optional(time) : std::nullopt;
+            } else if (!clocked_out) {
+                clocked_out = time;
+            }
+        }
+        EXPECT_TRUE(clocked_in) << start.toStdString();
+        if (lunch.is_null("end_time")) {
+            EXPECT_FALSE(clocked_out) << start.toStdString();
+            continue;
+        }
+        const QString end = lunch.text("end_time");
+        EXPECT_LT(start, end);
+        if (clocked_out) {
+            EXPECT_LE(end, *clocked_out) << start.toStdString();
+        }
+    }
 }
 
 }  // namespace

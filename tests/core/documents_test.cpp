@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace qm {
 namespace {
 
@@ -47,7 +49,7 @@ protected:
 
 struct UploadCase {
     QString name;
-    qint64 size;  // -1: the file is not there; -2: a folder of that name
+    qint64 size;  // -1: the file is not there; -2: a folder of that name; -3: a named pipe
     const char* message;
 };
 
@@ -63,6 +65,7 @@ TEST_F(DocumentsTest, UploadsAreCheckedForTypeSizeAndReadabilityBeforeStoring)
         {"empty.pdf", 0, "That file is empty."},
         {"gone.pdf", -1, OPEN_MESSAGE},
         {"folder.docx", -2, OPEN_MESSAGE},
+        {"pipe.pdf", -3, OPEN_MESSAGE},  // nothing ever writes to it: opening it would hang
     };
     for (const UploadCase& c : cases) {
         QString path = folder() + QStringLiteral("/files/") + c.name;
@@ -70,6 +73,8 @@ TEST_F(DocumentsTest, UploadsAreCheckedForTypeSizeAndReadabilityBeforeStoring)
             path = file(c.name, c.size);
         } else if (c.size == -2) {
             QDir().mkpath(path);
+        } else if (c.size == -3) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         }
         EXPECT_EQ(test::refusal_of([&] { add_contract(employee_, path, QStringLiteral("amy")); }),
                   c.message)

@@ -109,13 +109,23 @@ TEST_F(EmployeesTest, RefusalsFollowTheCheckOrderAndStoreNothing)
     const char* bad_hours = "Weekly hours must be between 1 and 80.";
     const char* bad_days = "Work days a week must be from 1 to 7.";
     const char* bad_frequency = "Please choose how often the employee is paid.";
+    const char* bad_pay_type = "Please choose whether the employee is paid by the hour or by the month.";
+    const char* control_number = "The employee number can't contain control characters.";
+    const char* control_name = "First name and surname can't contain control characters.";
+    const QString nul(QChar(u'\0'));
 
     const RefusalCase cases[] = {
         {Target::Add, {{"employee_no", ""}, {"first_name", ""}, {"last_name", ""}}, number_required},
         {Target::Add, {{"employee_no", "   "}, {"pin", "1"}}, number_required},
         {Target::Change, {{"employee_no", QVariant()}}, number_required},
+        {Target::Add, {{"employee_no", nul}}, control_number},
+        {Target::Add, {{"employee_no", "A" + nul + "B"}, {"first_name", ""}}, control_number},
+        {Target::Add, {{"employee_no", "E\t2"}}, control_number},
+        {Target::Change, {{"employee_no", "E\n1"}}, control_number},
         {Target::Add, {{"last_name", " "}, {"pin", ""}}, names_required},
         {Target::Add, {{"first_name", QVariant()}}, names_required},
+        {Target::Add, {{"first_name", "A" + nul + "nn"}, {"pin", "1"}}, control_name},
+        {Target::Add, {{"last_name", "Bee\x7f"}}, control_name},
         {Target::Add, {{"pin", "123"}}, bad_pin},
         {Target::Add, {{"pin", "1234567"}}, bad_pin},
         {Target::Add, {{"pin", "12a4"}}, bad_pin},
@@ -132,6 +142,9 @@ TEST_F(EmployeesTest, RefusalsFollowTheCheckOrderAndStoreNothing)
         {Target::Add, {{"pay_rate", "1e3"}}, rate_not_number},
         {Target::Add, {{"pay_rate", "-0.01"}}, "The pay rate can't be negative."},
         {Target::Add, {{"pay_rate", "x"}, {"start_date", "bad"}}, rate_not_number},
+        {Target::Add, {{"pay_type", "WEEKLY"}, {"start_date", "bad"}}, bad_pay_type},
+        {Target::Add, {{"pay_type", "hourly"}}, bad_pay_type},
+        {Target::Change, {{"pay_type", " HOURLY"}}, bad_pay_type},
         {Target::Add, {{"start_date", "2026-02-30"}}, bad_start},
         {Target::Add, {{"start_date", "20261104"}}, bad_start},
         {Target::Add, {{"start_date", "bad"}, {"weekly_hours", "x"}}, bad_start},
@@ -296,7 +309,7 @@ TEST_F(EmployeesTest, AChangeRewritesEveryFieldAndReplacesThePinOnlyWhenGiven)
     EXPECT_EQ(count("audit_log"), 4);
 }
 
-TEST_F(EmployeesTest, EmployeeNumbersAreUniqueButOtherConstraintFailuresAreFaults)
+TEST_F(EmployeesTest, EmployeeNumbersAreUnique)
 {
     save_employee(person(" e12 "));
     const qint64 other = save_employee(person("E13"));
@@ -309,9 +322,6 @@ TEST_F(EmployeesTest, EmployeeNumbersAreUniqueButOtherConstraintFailuresAreFault
     } catch (const ValueError& error) {
         EXPECT_STREQ(error.what(), "That employee number is already in use.");
     }
-    EXPECT_THROW(save_employee(with(person("E14"), {{"pay_type", "WEEKLY"}})), db::DbError);
-    EXPECT_THROW(save_employee(with(person("E13"), {{"pay_type", " HOURLY"}}), std::nullopt, other),
-                 db::DbError);
     EXPECT_EQ(employees_table(), before);
     EXPECT_EQ(count("audit_log"), 2);
 

@@ -8,6 +8,7 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/scoped_zone.h"
 #include "support/seed.h"
 
 namespace qm {
@@ -15,7 +16,7 @@ namespace {
 
 using test::at;
 
-constexpr double SIXTEEN_HOURS = 16 * 3600 * 1000.0;
+constexpr qint64 SIXTEEN_HOURS = 16 * 3600 * 1000;
 
 QDateTime stamp(const char* text)
 {
@@ -120,6 +121,18 @@ TEST(PairEvents, PairsClockInsWithClockOutsAndNamesTheProblems)
     }
     EXPECT_THROW(pair_events(records({"2026-11-02 8:00 IN"}), SIXTEEN_HOURS, stamp("2026-11-03 00:00:00")),
                  DataError);
+}
+
+// A `now` in the computer's zone, as a screen might pass it, is the wall-clock time it shows.
+TEST(PairEvents, AnOpenClockInIsJudgedByTheWallClockThatNowShows)
+{
+    const test::ScopedTimeZone zone("Africa/Johannesburg");
+    const std::vector<ClockRecord> events = records({"2026-11-02 09:00:00 IN"});
+    const QDateTime sixteen_hours_on(QDate(2026, 11, 3), QTime(1, 0));
+    ASSERT_EQ(sixteen_hours_on.offsetFromUtc(), 2 * 3600);
+    EXPECT_TRUE(pair_events(events, SIXTEEN_HOURS, sixteen_hours_on).problems.empty());
+    EXPECT_EQ(problem_texts(pair_events(events, SIXTEEN_HOURS, sixteen_hours_on.addSecs(1)).problems),
+              QStringList("2026-11-02: Missing clock-out after 09:00"));
 }
 
 TEST(HoursTexts, MinutesAsHoursAndMinutesAndAsDecimalHours)
@@ -396,6 +409,40 @@ TEST_F(TimesheetTest, PeriodsWithoutWorkStillCarryTheirLeave)
     EXPECT_TRUE(reversed.days.empty());
     EXPECT_TRUE(reversed.exceptions.empty());
     EXPECT_EQ(reversed.total(), 0);
+}
+
+// Settings whose hours, times the milliseconds of an hour, are no whole number in binary
+// floating point; the longest shift is still exactly as long as the setting says.
+TEST_F(TimesheetTest, AShiftExactlyAsLongAsTheLongestShiftCounts)
+{
+    const struct {
+        const char* hours;
+        int minutes;
+    } settings[] = {{"8.2", 492}, {"4.1", 246}, {"4.6", 276}, {"16.4", 984}, {"12.7", 762}};
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(setting.hours);
+        save_settings({{QStringLiteral("max_shift_hours"), QString::fromLatin1(setting.hours)}});
+        {
+            db::Connection conn = db::get_connection();
+            conn.execute("DELETE FROM clock_events");
+        }
+        const int length = setting.minutes * 60;
+        shift(at(0, 8, 0), at(0, 8, 0).addSecs(length));
+        shift(at(1, 8, 0), at(1, 8, 0).addSecs(length + 1));
+        clock(at(2, 8, 0), "IN");
+
+        const auto judged_at = [&](const QDateTime& now) {
+            return employee_summary(ann, at(0, 0, 0).date(), at(2, 0, 0).date(), now);
+        };
+        const Summary in_time = judged_at(at(2, 8, 0).addSecs(length));
+        ASSERT_EQ(in_time.days.size(), 1u);
+        EXPECT_EQ(in_time.days[0].worked, setting.minutes);
+        EXPECT_EQ(problem_texts(in_time.exceptions),
+                  QStringList("2026-11-03: Shift from 08:00 is too long; check the clock-out"));
+        EXPECT_EQ(problem_texts(judged_at(at(2, 8, 0).addSecs(length + 1)).exceptions),
+                  QStringList({"2026-11-03: Shift from 08:00 is too long; check the clock-out",
+                               "2026-11-04: Missing clock-out after 08:00"}));
+    }
 }
 
 TEST_F(TimesheetTest, UnreadableHoursSettingIsADataError)

@@ -15,6 +15,7 @@
 
 #include "support/data_folder.h"
 #include "support/fake_scanner.h"
+#include "support/log_capture.h"
 #include "support/seed.h"
 
 #include <QApplication>
@@ -40,6 +41,23 @@ using namespace std::chrono_literals;
 const QString TYPE_PROMPT = "Enter your employee number and PIN";
 const QString FINGER_PROMPT = "Place your finger on the scanner, or use your number and PIN";
 const QString NOT_RECOGNISED = "Fingerprint not recognised. Try again, or use your number and PIN.";
+const QString NOT_RECORDED = "Could not record that. Please try again.";
+
+// Whether the log holds an ERROR record of a punch that could not be recorded, with the
+// database's own words in its report, and no unhandled error.
+bool logged_failure(const test::LogCapture& log, const QString& cause)
+{
+    bool failure = false;
+    for (const LogRecord& record : log.records()) {
+        if (record.level == LogLevel::Critical) {
+            return false;
+        }
+        failure = failure
+                  || (record.level == LogLevel::Error && record.message.contains("could not be recorded")
+                      && record.report.contains(cause));
+    }
+    return failure;
+}
 
 QString message_sheet(QLatin1String colour)
 {
@@ -177,6 +195,19 @@ protected:
         pin()->setText(pin_text);
     }
 
+    // Waits until the punch that the last press started has shown its outcome.
+    void settle() const
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->punching(); }, 15000));
+    }
+
+    // Presses a button that punches, and waits for the outcome.
+    void punch_with(const QString& text) const
+    {
+        button(text)->click();
+        settle();
+    }
+
     // Runs the reset that the countdown would run.
     void run_reset() const
     {
@@ -251,7 +282,7 @@ TEST_F(TerminalTest, KeypadTypesIntoTheFieldThatLastHadTheFocus)
     EXPECT_EQ(pin()->text(), "987654");
     button("Back")->click();
     EXPECT_EQ(pin()->text(), "98765");
-    button("Clock in / out")->click();  // refused: the PIN is cleared, the focus stays
+    punch_with("Clock in / out");  // refused: the PIN is cleared, the focus stays
     EXPECT_EQ(QApplication::focusWidget(), pin());
     button("Back")->click();
     EXPECT_EQ(pin()->text(), "");
@@ -286,7 +317,7 @@ TEST_F(TerminalTest, NumberAndPinClockInAndOutInTheirColours)
         number()->setText(" e1 ");
         pin()->setFocus();
         press_keys("1234");
-        button("Clock in / out")->click();
+        punch_with("Clock in / out");
 
         EXPECT_EQ(result()->text(), "Ann Bee\nClocked " + c.word + " at " + last_time("clock_events", "event_time") + c.note);
         EXPECT_EQ(result()->styleSheet(), message_sheet(c.colour));
@@ -304,6 +335,7 @@ TEST_F(TerminalTest, RefusalsShowInRedAndClearOnlyThePin)
     const auto attempt = [this](const QString& pin_text) {
         type("E1", pin_text);
         QTest::keyClick(pin(), Qt::Key_Return);
+        settle();
         EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
         EXPECT_EQ(number()->text(), "E1");
         EXPECT_EQ(pin()->text(), "");
@@ -335,20 +367,20 @@ TEST_F(TerminalTest, BreakButtonsStartAndEndBreaksByNumberAndPin)
     punch_employee(ann, hours_ago(3));
     open();
     type("E1", "1234");
-    button("Lunch")->click();
+    punch_with("Lunch");
     EXPECT_EQ(result()->text(), "Ann Bee\nStarted lunch at " + last_time("break_events", "start_time"));
     EXPECT_EQ(result()->styleSheet(), message_sheet(AMBER));
     EXPECT_EQ(number()->text(), "");
 
     type("E1", "1234");
-    button("Tea")->click();
+    punch_with("Tea");
     EXPECT_EQ(result()->text(), "Ann Bee, you're on lunch. Please end that first.");
     EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
     EXPECT_EQ(number()->text(), "E1");
 
     // A blank number with no scanner goes to the clocking rules, which refuse it.
     type("   ", "1234");
-    button("Tea")->click();
+    punch_with("Tea");
     EXPECT_EQ(result()->text(), "Please enter your employee number and PIN.");
     EXPECT_EQ(test::count_rows("break_events"), 1);
 }
@@ -406,8 +438,68 @@ TEST_F(TerminalTest, ALostScannerBringsBackTheTypedTextsAtOnce)
 
     // Without a scanner a break button no longer waits for a finger.
     type("E1", "1234");
-    button("Tea")->click();
+    punch_with("Tea");
     EXPECT_EQ(result()->text(), "Ann Bee, please clock in first.");
+}
+
+// Another program holds the database's write lock (as a long backup can) while an
+// employee punches: the window goes on, and after the busy wait the punch is shown as not
+// recorded and both fields are empty, so the next press cannot punch for that employee.
+TEST_F(TerminalTest, APunchThatCannotBeStoredIsShownInRedAndLeavesNothingTyped)
+{
+    open();
+    const test::LogCapture log;
+    db::Connection other_program = db::get_connection();
+    other_program.exec("BEGIN IMMEDIATE");
+    type("E1", "1234");
+    button("Clock in / out")->click();
+    EXPECT_TRUE(window->punching());
+    press_keys("5");  // the keypad still types while the punch waits
+    EXPECT_EQ(number()->text(), "E15");
+    button("Clock in / out")->click();  // a second press while the first waits does nothing
+    settle();
+
+    EXPECT_EQ(result()->text(), NOT_RECORDED);
+    EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+    EXPECT_EQ(number()->text(), "");
+    EXPECT_EQ(pin()->text(), "");
+    EXPECT_EQ(QApplication::focusWidget(), number());
+    EXPECT_TRUE(reset_timer()->isActive());
+    EXPECT_TRUE(logged_failure(log, "database is locked"));
+
+    other_program.exec("ROLLBACK");
+    punch_with("Clock in / out");
+    EXPECT_EQ(result()->text(), "Please enter your employee number and PIN.");
+    EXPECT_EQ(test::count_rows("clock_events"), 0);
+}
+
+// A finger's punch that fails is shown the same way; what was typed stays until the reset.
+TEST_F(TerminalTest, AFingerPunchThatCannotBeStoredIsShownInRed)
+{
+    punch_employee(ann, hours_ago(3));
+    open_with_scanner();
+    const test::LogCapture log;
+    {
+        db::Connection conn = db::get_connection();
+        conn.exec("ALTER TABLE break_events RENAME TO break_events_gone");
+    }
+    button("Lunch")->click();
+    EXPECT_EQ(result()->text(), "Place your finger for lunch.");
+    press_keys("34");
+    scanner->place("ann");
+    ASSERT_TRUE(wait_for_result([](const QString& text) { return text == NOT_RECORDED; }));
+    settle();
+    EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+    EXPECT_EQ(number()->text(), "34");
+    EXPECT_TRUE(logged_failure(log, "no such table: break_events"));
+
+    // The waiting break went with the failed punch: the next finger clocks Ann out.
+    {
+        db::Connection conn = db::get_connection();
+        conn.exec("ALTER TABLE break_events_gone RENAME TO break_events");
+    }
+    scanner->place("ann");
+    ASSERT_TRUE(wait_for_result([](const QString& text) { return text.contains("Clocked OUT"); }));
 }
 
 // Answers the close dialog that the next click opens. A dialog still open after five

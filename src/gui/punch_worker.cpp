@@ -1,0 +1,41 @@
+#include "gui/punch_worker.h"
+
+#include "core/crash_guard.h"
+#include "core/errors.h"
+#include "core/log.h"
+
+#include <exception>
+#include <utility>
+
+namespace qm::gui {
+
+PunchWorker::PunchWorker(Punch punch, QObject* parent) : QThread(parent), punch_(std::move(punch))
+{
+}
+
+PunchWorker::~PunchWorker()
+{
+    wait();
+}
+
+void PunchWorker::run()
+{
+    guarded([this] { attempt(); });
+}
+
+void PunchWorker::attempt()
+{
+    try {
+        outcome_.result = punch_();
+        outcome_.kind = PunchOutcome::Kind::Recorded;
+    } catch (const ClockError& refusal) {
+        outcome_.refusal = refusal.message();
+        outcome_.kind = PunchOutcome::Kind::Refused;
+    } catch (...) {
+        outcome_.kind = PunchOutcome::Kind::Failed;
+        logger().error(QStringLiteral("A punch at the terminal could not be recorded"),
+                       std::current_exception());
+    }
+}
+
+}  // namespace qm::gui
