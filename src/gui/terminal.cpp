@@ -378,7 +378,7 @@ void TerminalWindow::ask_to_close()
         return;
     }
     may_close_ = true;
-    login_ = new_window<LoginWindow>();
+    login_ = replacement_window<LoginWindow>(*this);
     login_->show();
     close();
 }
