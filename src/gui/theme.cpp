@@ -40,6 +40,26 @@ QTabWidget::pane { border: 1px solid %3; }
 QTabBar::tab { padding: 8px 14px; background: #E5EFE9; }
 QTabBar::tab:selected { background: white; font-weight: 600; }
 QStatusBar { color: %6; }
+QLineEdit:disabled, QComboBox:disabled, QDateEdit:disabled, QDateTimeEdit:disabled,
+QPlainTextEdit:disabled { background: %1; color: %6; }
+QCheckBox:disabled { color: %6; }
+QComboBox::drop-down, QDateEdit::drop-down, QDateTimeEdit::drop-down { border: none; width: 24px; }
+QComboBox::down-arrow, QDateEdit::down-arrow, QDateTimeEdit::down-arrow {
+    image: url(:/theme/down_arrow.png);
+}
+QComboBox::down-arrow:disabled, QDateEdit::down-arrow:disabled, QDateTimeEdit::down-arrow:disabled {
+    image: url(:/theme/down_arrow_disabled.png);
+}
+QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
+QScrollBar { background: #E5EFE9; border: none; }
+QScrollBar:vertical { width: 12px; }
+QScrollBar:horizontal { height: 12px; }
+QScrollBar::handle { background: #A9B9B0; border-radius: 6px; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::handle:hover { background: %6; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )css";
 
 QString asset(const char* name)
