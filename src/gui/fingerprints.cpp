@@ -104,7 +104,8 @@ void FingerprintDialog::refresh()
         rows.push_back({record.finger, record.scanner_name, record.enrolled_by, record.enrolled_at});
     }
     fill_table(table_, rows);
-    // A row that Qt selected as the rows changed is nobody's choice.
+    // A reloaded list starts with no row selected: a row may now show another record, and
+    // one that Qt selected as rows went is nobody's choice.
     table_->clearSelection();
 }
 

@@ -15,7 +15,11 @@
 namespace qm::gui {
 namespace {
 
-// %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED.
+// %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED. The rules after the
+// status bar's finish the look where the platform's own drawing shows through: disabled
+// fields in muted colours, a plain arrow in combo and date boxes (the platform draws a
+// framed button there), message-box buttons without the platform's icons, and scroll bars
+// in the theme's greys.
 constexpr char STYLE_TEMPLATE[] = R"css(
 QWidget { background-color: %1; color: %2; font-size: 13px; }
 QLabel { background: transparent; }

@@ -36,7 +36,8 @@ void UsersTab::refresh()
                         user.is_active ? tr("Active") : tr("Disabled")});
     }
     fill_table(table_, rows);
-    // A row that Qt selected as the rows changed is nobody's choice.
+    // A reloaded list starts with no row selected: a row may now show another record, and
+    // one that Qt selected as rows went is nobody's choice.
     table_->clearSelection();
 }
 
