@@ -155,7 +155,7 @@ void Dashboard::show_page(const DashboardPage& page)
 
 void Dashboard::open_terminal()
 {
-    terminal_ = new_window<TerminalWindow>();
+    terminal_ = replacement_window<TerminalWindow>(*this);
     terminal_->showFullScreen();
     close();
 }
@@ -163,7 +163,7 @@ void Dashboard::open_terminal()
 void Dashboard::logout()
 {
     set_current_user(std::nullopt, std::nullopt);
-    login_ = new_window<LoginWindow>();
+    login_ = replacement_window<LoginWindow>(*this);
     login_->show();
     close();
 }

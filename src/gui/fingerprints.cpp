@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/fingerprint_matching.h"
 #include "gui/dialogs.h"
+#include "gui/selection.h"
 #include "gui/theme.h"
 
 #include <QCheckBox>
@@ -103,6 +104,9 @@ void FingerprintDialog::refresh()
         rows.push_back({record.finger, record.scanner_name, record.enrolled_by, record.enrolled_at});
     }
     fill_table(table_, rows);
+    // A reloaded list starts with no row selected: a row may now show another record, and
+    // one that Qt selected as rows went is nobody's choice.
+    table_->clearSelection();
 }
 
 // Withdrawing the agreement also removes the enrolled fingers, so it asks first when
@@ -162,12 +166,11 @@ void FingerprintDialog::finish(const QList<QByteArray>& samples)
 
 void FingerprintDialog::remove()
 {
-    const int row = table_->currentRow();
-    if (row < 0 || row >= static_cast<int>(rows_.size())) {
-        warn(this, tr("Please select a finger first."));
+    const std::optional<FingerRecord> finger = selected_record(this, *table_, rows_, tr("Please select a finger first."));
+    if (!finger) {
         return;
     }
-    delete_templates(employee_.id, current_username(), rows_[static_cast<std::size_t>(row)].id);
+    delete_templates(employee_.id, current_username(), finger->id);
     refresh();
 }
 

@@ -83,14 +83,14 @@ void LoginWindow::check_login()
         password_input_->setFocus();
         return;
     }
-    dashboard_ = new_window<Dashboard>(username, *role);
+    dashboard_ = replacement_window<Dashboard>(*this, username, *role);
     dashboard_->show();
     close();
 }
 
 void LoginWindow::open_terminal()
 {
-    terminal_ = new_window<TerminalWindow>();
+    terminal_ = replacement_window<TerminalWindow>(*this);
     terminal_->showFullScreen();
     close();
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qm::gui {
@@ -70,11 +71,22 @@ RulesTab::RulesTab()
     connect(save_button, &QPushButton::clicked, this, guard([this] { save(); }));
     QHBoxLayout* buttons = button_row({save_button});
 
+    // The form is taller than a laptop screen leaves room for, so it scrolls; "Save" stays
+    // in sight below it.
+    auto* content = new QWidget;
+    auto* content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(0, 0, 0, 0);
+    content_layout->addLayout(form);
+    content_layout->addWidget(note);
+    content_layout->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(note);
+    layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
-    layout->addStretch(1);
 }
 
 void RulesTab::save()

@@ -1,6 +1,7 @@
 #pragma once
 // The settings page's "Company and hours" tab: company details, hours rules and pay
-// rates, read once when the tab is built and saved all at once.
+// rates, read once when the tab is built and saved all at once. The form scrolls, so
+// that the tab fits a laptop screen.
 
 #include <QString>
 #include <QWidget>

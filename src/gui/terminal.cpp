@@ -13,12 +13,14 @@
 #include "gui/windows.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,7 +37,7 @@ QLineEdit {
     background: white; color: %1; font-size: 28px; padding: 12px;
     border: 2px solid %2; border-radius: 8px;
 }
-QLineEdit:focus { border: 3px solid white; }
+QLineEdit[keypad_target="true"] { border: 5px solid %2; padding: 9px; }
 QPushButton {
     background: %3; color: white; font-size: 26px; font-weight: 700; border: none;
     border-radius: 8px; min-height: 62px;
@@ -43,11 +45,17 @@ QPushButton {
 QPushButton:hover { background: %2; }
 )css";
 
-// %1 LEAF_BG, %2 VERDEL_DARK.
+// %1 LEAF_BG, %2 VERDEL_DARK, %3 VERDEL. The window's sheet reaches the dialog too, but
+// this sheet's first rule wins over it on every widget, the button included; the last
+// three rules give the button its fill back and the field with the focus a border that
+// shows on the light background.
 constexpr char CLOSE_DIALOG_SHEET[] = R"css(
 QWidget { background: %1; color: %2; font-size: 13px; }
 QLineEdit { font-size: 13px; padding: 6px; }
 QPushButton { font-size: 13px; min-height: 30px; }
+QLineEdit:focus { border: 2px solid %3; }
+QPushButton { background: %3; color: white; }
+QPushButton:hover { background: %2; }
 )css";
 
 constexpr char SMALL_KEY_SHEET[] = "font-size: 18px;";
@@ -57,6 +65,25 @@ const QString TYPE_PROMPT = QStringLiteral("Enter your employee number and PIN")
 QString idle_sheet()
 {
     return QStringLiteral("font-size: 22px; color: %1;").arg(LEAF_BG);
+}
+
+// Room under the date for a shown result of up to four lines (30 px bold text inside 16 px
+// of padding, as results are shown), holding the panel at its top: a long result then
+// grows into room of its own instead of pushing the clock and the date up.
+QWidget* result_room(QLabel* result)
+{
+    constexpr int lines = 4;
+    constexpr int text_px = 30;
+    constexpr int padding_px = 16;
+    QFont font = result->font();
+    font.setPixelSize(text_px);
+    font.setBold(true);
+    auto* room = new QWidget;
+    room->setMinimumHeight(lines * QFontMetrics(font).lineSpacing() + 2 * padding_px);
+    auto* layout = new QVBoxLayout(room);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(result, 0, Qt::AlignTop);
+    return room;
 }
 
 // The employee whose finger this is, or nothing. Any failure on the way (the scanner,
@@ -105,6 +132,10 @@ TerminalWindow::TerminalWindow()
     scanner_status_ = new QLabel;
     scanner_status_->setObjectName(QStringLiteral("scanner_status"));
     scanner_status_->setAlignment(Qt::AlignCenter);
+    // The line wraps within the keypad's column rather than widen it, so both of its
+    // sentences show whole.
+    scanner_status_->setWordWrap(true);
+    scanner_status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     scanner_status_->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(LEAF_BG));
 
     number_input_ = new QLineEdit;
@@ -149,7 +180,7 @@ TerminalWindow::TerminalWindow()
     left->addWidget(clock_);
     left->addWidget(date_);
     left->addSpacing(24);
-    left->addWidget(result_);
+    left->addWidget(result_room(result_));
     left->addStretch(1);
 
     lunch_button_ = break_button(tr("Lunch"), QStringLiteral("LUNCH"));
@@ -183,7 +214,7 @@ TerminalWindow::TerminalWindow()
     root->addLayout(top);
     root->addLayout(body, 1);
 
-    active_ = number_input_;
+    mark_keypad_target(number_input_);
     number_input_->installEventFilter(this);
     pin_input_->installEventFilter(this);
 
@@ -236,9 +267,21 @@ QPushButton* TerminalWindow::break_button(const QString& text, const QString& ki
 bool TerminalWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == number_input_ || watched == pin_input_)) {
-        active_ = static_cast<QLineEdit*>(watched);
+        mark_keypad_target(static_cast<QLineEdit*>(watched));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The field that the keypad types into wears a thick border, whether or not the window has
+// the keyboard focus at the moment.
+void TerminalWindow::mark_keypad_target(QLineEdit* field)
+{
+    active_ = field;
+    for (QLineEdit* input : {number_input_, pin_input_}) {
+        input->setProperty("keypad_target", input == field);
+        input->style()->unpolish(input);
+        input->style()->polish(input);
+    }
 }
 
 void TerminalWindow::press(const QString& text)
@@ -398,12 +441,12 @@ void TerminalWindow::reset()
 void TerminalWindow::ask_to_close()
 {
     ManagerLoginDialog dialog(this);
-    dialog.setStyleSheet(QString::fromLatin1(CLOSE_DIALOG_SHEET).arg(LEAF_BG, VERDEL_DARK));
+    dialog.setStyleSheet(QString::fromLatin1(CLOSE_DIALOG_SHEET).arg(LEAF_BG, VERDEL_DARK, VERDEL));
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     may_close_ = true;
-    login_ = new_window<LoginWindow>();
+    login_ = replacement_window<LoginWindow>(*this);
     login_->show();
     close();
 }

@@ -59,6 +59,7 @@ private:
 
     QPushButton* key(const QString& text, Action action = nullptr);
     QPushButton* break_button(const QString& text, const QString& kind);
+    void mark_keypad_target(QLineEdit* field);
     void press(const QString& text);
     void clear_field();
     void backspace();

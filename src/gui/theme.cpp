@@ -15,7 +15,11 @@
 namespace qm::gui {
 namespace {
 
-// %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED.
+// %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED. The rules after the
+// status bar's finish the look where the platform's own drawing shows through: disabled
+// fields in muted colours, a plain arrow in combo and date boxes (the platform draws a
+// framed button there), message-box buttons without the platform's icons, and scroll bars
+// in the theme's greys.
 constexpr char STYLE_TEMPLATE[] = R"css(
 QWidget { background-color: %1; color: %2; font-size: 13px; }
 QLabel { background: transparent; }
@@ -40,6 +44,26 @@ QTabWidget::pane { border: 1px solid %3; }
 QTabBar::tab { padding: 8px 14px; background: #E5EFE9; }
 QTabBar::tab:selected { background: white; font-weight: 600; }
 QStatusBar { color: %6; }
+QLineEdit:disabled, QComboBox:disabled, QDateEdit:disabled, QDateTimeEdit:disabled,
+QPlainTextEdit:disabled { background: %1; color: %6; }
+QCheckBox:disabled { color: %6; }
+QComboBox::drop-down, QDateEdit::drop-down, QDateTimeEdit::drop-down { border: none; width: 24px; }
+QComboBox::down-arrow, QDateEdit::down-arrow, QDateTimeEdit::down-arrow {
+    image: url(:/theme/down_arrow.png);
+}
+QComboBox::down-arrow:disabled, QDateEdit::down-arrow:disabled, QDateTimeEdit::down-arrow:disabled {
+    image: url(:/theme/down_arrow_disabled.png);
+}
+QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
+QScrollBar { background: #E5EFE9; border: none; }
+QScrollBar:vertical { width: 12px; }
+QScrollBar:horizontal { height: 12px; }
+QScrollBar::handle { background: #A9B9B0; border-radius: 6px; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::handle:hover { background: %6; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )css";
 
 QString asset(const char* name)

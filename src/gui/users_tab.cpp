@@ -2,6 +2,7 @@
 
 #include "core/access.h"
 #include "core/crash_guard.h"
+#include "gui/selection.h"
 #include "gui/theme.h"
 #include "gui/user_dialog.h"
 
@@ -35,6 +36,9 @@ void UsersTab::refresh()
                         user.is_active ? tr("Active") : tr("Disabled")});
     }
     fill_table(table_, rows);
+    // A reloaded list starts with no row selected: a row may now show another record, and
+    // one that Qt selected as rows went is nobody's choice.
+    table_->clearSelection();
 }
 
 void UsersTab::add()
@@ -47,12 +51,11 @@ void UsersTab::add()
 
 void UsersTab::edit()
 {
-    const int row = table_->currentRow();
-    if (row < 0) {
-        warn(this, tr("Please select a user first."));
+    const std::optional<UserRow> user = selected_record(this, *table_, rows_, tr("Please select a user first."));
+    if (!user) {
         return;
     }
-    UserDialog dialog(this, rows_.at(std::size_t(row)));
+    UserDialog dialog(this, *user);
     if (dialog.exec() == QDialog::Accepted) {
         refresh();
     }

@@ -2,10 +2,44 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 
+#include <algorithm>
 #include <vector>
 
 namespace qm::gui {
+namespace {
+
+// The frame that the window system draws around a shown window: none before it is first
+// shown, and none around a full-screen one.
+QMargins frame_of(const QWidget& window)
+{
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+}  // namespace
+
+QRect centred_geometry(QSize size, QSize minimum, const QRect& free, const QMargins& frame)
+{
+    const QRect room = free.marginsRemoved(frame);
+    QRect placed(QPoint(), size.boundedTo(room.size()).expandedTo(minimum));
+    placed.moveCenter(room.center());
+    placed.moveTopLeft({std::max(placed.left(), room.left()), std::max(placed.top(), room.top())});
+    return placed;
+}
+
+// The new window is taken to get the frame that the window it replaces has.
+void place_in_place_of(QWidget& window, const QWidget& replaced)
+{
+    QScreen* screen = replaced.screen();
+    window.setScreen(screen);
+    const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+    window.setGeometry(
+        centred_geometry(window.size(), minimum, screen->availableGeometry(), frame_of(replaced)));
+}
 
 void delete_remaining_windows()
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Top-level windows replace one another: the opener makes the next window with
-// `new_window`, shows it, and only then closes itself, so that a window is always open.
+// `replacement_window`, shows it, and only then closes itself, so that a window is always
+// open. The new window comes up on the screen of the one it replaces, centred in the part
+// of that screen that the taskbar leaves free.
 //
 // A window made here deletes itself once it has been closed and control is back in the
 // event loop (Qt::WA_DeleteOnClose), and everything in it goes with it: its pages, their
@@ -9,6 +11,9 @@
 // turns empty when that window is gone. A window that must outlive its closing for a while
 // (the terminal, until its scanner thread has finished) takes over its own release.
 
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <concepts>
@@ -16,11 +21,31 @@
 
 namespace qm::gui {
 
+// A new top-level window that deletes itself once closed; the first window of the program.
 template <std::derived_from<QWidget> Window, typename... Args>
 Window* new_window(Args&&... args)
 {
     auto* window = new Window(std::forward<Args>(args)...);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+}
+
+// Where a window goes inside `free`, a screen's free area, when the window system draws
+// `frame` around it: its `size` shrunk to what the area leaves room for, though never
+// below `minimum`, and the whole centred in the area. A window still too large keeps its
+// top-left corner, and so its title bar, inside the area. Gives the window's own
+// geometry, without the frame.
+QRect centred_geometry(QSize size, QSize minimum, const QRect& free, const QMargins& frame);
+
+// Puts `window`, not yet shown, on the screen of `replaced` where centred_geometry says.
+void place_in_place_of(QWidget& window, const QWidget& replaced);
+
+// A new window, as new_window makes it, that takes the place of `replaced`.
+template <std::derived_from<QWidget> Window, typename... Args>
+Window* replacement_window(const QWidget& replaced, Args&&... args)
+{
+    Window* window = new_window<Window>(std::forward<Args>(args)...);
+    place_in_place_of(*window, replaced);
     return window;
 }
 

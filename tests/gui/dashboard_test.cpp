@@ -5,6 +5,7 @@
 #include "gui/overview.h"
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
+#include "gui/theme.h"
 #include "gui/windows.h"
 
 #include "support/data_folder.h"
@@ -12,6 +13,7 @@
 #include "support/screens.h"
 #include "support/seed.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -97,6 +99,21 @@ TEST_F(DashboardTest, EachRoleSeesItsPagesInOrder)
                   c.role == "admin");
         delete dashboard;
     }
+}
+
+TEST_F(DashboardTest, OpensAt1150By720AndCanShrinkToALaptopScreen)
+{
+    // A screen 768 pixels high, less a taskbar and a title bar.
+    constexpr int laptop_room = 768 - 48 - 32;
+    qApp->setStyleSheet(STYLE);  // the sizes are those of the program's look
+    for (const char* role : {"admin", "manager", "supervisor", "viewer"}) {
+        Dashboard* dashboard = open("alice", role);
+        EXPECT_EQ(dashboard->size(), QSize(1150, 720)) << role;
+        EXPECT_LE(dashboard->minimumSizeHint().height(), laptop_room) << role;
+        EXPECT_LE(dashboard->minimumSize().height(), laptop_room) << role;
+        delete dashboard;
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(DashboardTest, ShowingTheOverviewRefreshesIt)

@@ -249,6 +249,12 @@ TEST_F(FingerprintDialogTest, RemoveTakesExactlyTheSelectedFinger)
     ASSERT_EQ(list_fingers(ann).size(), 1u);
     EXPECT_EQ(list_fingers(ann)[0].finger, "Right index");
     EXPECT_EQ(audit_actions().back(), "Fingerprint removed: Employee " + QString::number(ann) + ": 1 finger(s)");
+
+    // The finger left is not chosen, though Qt moved its current cell there.
+    EXPECT_EQ(table()->currentRow(), 0);
+    button("Remove selected")->click();
+    EXPECT_EQ(answers.messages.back().text, "Please select a finger first.");
+    EXPECT_EQ(list_fingers(ann).size(), 1u);
 }
 
 TEST_F(FingerprintDialogTest, ClosingDuringAHungScanReturnsAndEnrolsNothing)

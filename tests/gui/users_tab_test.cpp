@@ -178,6 +178,8 @@ TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
         }
     }
 
+    // Qt's current cell, which it sets on its own, is no choice.
+    table->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
     test::find_button(&tab, "Edit")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Please select a user first.");
@@ -202,6 +204,12 @@ TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
     EXPECT_TRUE(add.answered());
     ASSERT_EQ(table->rowCount(), 4);
     EXPECT_EQ(table->item(3, 0)->text(), "zoe");
+
+    // A reload leaves no row chosen: a row may now show another account.
+    dialogs.messages.clear();
+    test::find_button(&tab, "Edit")->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Please select a user first.");
 }
 
 }  // namespace

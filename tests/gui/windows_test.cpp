@@ -1,0 +1,120 @@
+#include "gui/windows.h"
+
+#include "core/access.h"
+#include "db/database.h"
+#include "gui/dashboard.h"
+#include "gui/login.h"
+#include "gui/terminal.h"
+
+#include "support/data_folder.h"
+#include "support/fake_dialogs.h"
+#include "support/screens.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace qm::gui {
+namespace {
+
+TEST(CentredGeometry, CentresShrinksAndKeepsTheTitleBarInTheFreeArea)
+{
+    // A 1366x768 screen above a 40-pixel taskbar, and a frame with a 30-pixel title bar.
+    const QRect laptop(0, 0, 1366, 728);
+    const QMargins frame(1, 30, 1, 1);
+    struct Case {
+        const char* what;
+        QRect free;
+        QMargins frame;
+        QSize size;
+        QSize minimum;
+        QRect expected;
+    };
+    for (const Case& c : {
+             Case{"fits", laptop, frame, {360, 470}, {360, 470}, {503, 144, 360, 470}},
+             Case{"replaces a full-screen window", {0, 0, 1280, 800}, {}, {360, 470}, {360, 470}, {460, 165, 360, 470}},
+             Case{"too tall, shrinks", laptop, frame, {1150, 720}, {549, 431}, {108, 30, 1150, 697}},
+             Case{"cannot shrink enough", laptop, frame, {1150, 720}, {549, 800}, {108, 30, 1150, 800}},
+             Case{"too wide", laptop, frame, {1600, 600}, {1400, 400}, {1, 79, 1400, 600}},
+         }) {
+        EXPECT_EQ(centred_geometry(c.size, c.minimum, c.free, c.frame), c.expected) << c.what;
+    }
+}
+
+class ReplacementWindowTest : public test::DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        db::create_user("alice", "password1", "admin");
+    }
+
+    void TearDown() override
+    {
+        test::delete_windows();
+        set_current_user(std::nullopt, std::nullopt);
+        DataFolderTest::TearDown();
+    }
+
+    static LoginWindow* shown_login()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* login = qobject_cast<LoginWindow*>(window); login && login->isVisible()) {
+                return login;
+            }
+        }
+        ADD_FAILURE() << "no sign-in window on screen";
+        return nullptr;
+    }
+
+    // The sign-in window sits on `screen`, in the middle of its free area.
+    static void expect_centred(const LoginWindow* login, const QScreen* screen)
+    {
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->screen(), screen);
+        EXPECT_EQ(login->geometry().center(), screen->availableGeometry().center());
+    }
+
+    test::FakeDialogs dialogs;
+};
+
+TEST_F(ReplacementWindowTest, EachNextWindowComesUpCentredOnTheScreenOfTheOneItReplaces)
+{
+    auto* first = new_window<LoginWindow>();
+    first->show();
+    QScreen* screen = first->screen();
+    first->findChild<QLineEdit*>("username_input")->setText("alice");
+    first->findChild<QLineEdit*>("password_input")->setText("password1");
+    first->check_login();
+
+    Dashboard* dashboard = first->dashboard();
+    ASSERT_NE(dashboard, nullptr);
+    EXPECT_EQ(dashboard->screen(), screen);
+    EXPECT_TRUE(screen->availableGeometry().contains(dashboard->frameGeometry()));
+
+    dashboard->logout();
+    const QPointer<LoginWindow> after_log_out = shown_login();
+    expect_centred(after_log_out, screen);
+
+    after_log_out->open_terminal();
+    const QPointer<TerminalWindow> terminal = after_log_out->terminal();
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(terminal->screen(), screen);
+    test::release_closed_windows();
+
+    const test::ModalAnswer sign_in([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>("username")->setText("alice");
+        dialog->findChild<QLineEdit*>("password")->setText("password1");
+        test::find_button(dialog, "Close terminal")->click();
+    });
+    test::find_button(terminal, "Close terminal")->click();
+    EXPECT_TRUE(sign_in.answered());
+    expect_centred(shown_login(), screen);
+}
+
+}  // namespace
+}  // namespace qm::gui
