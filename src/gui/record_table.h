@@ -90,9 +90,9 @@ public:
         } else {
             records_ = std::move(records);
         }
-        const int kept = std::min(before, after);
-        if (kept > 0 && columnCount() > 0) {
-            emit dataChanged(index(0, 0), index(kept - 1, columnCount() - 1));
+        // Every row, new ones included, so that columns sized to their contents grow.
+        if (after > 0 && columnCount() > 0) {
+            emit dataChanged(index(0, 0), index(after - 1, columnCount() - 1));
         }
     }
 

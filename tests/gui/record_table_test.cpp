@@ -2,6 +2,7 @@
 
 #include "support/qt_printers.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QStringList>
 
@@ -77,6 +78,18 @@ TEST(RecordTable, TheSelectedRowGivesItsRecordAndKeepsItsNumberOverReloads)
         EXPECT_EQ(selected ? std::optional(selected->name) : std::nullopt, reload.selected);
     }
     EXPECT_EQ(names(table), QStringList({"Ann"}));
+}
+
+TEST(RecordTable, ColumnsSizedToTheirContentsGrowWithNewRecords)
+{
+    RecordTable<Person> table(person_columns(), 0);
+    table.resize(600, 300);
+    table.show();
+    QCoreApplication::processEvents();
+    const int narrow = table.horizontalHeader()->sectionSize(1);  // the header's own width
+    table.set_records({{"Ann", 3}, {"Bob", 1234567890123}});
+    QCoreApplication::processEvents();
+    EXPECT_GT(table.horizontalHeader()->sectionSize(1), narrow);
 }
 
 TEST(RecordTable, SortingUsesTheSortKeyAndTheSelectionFollowsItsRecord)
