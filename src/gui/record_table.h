@@ -16,9 +16,10 @@
 //     if (const std::optional<Listing> chosen = table_->selected()) { ... }
 //
 // The table looks like every other read-only list (`shape_table`): whole rows, one at a
-// time, nothing editable. Putting in new records keeps the selected row number (the last
-// row, when there are fewer rows now) and the scroll position, as refilling a plain table
-// does, so after a reload the same row may hold another record. Rows keep the order given unless sorting is switched on
+// time, nothing editable; the current row is always the selected one. Putting in new
+// records keeps the selected row number (the last row, when there are fewer rows now) and
+// the scroll position, as refilling a plain table does, so after a reload the same row may
+// hold another record. Rows keep the order given unless sorting is switched on
 // (`setSortingEnabled`); a column then sorts by its sort key, or by its text when it has
 // none, and the selection stays with its record. Main thread only.
 
@@ -190,6 +191,15 @@ public:
     {
         setModel(model_);
         shape_table(this, stretch_column);
+        // The current row is always the selected one, also when focus arriving by the
+        // keyboard makes the first row current, so that actions work on the row shown.
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) {
+                    if (current.isValid()) {
+                        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect
+                                                              | QItemSelectionModel::Rows);
+                    }
+                });
     }
 
     void set_records(std::vector<Record> records) { model_->set_records(std::move(records)); }

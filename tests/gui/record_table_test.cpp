@@ -78,6 +78,12 @@ TEST(RecordTable, TheSelectedRowGivesItsRecordAndKeepsItsNumberOverReloads)
         EXPECT_EQ(selected ? std::optional(selected->name) : std::nullopt, reload.selected);
     }
     EXPECT_EQ(names(table), QStringList({"Ann"}));
+
+    // A row made current without selecting it (as focus from the keyboard does) is selected.
+    table.set_records({{"Ann", 30}, {"Bob", 4}});
+    table.selectionModel()->setCurrentIndex(table.model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(table.selected());
+    EXPECT_EQ(table.selected()->name, "Bob");
 }
 
 TEST(RecordTable, ColumnsSizedToTheirContentsGrowWithNewRecords)
