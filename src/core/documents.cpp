@@ -13,12 +13,6 @@ namespace {
 
 const QString GONE_MESSAGE = QStringLiteral("That contract is no longer there.");
 
-// The last part of the path: no folder part, whether separated by "/" or by "\".
-QString file_name_of(const QString& path)
-{
-    return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
-}
-
 // The name from its last dot on, in lower case; dots at the very start begin none.
 QString extension_of(const QString& name)
 {
@@ -76,10 +70,20 @@ const std::vector<QString> ALLOWED = {
     QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"),
 };
 
+QString file_name_of(const QString& path)
+{
+    return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+}
+
+bool is_allowed_file(const QString& name)
+{
+    return std::find(ALLOWED.begin(), ALLOWED.end(), extension_of(name)) != ALLOWED.end();
+}
+
 qint64 add_contract(qint64 employee_id, const QString& path, const std::optional<QString>& actor)
 {
     const QString name = file_name_of(path);
-    if (std::find(ALLOWED.begin(), ALLOWED.end(), extension_of(name)) == ALLOWED.end()) {
+    if (!is_allowed_file(name)) {
         throw ValueError(QStringLiteral("Please choose a PDF, Word document or picture."));
     }
     const QByteArray content = read_contract(path);

@@ -14,6 +14,13 @@ namespace qm {
 // The accepted file extensions, compared with a file's extension in lower case.
 extern const std::vector<QString> ALLOWED;
 
+// The last part of a path or stored file name, whether folders are separated by "/" or
+// by "\".
+QString file_name_of(const QString& path);
+
+// Whether the file name's extension, in lower case, is one of ALLOWED.
+bool is_allowed_file(const QString& name);
+
 // The largest accepted file in bytes, inclusive: 15 MB.
 inline constexpr qint64 MAX_BYTES = 15 * 1024 * 1024;
 

@@ -42,11 +42,16 @@ QString without_negative_zero(QString text)
     return text;
 }
 
-QString format_double(double value, std::chars_format format, int precision)
+// Without a precision, the shortest text of that format that reads back exactly. The
+// buffer holds any finite double written so: at most 309 integer digits, or a sign, "0."
+// and about 340 fraction digits.
+QString format_double(double value, std::chars_format format, std::optional<int> precision)
 {
     std::array<char, 400> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      format, precision);
+    char* const first = buffer.data();
+    char* const last = first + buffer.size();
+    const auto result = precision ? std::to_chars(first, last, value, format, *precision)
+                                  : std::to_chars(first, last, value, format);
     return without_negative_zero(
         QString::fromLatin1(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data())));
 }
@@ -159,6 +164,15 @@ QString short_text(double value)
 QString fixed_text(double value, int places)
 {
     return format_double(value, std::chars_format::fixed, places);
+}
+
+QString exact_text(double value)
+{
+    QString text = format_double(value, std::chars_format::fixed, std::nullopt);
+    if (std::isfinite(value) && !text.contains(u'.')) {
+        text += QStringLiteral(".0");
+    }
+    return text;
 }
 
 }  // namespace qm

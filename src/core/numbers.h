@@ -47,4 +47,10 @@ QString short_text(double value);
 // Exactly `places` decimals, correctly rounded (7.50, 0.02). Never a negative zero.
 QString fixed_text(double value, int places);
 
+// A stored figure as a field shows it for editing: the shortest plain decimal that
+// `read_decimal` reads back as the very same number, with ".0" on whole values (45.0,
+// 37.5, 0.1, 1234567.89, 10000000000000000.0). Never an exponent, which the reader
+// refuses, and never "-0".
+QString exact_text(double value);
+
 }  // namespace qm

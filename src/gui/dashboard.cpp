@@ -3,6 +3,7 @@
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "core/paths.h"
+#include "gui/employees.h"
 #include "gui/login.h"
 #include "gui/overview.h"
 #include "gui/placeholder_page.h"
@@ -68,7 +69,7 @@ const std::vector<NavEntry>& navigation()
 {
     static const std::vector<NavEntry> entries = {
         {"Overview", nullptr, make_page<OverviewPage>},
-        {"Employees", "employees_edit", make_placeholder("Employees")},
+        {"Employees", "employees_edit", make_page<EmployeesPage>},
         {"Clock records", "clock_correct", make_placeholder("Clock records")},
         {"Timesheets", "reports_view", make_placeholder("Timesheets")},
         {"Leave", "leave_manage", make_placeholder("Leave")},

@@ -1,8 +1,10 @@
 #include "gui/dialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace qm::gui {
 namespace {
@@ -42,11 +44,16 @@ QString qt_save_file(const FileChoice& choice)
     return QFileDialog::getSaveFileName(choice.parent, choice.caption, choice.start, choice.filter);
 }
 
+void qt_open_with_desktop(const QString& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 }  // namespace
 
 Dialogs qt_dialogs()
 {
-    return {qt_message, qt_question, qt_text, qt_open_file, qt_save_file};
+    return {qt_message, qt_question, qt_text, qt_open_file, qt_save_file, qt_open_with_desktop};
 }
 
 Dialogs& dialogs()

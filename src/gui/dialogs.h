@@ -1,8 +1,10 @@
 #pragma once
-// Every message box, question, text prompt and file chooser of the program goes through
-// `dialogs()`, so that tests can answer them without a person. The program uses Qt's own
-// modal dialogs (`qt_dialogs`); a test puts its own functions in place and the previous
-// ones back afterwards. Boxes always show their text as plain text. Main thread only.
+// Every message box, question, text prompt and file chooser of the program, and every
+// file handed to the desktop's own program, goes through `dialogs()`, so that tests can
+// answer them without a person (and open nothing). The program uses Qt's own modal
+// dialogs and desktop services (`qt_dialogs`); a test puts its own functions in place and
+// the previous ones back afterwards. Boxes always show their text as plain text. Main
+// thread only.
 
 #include <QString>
 
@@ -55,6 +57,9 @@ struct Dialogs {
     // The chosen path, or an empty text when the dialog was cancelled.
     std::function<QString(const FileChoice&)> open_file;
     std::function<QString(const FileChoice&)> save_file;
+    // Opens the file at the path with the program that the desktop has for its type, and
+    // does not wait for it. Whether any program took it is not known.
+    std::function<void(const QString&)> open_with_desktop;
 };
 
 // Qt's modal boxes and file dialogs, answered by the person at the screen.

@@ -35,8 +35,8 @@ QPushButton:hover { background-color: %5; }
 QPushButton:disabled { background-color: #A9B9B0; }
 QPushButton[secondary="true"] { background: white; color: %4; border: 1px solid %4; }
 QPushButton[secondary="true"]:hover { background: #E5EFE9; }
-QTableWidget { background: white; border: 1px solid %3; gridline-color: #E4ECE7; }
-QTableWidget::item:selected { background: %4; color: white; }
+QTableView { background: white; border: 1px solid %3; gridline-color: #E4ECE7; }
+QTableView::item:selected { background: %4; color: white; }
 QHeaderView::section {
     background: #E5EFE9; color: %5; padding: 6px; border: none; font-weight: 600;
 }
@@ -115,10 +115,8 @@ std::optional<QPixmap> logo_pixmap(int size, const QString& path)
     return pixmap.scaledToWidth(size * 2, Qt::SmoothTransformation);
 }
 
-QTableWidget* make_table(const QStringList& headers, std::optional<int> stretch_column)
+void shape_table(QTableView* table, std::optional<int> stretch_column)
 {
-    auto* table = new QTableWidget(0, int(headers.size()));
-    table->setHorizontalHeaderLabels(headers);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -129,6 +127,13 @@ QTableWidget* make_table(const QStringList& headers, std::optional<int> stretch_
     if (stretch_column) {
         header->setSectionResizeMode(*stretch_column, QHeaderView::Stretch);
     }
+}
+
+QTableWidget* make_table(const QStringList& headers, std::optional<int> stretch_column)
+{
+    auto* table = new QTableWidget(0, int(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    shape_table(table, stretch_column);
     return table;
 }
 

@@ -15,6 +15,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -52,9 +53,12 @@ QLabel* heading(QLabel* label, int size = 18);
 // an image.
 std::optional<QPixmap> logo_pixmap(int size, const QString& path = LOGO_PATH);
 
-// A new, parentless table for read-only lists: one column per header, whole-row single
-// selection, no editing, no row numbers, columns sized to their contents. The column
-// `stretch_column`, or the last one when none is given, takes the spare width.
+// Gives a table of a read-only list its look: whole-row single selection, no editing, no
+// row numbers, columns sized to their contents. The column `stretch_column`, or the last
+// one when none is given, takes the spare width. The table's columns must exist already.
+void shape_table(QTableView* table, std::optional<int> stretch_column = std::nullopt);
+
+// A new, parentless table for read-only lists, shaped as above, with one column per header.
 QTableWidget* make_table(const QStringList& headers,
                          std::optional<int> stretch_column = std::nullopt);
 

@@ -102,5 +102,22 @@ TEST(NumberTexts, FixedDecimals)
     EXPECT_EQ(fixed_text(12, 0), u"12");
 }
 
+TEST(NumberTexts, ExactTextReadsBackAsTheSameNumber)
+{
+    const std::pair<double, const char*> cases[] = {
+        {45, "45.0"},        {37.5, "37.5"},      {0, "0.0"},          {-0.0, "0.0"},
+        {120.50, "120.5"},   {15000, "15000.0"},  {0.1, "0.1"},        {1234567.89, "1234567.89"},
+        {1e16, "10000000000000000.0"},            {0.00001, "0.00001"}, {-2.5, "-2.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(exact_text(value), QString::fromLatin1(text)) << text;
+    }
+    for (const double value : {0.1, 1234567.89, 1e16, 1e-5, 0.1 + 0.2, 123456789012345680.0,
+                               5e-324, 2.2250738585072014e-308, 1.7976931348623157e308}) {
+        EXPECT_EQ(read_decimal(exact_text(value)), value) << exact_text(value).toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace qm

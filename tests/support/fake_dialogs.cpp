@@ -34,6 +34,7 @@ FakeDialogs::FakeDialogs() : previous_(gui::dialogs())
     };
     current.open_file = file;
     current.save_file = file;
+    current.open_with_desktop = [this](const QString& path) { opened.push_back(path); };
 }
 
 FakeDialogs::~FakeDialogs()

@@ -1,8 +1,9 @@
 #pragma once
 // Answers the program's dialogs for the life of the object, instead of a person. Every
 // dialog asked for is recorded; questions take the queued answers (No once none is left),
-// text prompts and file dialogs the queued replies (cancelled once none is left).
-// Afterwards the previous dialogs are back.
+// text prompts and file dialogs the queued replies (cancelled once none is left). Files
+// handed to the desktop are recorded and opened by nothing. Afterwards the previous
+// dialogs are back.
 
 #include "gui/dialogs.h"
 
@@ -23,6 +24,7 @@ public:
     std::vector<gui::Question> questions;
     std::vector<gui::TextPrompt> prompts;
     std::vector<gui::FileChoice> file_choices;  // open-file and save-file dialogs alike
+    std::vector<QString> opened;                // paths handed to the desktop
 
     std::deque<bool> answers;
     std::deque<std::optional<QString>> texts;

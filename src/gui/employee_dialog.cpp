@@ -1,0 +1,247 @@
+#include "gui/employee_dialog.h"
+
+#include "core/access.h"
+#include "core/crash_guard.h"
+#include "core/numbers.h"
+#include "gui/actions.h"
+#include "gui/theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace qm::gui {
+namespace {
+
+constexpr int MIN_WIDTH = 460;
+constexpr int PIN_MAX_LENGTH = 6;
+const QString PAY_VIEW = QStringLiteral("pay_view");
+
+QLineEdit* line_edit(const char* name, const QString& text, const QString& placeholder = QString())
+{
+    auto* edit = new QLineEdit(text);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+QCheckBox* check_box(const char* name, const QString& label, bool checked)
+{
+    auto* box = new QCheckBox(label);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    return box;
+}
+
+// The item whose data equals `selected`, or none when no item has it.
+QComboBox* combo_box(const char* name, const std::vector<std::pair<QString, QVariant>>& items,
+                     const QVariant& selected)
+{
+    auto* combo = new QComboBox;
+    combo->setObjectName(QString::fromLatin1(name));
+    for (const auto& [label, data] : items) {
+        combo->addItem(label, data);
+    }
+    combo->setCurrentIndex(combo->findData(selected));
+    return combo;
+}
+
+QWidget* form_page(QFormLayout* form)
+{
+    auto* page = new QWidget;
+    page->setLayout(form);
+    return page;
+}
+
+QVariant text_of(const QLineEdit* edit)
+{
+    return edit->text();
+}
+
+}  // namespace
+
+EmployeeDialog::EmployeeDialog(QWidget* parent, std::optional<EmployeeRecord> employee)
+    : QDialog(parent), employee_(std::move(employee))
+{
+    setWindowTitle(employee_ ? tr("Edit employee") : tr("Add employee"));
+    setMinimumWidth(MIN_WIDTH);
+
+    auto* tabs = new QTabWidget;
+    tabs->addTab(details_tab(), tr("Details"));
+    tabs->addTab(hours_tab(), tr("Hours and leave"));
+    if (can(PAY_VIEW)) {
+        tabs->addTab(pay_tab(), tr("Pay and tax"));
+    }
+
+    auto* cancel_button = secondary(new QPushButton(tr("Cancel")));
+    auto* save_button = new QPushButton(tr("Save"));
+    // Enter in a field presses neither: it would otherwise cancel what was typed.
+    for (QPushButton* button : {cancel_button, save_button}) {
+        button->setAutoDefault(false);
+    }
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save_button, &QPushButton::clicked, this, guard([this] { save(); }));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    layout->addLayout(button_row({cancel_button, save_button}));
+}
+
+QWidget* EmployeeDialog::details_tab()
+{
+    const EmployeeRecord stored = employee_.value_or(EmployeeRecord{});
+    number_ = line_edit("number", stored.employee_no);
+    first_ = line_edit("first", stored.first_name);
+    last_ = line_edit("last", stored.last_name);
+    id_number_ = line_edit("id_number", stored.id_number);
+    birth_ = line_edit("birth", stored.date_of_birth, tr("Taken from the ID number if blank"));
+    department_ = line_edit("department", stored.department);
+    job_ = line_edit("job", stored.job_title);
+    start_ = line_edit("start", stored.start_date, tr("2026-11-04 (needed for leave balances)"));
+    // The stored PIN is a hash: the field always starts empty.
+    pin_ = line_edit("pin", QString(),
+                     employee_ ? tr("Leave blank to keep the PIN") : tr("4 to 6 digits"));
+    pin_->setEchoMode(QLineEdit::Password);
+    pin_->setMaxLength(PIN_MAX_LENGTH);
+    active_ = check_box("active", tr("Active (can clock in)"), !employee_ || stored.is_active != 0);
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Employee number:"), number_);
+    form->addRow(tr("First name:"), first_);
+    form->addRow(tr("Surname:"), last_);
+    form->addRow(tr("ID number:"), id_number_);
+    form->addRow(tr("Date of birth:"), birth_);
+    form->addRow(tr("Department:"), department_);
+    form->addRow(tr("Occupation:"), job_);
+    form->addRow(tr("Start date:"), start_);
+    form->addRow(tr("Clocking PIN:"), pin_);
+    form->addRow(QString(), active_);
+    return form_page(form);
+}
+
+QWidget* EmployeeDialog::hours_tab()
+{
+    const EmployeeRecord stored = employee_.value_or(EmployeeRecord{});
+    // A stored figure shows exactly, so that saving it again changes nothing; a new
+    // employee starts from the plain defaults.
+    const auto figure = [this](double value, const char* adding) {
+        return employee_ ? exact_text(value) : QString::fromLatin1(adding);
+    };
+    std::vector<std::pair<QString, QVariant>> days;
+    for (int day = 1; day <= 7; ++day) {
+        days.emplace_back(QString::number(day), day);
+    }
+    weekly_hours_ = line_edit("weekly_hours", figure(stored.weekly_hours, "45"));
+    work_days_ = combo_box("work_days", days, stored.work_days);  // a new record's is 5
+    works_sundays_ = check_box("works_sundays", tr("Normally works Sundays"), stored.works_sundays != 0);
+    balance_date_ = line_edit("balance_date", stored.leave_balance_date,
+                              tr("Blank = count from the start date"));
+    opening_annual_ = line_edit("opening_annual", figure(stored.opening_annual, "0"));
+    opening_sick_ = line_edit("opening_sick", figure(stored.opening_sick_used, "0"));
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Ordinary hours a week:"), weekly_hours_);
+    form->addRow(tr("Work days a week:"), work_days_);
+    form->addRow(QString(), works_sundays_);
+    form->addRow(tr("Leave balances as at:"), balance_date_);
+    form->addRow(tr("Annual leave days on that date:"), opening_annual_);
+    form->addRow(tr("Sick days already used this cycle:"), opening_sick_);
+    return form_page(form);
+}
+
+QWidget* EmployeeDialog::pay_tab()
+{
+    const EmployeeRecord stored = employee_.value_or(EmployeeRecord{});
+    const QString monthly = QStringLiteral("MONTHLY");
+    pay_ = PayFields{
+        .income_tax = line_edit("income_tax", stored.tax_number),
+        .pay_type = combo_box("pay_type",
+                              {{tr("Hourly"), QStringLiteral("HOURLY")}, {tr("Monthly salary"), monthly}},
+                              stored.pay_type == monthly ? monthly : QStringLiteral("HOURLY")),
+        // A new employee's rate starts blank, not "0".
+        .pay_rate = line_edit("pay_rate", employee_ ? exact_text(stored.pay_rate) : QString()),
+        .frequency = combo_box("frequency",
+                               {{tr("Monthly"), monthly},
+                                {tr("Fortnightly"), QStringLiteral("FORTNIGHTLY")},
+                                {tr("Weekly"), QStringLiteral("WEEKLY")}},
+                               employee_ ? stored.pay_frequency : monthly),
+        .medical = line_edit("medical", QString::number(stored.medical_members)),  // "0" when adding
+        .exempt = check_box("exempt",
+                            tr("No overtime, Sunday or holiday premiums (above threshold or senior manager)"),
+                            stored.premium_exempt != 0),
+        .uif_exempt = check_box("uif_exempt", tr("Not covered by UIF"), stored.uif_exempt != 0),
+    };
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Income tax number:"), pay_->income_tax);
+    form->addRow(tr("Pay type:"), pay_->pay_type);
+    form->addRow(tr("Rate (R an hour or a month):"), pay_->pay_rate);
+    form->addRow(tr("Paid:"), pay_->frequency);
+    form->addRow(tr("Medical scheme members:"), pay_->medical);
+    form->addRow(QString(), pay_->exempt);
+    form->addRow(QString(), pay_->uif_exempt);
+    return form_page(form);
+}
+
+QVariantMap EmployeeDialog::values() const
+{
+    QVariantMap values{
+        {QStringLiteral("employee_no"), text_of(number_)},
+        {QStringLiteral("first_name"), text_of(first_)},
+        {QStringLiteral("last_name"), text_of(last_)},
+        {QStringLiteral("id_number"), text_of(id_number_)},
+        {QStringLiteral("date_of_birth"), text_of(birth_)},
+        {QStringLiteral("department"), text_of(department_)},
+        {QStringLiteral("job_title"), text_of(job_)},
+        {QStringLiteral("start_date"), text_of(start_)},
+        {QStringLiteral("pin"), text_of(pin_)},
+        {QStringLiteral("is_active"), active_->isChecked()},
+        {QStringLiteral("weekly_hours"), text_of(weekly_hours_)},
+        {QStringLiteral("work_days"), work_days_->currentData()},  // none when nothing is chosen
+        {QStringLiteral("works_sundays"), works_sundays_->isChecked()},
+        {QStringLiteral("leave_balance_date"), text_of(balance_date_)},
+        {QStringLiteral("opening_annual"), text_of(opening_annual_)},
+        {QStringLiteral("opening_sick_used"), text_of(opening_sick_)},
+    };
+    if (pay_ && can(PAY_VIEW)) {
+        values.insert(QVariantMap{
+            {QStringLiteral("tax_number"), text_of(pay_->income_tax)},
+            {QStringLiteral("pay_type"), pay_->pay_type->currentData()},
+            {QStringLiteral("pay_rate"), text_of(pay_->pay_rate)},
+            {QStringLiteral("pay_frequency"), pay_->frequency->currentData()},
+            {QStringLiteral("medical_members"), text_of(pay_->medical)},
+            {QStringLiteral("premium_exempt"), pay_->exempt->isChecked()},
+            {QStringLiteral("uif_exempt"), pay_->uif_exempt->isChecked()},
+        });
+    } else if (employee_) {
+        // Unseen pay values go back as stored, so that they stay as they were.
+        values.insert(QVariantMap{
+            {QStringLiteral("tax_number"), employee_->tax_number},
+            {QStringLiteral("pay_type"), employee_->pay_type},
+            {QStringLiteral("pay_rate"), employee_->pay_rate},
+            {QStringLiteral("pay_frequency"), employee_->pay_frequency},
+            {QStringLiteral("medical_members"), employee_->medical_members},
+            {QStringLiteral("premium_exempt"), employee_->premium_exempt},
+            {QStringLiteral("uif_exempt"), employee_->uif_exempt},
+        });
+    }
+    return values;
+}
+
+void EmployeeDialog::save()
+{
+    const QVariantMap fields = values();
+    const std::optional<qint64> id =
+        employee_ ? std::optional<qint64>(employee_->id) : std::nullopt;
+    if (attempt(this, [&] { save_employee(fields, current_username(), id); })) {
+        accept();
+    }
+}
+
+}  // namespace qm::gui

@@ -1,0 +1,222 @@
+#pragma once
+// A read-only table of records, shared by the list pages and dialogs.
+//
+// The records stay whole in one vector and each column says how to show a record; the
+// selected row gives back its record, so a screen never keeps a second list in step with
+// the table's row numbers. A page keeps the table as a child widget:
+//
+//     struct Listing { EmployeeRecord employee; qint64 fingers = 0; };
+//     table_ = new RecordTable<Listing>(
+//         {{tr("No"), [](const Listing& l) { return l.employee.employee_no; }},
+//          {tr("Fingerprints"), [](const Listing& l) { return QString::number(l.fingers); },
+//           Qt::AlignRight | Qt::AlignVCenter, [](const Listing& l) { return l.fingers; }}},
+//         0);                                   // column 0 takes the spare width
+//     layout->addWidget(table_, 1);
+//     table_->set_records(read_listings());     // at every reload
+//     if (const std::optional<Listing> chosen = table_->selected()) { ... }
+//
+// The table looks like every other read-only list (`shape_table`): whole rows, one at a
+// time, nothing editable; the current row is always the selected one. Putting in new
+// records keeps the selected row number (the last row, when there are fewer rows now) and
+// the scroll position, as refilling a plain table does, so after a reload the same row may
+// hold another record. Rows keep the order given unless sorting is switched on
+// (`setSortingEnabled`); a column then sorts by its sort key, or by its text when it has
+// none, and the selection stays with its record. Main thread only.
+
+#include "gui/theme.h"
+
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QString>
+#include <QTableView>
+#include <QVariant>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qm::gui {
+
+template <typename Record>
+struct Column {
+    using Text = std::function<QString(const Record&)>;
+    using SortKey = std::function<QVariant(const Record&)>;
+
+    Column(QString header, Text text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
+           SortKey sort_key = {})
+        : header(std::move(header)), text(std::move(text)), alignment(alignment),
+          sort_key(std::move(sort_key))
+    {
+    }
+
+    QString header;
+    Text text;
+    Qt::Alignment alignment;
+    SortKey sort_key;  // what the column sorts by; none: its text
+};
+
+// The records and their columns as a Qt table model. The model role SORT_ROLE gives a
+// cell's sort key.
+template <typename Record>
+class RecordModel : public QAbstractTableModel {
+public:
+    static constexpr int SORT_ROLE = Qt::UserRole;
+
+    explicit RecordModel(std::vector<Column<Record>> columns, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), columns_(std::move(columns))
+    {
+    }
+
+    const std::vector<Record>& records() const { return records_; }
+
+    // Replaces the records. Rows that stay are changed in place and only the rows beyond
+    // the shorter of the two lists are removed or added, so that views keep their
+    // selection, current row and scroll position.
+    void set_records(std::vector<Record> records)
+    {
+        const int before = int(records_.size());
+        const int after = int(records.size());
+        if (after < before) {
+            beginRemoveRows({}, after, before - 1);
+            records_.erase(records_.begin() + after, records_.end());
+            endRemoveRows();
+        }
+        if (after > before) {
+            beginInsertRows({}, before, after - 1);
+            records_ = std::move(records);
+            endInsertRows();
+        } else {
+            records_ = std::move(records);
+        }
+        // Every row, new ones included, so that columns sized to their contents grow.
+        if (after > 0 && columnCount() > 0) {
+            emit dataChanged(index(0, 0), index(after - 1, columnCount() - 1));
+        }
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(records_.size());
+    }
+
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(columns_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+            return {};
+        }
+        const Column<Record>& column = columns_[std::size_t(index.column())];
+        const Record& record = records_[std::size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            return column.text(record);
+        case Qt::TextAlignmentRole:
+            return column.alignment.toInt();
+        case SORT_ROLE:
+            return sort_key(column, record);
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+            && section < columnCount()) {
+            return columns_[std::size_t(section)].header;
+        }
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    // A stable sort on the column's sort key; records with equal keys keep their order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override
+    {
+        if (column < 0 || column >= columnCount()) {
+            return;
+        }
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const Column<Record>& by = columns_[std::size_t(column)];
+        std::vector<QVariant> keys;
+        for (const Record& record : records_) {
+            keys.push_back(sort_key(by, record));
+        }
+        std::vector<int> moved(records_.size());  // new position -> old position
+        std::iota(moved.begin(), moved.end(), 0);
+        std::stable_sort(moved.begin(), moved.end(), [&](int a, int b) {
+            const QPartialOrdering ordering = QVariant::compare(keys[std::size_t(a)], keys[std::size_t(b)]);
+            return ordering == (order == Qt::AscendingOrder ? QPartialOrdering::Less
+                                                            : QPartialOrdering::Greater);
+        });
+        std::vector<int> position(records_.size());  // old position -> new position
+        std::vector<Record> sorted;
+        sorted.reserve(records_.size());
+        for (std::size_t now = 0; now < moved.size(); ++now) {
+            position[std::size_t(moved[now])] = int(now);
+            sorted.push_back(std::move(records_[std::size_t(moved[now])]));
+        }
+        records_ = std::move(sorted);
+        const QModelIndexList from = persistentIndexList();
+        QModelIndexList to;
+        for (const QModelIndex& index : from) {
+            to.append(this->index(position[std::size_t(index.row())], index.column()));
+        }
+        changePersistentIndexList(from, to);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+
+private:
+    static QVariant sort_key(const Column<Record>& column, const Record& record)
+    {
+        return column.sort_key ? column.sort_key(record) : QVariant(column.text(record));
+    }
+
+    std::vector<Column<Record>> columns_;
+    std::vector<Record> records_;
+};
+
+template <typename Record>
+class RecordTable : public QTableView {
+public:
+    // The column `stretch_column`, or the last one when none is given, takes the spare width.
+    explicit RecordTable(std::vector<Column<Record>> columns,
+                         std::optional<int> stretch_column = std::nullopt)
+        : model_(new RecordModel<Record>(std::move(columns), this))
+    {
+        setModel(model_);
+        shape_table(this, stretch_column);
+        // The current row is always the selected one, also when focus arriving by the
+        // keyboard makes the first row current, so that actions work on the row shown.
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) {
+                    if (current.isValid()) {
+                        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect
+                                                              | QItemSelectionModel::Rows);
+                    }
+                });
+    }
+
+    void set_records(std::vector<Record> records) { model_->set_records(std::move(records)); }
+    const std::vector<Record>& records() const { return model_->records(); }
+
+    // The record of the selected row, or nothing when no row is selected.
+    std::optional<Record> selected() const
+    {
+        const QModelIndexList rows = selectionModel()->selectedRows();
+        if (rows.isEmpty()) {
+            return std::nullopt;
+        }
+        return records().at(std::size_t(rows.front().row()));
+    }
+
+private:
+    RecordModel<Record>* model_;
+};
+
+}  // namespace qm::gui

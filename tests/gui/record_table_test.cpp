@@ -1,0 +1,119 @@
+#include "gui/record_table.h"
+
+#include "support/qt_printers.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace qm::gui {
+namespace {
+
+struct Person {
+    QString name;
+    qint64 age = 0;
+};
+
+std::vector<Column<Person>> person_columns()
+{
+    return {
+        {"Name", [](const Person& p) { return p.name; }},
+        {"Age", [](const Person& p) { return QString::number(p.age); }, Qt::AlignRight | Qt::AlignVCenter,
+         [](const Person& p) { return p.age; }},
+    };
+}
+
+QStringList names(const RecordTable<Person>& table)
+{
+    QStringList shown;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        shown << table.model()->index(row, 0).data().toString();
+    }
+    return shown;
+}
+
+TEST(RecordTable, ShowsEachRecordThroughItsColumns)
+{
+    RecordTable<Person> table(person_columns(), 0);
+    table.set_records({{"Ann", 30}, {"Bob", 4}});
+    const QAbstractItemModel* model = table.model();
+    ASSERT_EQ(model->columnCount(), 2);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Age");
+    EXPECT_EQ(model->index(1, 1).data().toString(), "4");
+    EXPECT_EQ(model->index(0, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_EQ(model->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    // Shaped like every read-only list.
+    EXPECT_EQ(table.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(table.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(table.selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+}
+
+TEST(RecordTable, TheSelectedRowGivesItsRecordAndKeepsItsNumberOverReloads)
+{
+    RecordTable<Person> table(person_columns());
+    EXPECT_FALSE(table.selected());
+    table.set_records({{"Ann", 30}, {"Bob", 4}, {"Cat", 7}});
+    EXPECT_FALSE(table.selected());
+    table.selectRow(1);
+    EXPECT_EQ(table.selected()->name, "Bob");
+
+    struct Reload {
+        std::vector<Person> records;
+        std::optional<QString> selected;
+    };
+    for (const Reload& reload : {
+             Reload{{{"Aaron", 1}, {"Ann", 30}, {"Bob", 4}, {"Cat", 7}}, "Ann"},  // row 1 again
+             Reload{{{"Ann", 30}, {"Bob", 4}}, "Bob"},
+             Reload{{{"Ann", 30}}, "Ann"},  // the selected row is gone: the last one left
+             Reload{{}, std::nullopt},
+             Reload{{{"Ann", 30}}, std::nullopt},
+         }) {
+        table.set_records(reload.records);
+        EXPECT_EQ(table.model()->rowCount(), int(reload.records.size()));
+        const std::optional<Person> selected = table.selected();
+        EXPECT_EQ(selected ? std::optional(selected->name) : std::nullopt, reload.selected);
+    }
+    EXPECT_EQ(names(table), QStringList({"Ann"}));
+
+    // A row made current without selecting it (as focus from the keyboard does) is selected.
+    table.set_records({{"Ann", 30}, {"Bob", 4}});
+    table.selectionModel()->setCurrentIndex(table.model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(table.selected());
+    EXPECT_EQ(table.selected()->name, "Bob");
+}
+
+TEST(RecordTable, ColumnsSizedToTheirContentsGrowWithNewRecords)
+{
+    RecordTable<Person> table(person_columns(), 0);
+    table.resize(600, 300);
+    table.show();
+    QCoreApplication::processEvents();
+    const int narrow = table.horizontalHeader()->sectionSize(1);  // the header's own width
+    table.set_records({{"Ann", 3}, {"Bob", 1234567890123}});
+    QCoreApplication::processEvents();
+    EXPECT_GT(table.horizontalHeader()->sectionSize(1), narrow);
+}
+
+TEST(RecordTable, SortingUsesTheSortKeyAndTheSelectionFollowsItsRecord)
+{
+    RecordTable<Person> table(person_columns());
+    table.set_records({{"Cat", 7}, {"Ann", 30}, {"Bob", 4}, {"Abe", 7}});
+    EXPECT_EQ(names(table), QStringList({"Cat", "Ann", "Bob", "Abe"}));  // as given
+    table.selectRow(0);
+    table.setSortingEnabled(true);
+    table.sortByColumn(1, Qt::AscendingOrder);  // 4 before 7 before 30, not as texts
+    EXPECT_EQ(names(table), QStringList({"Bob", "Cat", "Abe", "Ann"}));
+    EXPECT_EQ(table.selected()->name, "Cat");
+    table.sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(names(table), QStringList({"Ann", "Cat", "Abe", "Bob"}));  // equal keys keep their order
+    table.sortByColumn(0, Qt::AscendingOrder);  // no key: the text
+    EXPECT_EQ(names(table), QStringList({"Abe", "Ann", "Bob", "Cat"}));
+    EXPECT_EQ(table.selected()->name, "Cat");
+}
+
+}  // namespace
+}  // namespace qm::gui
