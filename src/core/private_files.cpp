@@ -10,6 +10,8 @@
 namespace qm {
 namespace {
 
+constexpr QFileDevice::Permissions OWNER =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions OTHERS =
     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
     | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -42,7 +44,9 @@ bool restrict_to_owner(const QString& path)
     if ((rights & OTHERS) == QFileDevice::Permissions()) {
         return true;
     }
-    return QFile::setPermissions(path, rights & ~OTHERS);
+    // Only the owner's rights are kept: Qt's rights of the current user say what this process
+    // may do, which for an administrator is everything.
+    return QFile::setPermissions(path, rights & OWNER);
 }
 
 void restrict_data_files()

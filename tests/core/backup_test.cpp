@@ -2,9 +2,11 @@
 #include "core/errors.h"
 #include "core/local_time.h"
 #include "core/paths.h"
+#include "core/private_files.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/file_rights.h"
 #include "support/refusal.h"
 #include "support/seed.h"
 
@@ -119,11 +121,6 @@ protected:
     {
         return conn.query_one("PRAGMA journal_mode")->text("journal_mode");
     }
-
-    static constexpr QFile::Permissions PERMISSION_BITS =
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-        | QFile::ExeOther;
 };
 
 const char NOT_A_BACKUP[] = "That file is not a Quillmere backup.";
@@ -156,7 +153,7 @@ TEST_F(BackupTest, CopyTakenWhileAnotherConnectionReadsIsComplete)
     EXPECT_EQ(audit_actions(copy), QStringList({"Employee added", "Employee changed"}));
     // One ordinary file, readable by its owner only, with nothing beside it.
     EXPECT_EQ(all_names(backups_dir()), QStringList{QFileInfo(copy).fileName()});
-    EXPECT_EQ(QFileInfo(copy).permissions() & PERMISSION_BITS, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(test::rights_of(copy), PRIVATE_FILE);
 }
 
 TEST_F(BackupTest, BackupUnderAHeldWriteLockFailsAndLeavesNoFile)
