@@ -203,7 +203,7 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
              QDir().mkpath(data() + "/backups");
              QFile::setPermissions(data(), QFile::ReadOwner | QFile::ExeOwner);
          },
-         "DbError: ", false, true},
+         "DbError: ", true, true},
     };
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     for (const Case& c : cases) {
