@@ -217,9 +217,10 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
         const Outcome outcome = run({});
         QFile::setPermissions(data(), OWNER_ONLY_FOLDER);
         EXPECT_EQ(outcome.status, 1) << c.name;
-        EXPECT_TRUE(outcome.errors.contains(c.told)) << c.name << ": " << outcome.errors.toStdString();
-        EXPECT_EQ(read(data() + "/logs/quillmere.log").contains("CRITICAL Unhandled error"), c.logged)
-            << c.name;
+        EXPECT_TRUE(outcome.errors.contains(c.told))
+            << c.name << ": " << outcome.errors.toStdString();
+        const QByteArray log = read(data() + "/logs/quillmere.log");
+        EXPECT_EQ(log.contains("CRITICAL Unhandled error"), c.logged) << c.name;
     }
 }
 
@@ -243,7 +244,8 @@ TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)
     process.start(PROGRAM, QStringList());
     // Started once the day's copy exists and the database has moved to its write-ahead log
     // (the file's header then gives 2 for its format).
-    const QString todays_copy = backups + "/quillmere_" + QDate::currentDate().toString(Qt::ISODate);
+    const QString todays_copy =
+        backups + "/quillmere_" + QDate::currentDate().toString(Qt::ISODate);
     const auto started = [&] {
         const QStringList names = QDir(backups).entryList({"*_auto.db"});
         return !names.isEmpty() && (backups + '/' + names[0]).startsWith(todays_copy)

@@ -152,10 +152,12 @@ void copy_bytes(QFile& from, QFile& to)
     while (!from.atEnd()) {
         const QByteArray chunk = from.read(COPY_CHUNK_BYTES);
         if (chunk.isEmpty() && from.error() != QFileDevice::NoError) {
-            throw OsError(QStringLiteral("Could not read %1: %2").arg(from.fileName(), from.errorString()));
+            throw OsError(QStringLiteral("Could not read %1: %2")
+                              .arg(from.fileName(), from.errorString()));
         }
         if (to.write(chunk) != chunk.size()) {
-            throw OsError(QStringLiteral("Could not write %1: %2").arg(to.fileName(), to.errorString()));
+            throw OsError(
+                QStringLiteral("Could not write %1: %2").arg(to.fileName(), to.errorString()));
         }
     }
 }
@@ -181,7 +183,8 @@ void stage_chosen_file(const QString& chosen, const QString& staged)
         }
         QFile copy(staged + QLatin1StringView(suffix));
         if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, PRIVATE_FILE)) {
-            throw OsError(QStringLiteral("Could not write %1: %2").arg(copy.fileName(), copy.errorString()));
+            throw OsError(QStringLiteral("Could not write %1: %2")
+                              .arg(copy.fileName(), copy.errorString()));
         }
         copy_bytes(companion, copy);
     }

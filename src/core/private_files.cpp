@@ -58,7 +58,8 @@ void restrict_data_files()
             restrict_or_log(database + QLatin1StringView(suffix));
         }
         const QString backups = join_path(data_dir(), QStringLiteral("backups"));
-        for (const QFileInfo& file : QDir(backups).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+        for (const QFileInfo& file : QDir(backups).entryInfoList(files)) {
             restrict_or_log(file.filePath());
         }
     } catch (...) {

@@ -5,10 +5,11 @@
 
 namespace qm::gui {
 
-QString start_failure_text(const std::exception_ptr& error, const std::optional<QString>& log_path)
+QString start_failure_text(const std::exception_ptr& error,
+                           const std::optional<QString>& log_path)
 {
-    const QString told =
-        QStringLiteral("Quillmere could not start:\n") + error_report(error) + QStringLiteral("\n\n");
+    const QString told = QStringLiteral("Quillmere could not start:\n") + error_report(error)
+                         + QStringLiteral("\n\n");
     if (log_path) {
         return told + QStringLiteral("The details are in the log file:\n") + *log_path;
     }

@@ -240,7 +240,9 @@ TEST_F(BackupTest, JournalOfACrashedWriterIsRolledBackBeforeTheDaysCopy)
     ASSERT_TRUE(copies[0].endsWith("_auto.db"));
     db::Connection copy(join_path(backups_dir(), copies[0]), db::Connection::Mode::ReadOnly);
     EXPECT_EQ(copy.query_one("PRAGMA quick_check")->text("quick_check"), u"ok");
-    EXPECT_EQ(copy.query_one("SELECT COUNT(*) AS n FROM audit_log WHERE detail = 'lost'")->integer("n"), 0);
+    EXPECT_EQ(
+        copy.query_one("SELECT COUNT(*) AS n FROM audit_log WHERE detail = 'lost'")->integer("n"),
+        0);
     EXPECT_EQ(copy.query_one("SELECT COUNT(*) AS n FROM audit_log")->integer("n"), 500);
     EXPECT_FALSE(QFileInfo::exists(db_path() + "-journal"));
 }
@@ -472,7 +474,9 @@ TEST_F(BackupTest, RefusedRestoreChangesNothing)
     const QString symlink = join_path(data_dir(), QStringLiteral("link.db"));
     const QString hard_link = join_path(data_dir(), QStringLiteral("hard.db"));
     ASSERT_TRUE(QFile::link(db_path(), symlink));
-    ASSERT_EQ(::link(QFile::encodeName(db_path()).constData(), QFile::encodeName(hard_link).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(db_path()).constData(),
+                     QFile::encodeName(hard_link).constData()),
+              0);
     for (const QString& path : {db_path(), symlink, hard_link}) {
         EXPECT_EQ(test::refusal_of([&] { restore_database(path); }), IN_USE) << path.toStdString();
     }

@@ -28,7 +28,8 @@ TEST(StartFailure, TellsTheErrorAndWhereTheLogIs)
          "Quillmere could not start:\nDbError: file is not a database\n\n"
          "The details are in the log file:\n/data/logs/quillmere.log"},
         {error_of(OsError("Could not create the folder /data/logs: File exists")), std::nullopt,
-         "Quillmere could not start:\nOsError: Could not create the folder /data/logs: File exists\n\n"
+         "Quillmere could not start:\n"
+         "OsError: Could not create the folder /data/logs: File exists\n\n"
          "The log file could not be opened, so this message is the only record of the problem."},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,10 @@ namespace {
 
 class PendingFileTest : public ::testing::Test {
 protected:
-    QStringList names() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QStringList names() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
 
     static void write(const QString& path, const QByteArray& bytes)
     {
