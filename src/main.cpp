@@ -4,10 +4,12 @@
 #include "core/crash_guard.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/private_files.h"
 #include "db/database.h"
 #include "gui/application.h"
 #include "gui/first_run.h"
 #include "gui/login.h"
+#include "gui/start_failure.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
 #include "gui/windows.h"
@@ -15,6 +17,7 @@
 #include "selftest.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 
 #include <memory>
@@ -50,38 +53,74 @@ CommandLine read_command_line(int argc, char* argv[])
     return command_line;
 }
 
-void setup_logging()
+// Gives the log file's path.
+QString setup_logging()
 {
+    const QString path = qm::join_path(qm::logs_dir(), QString::fromLatin1(LOG_FILE_NAME));
     qm::set_root_logging(qm::LogLevel::Info,
-                         std::make_shared<qm::RotatingFileHandler>(
-                             qm::join_path(qm::logs_dir(), QString::fromLatin1(LOG_FILE_NAME)),
-                             LOG_MAX_BYTES, LOG_BACKUP_COUNT));
+                         std::make_shared<qm::RotatingFileHandler>(path, LOG_MAX_BYTES,
+                                                                   LOG_BACKUP_COUNT));
     qm::install_crash_hook();
+    return path;
 }
 
-// From the Qt application to the end of the event loop; gives the exit status.
-int run(int& argc, char** argv, bool terminal)
+// On the offscreen and minimal platforms nobody sees a window, and a message box would wait
+// for an answer for ever.
+bool has_screen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != u"offscreen" && platform != u"minimal";
+}
+
+// A start that failed: the error goes to the log when there is one, and to the standard
+// error stream; where there is a screen the user is told too. Gives the exit status.
+int end_failed_start(const std::exception_ptr& error, const std::optional<QString>& log_path)
+{
+    if (log_path) {
+        qm::log_crash(error);
+    } else {
+        qm::print_error(error);
+    }
+    if (has_screen()) {
+        qm::gui::show_start_failure(error, log_path);
+    }
+    return 1;
+}
+
+// From the Qt application to the end of the event loop; gives the exit status. Without
+// `log_path` the log could not be set up (`log_failure` says why) and the start goes no
+// further than telling so.
+int run(int& argc, char** argv, bool terminal, const std::optional<QString>& log_path,
+        const std::exception_ptr& log_failure)
 {
     qm::gui::Application app(argc, argv);
     app.setStyleSheet(qm::gui::STYLE);
     if (QFileInfo::exists(qm::gui::ICON_PATH)) {
         app.setWindowIcon(QIcon(qm::gui::ICON_PATH));
     }
-    qm::auto_backup();
-    qm::db::initialize_database();
-    if (!qm::db::has_users()) {
-        qm::gui::FirstRunDialog first_run;
-        if (first_run.exec() != QDialog::Accepted) {
-            return 0;
-        }
+    if (!log_path) {
+        return end_failed_start(log_failure, log_path);
     }
-    // The first window, like every later one, deletes itself once it is closed; the event
-    // loop ends when the last visible window has closed, or when a screen asks it to quit,
-    // and the windows still open then are deleted afterwards.
-    if (terminal) {
-        qm::gui::new_window<qm::gui::TerminalWindow>()->showFullScreen();
-    } else {
-        qm::gui::new_window<qm::gui::LoginWindow>()->show();
+    try {
+        qm::restrict_data_files();
+        qm::auto_backup();
+        qm::db::initialize_database();
+        if (!qm::db::has_users()) {
+            qm::gui::FirstRunDialog first_run;
+            if (first_run.exec() != QDialog::Accepted) {
+                return 0;
+            }
+        }
+        // The first window, like every later one, deletes itself once it is closed; the
+        // event loop ends when the last visible window has closed, or when a screen asks it
+        // to quit, and the windows still open then are deleted afterwards.
+        if (terminal) {
+            qm::gui::new_window<qm::gui::TerminalWindow>()->showFullScreen();
+        } else {
+            qm::gui::new_window<qm::gui::LoginWindow>()->show();
+        }
+    } catch (...) {
+        return end_failed_start(std::current_exception(), log_path);
     }
     const int status = app.exec();
     qm::gui::delete_remaining_windows();
@@ -105,14 +144,20 @@ int main(int argc, char* argv[])
             return 0;
         }
         terminal = command_line.terminal;
-        setup_logging();
     } catch (...) {
         // Nothing is logged before the log file is set up.
         qm::print_error(std::current_exception());
         return 1;
     }
+    std::optional<QString> log_path;
+    std::exception_ptr log_failure;
     try {
-        return run(argc, argv, terminal);
+        log_path = setup_logging();
+    } catch (...) {
+        log_failure = std::current_exception();
+    }
+    try {
+        return run(argc, argv, terminal, log_path, log_failure);
     } catch (...) {
         qm::log_crash(std::current_exception());
         return 1;

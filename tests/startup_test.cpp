@@ -1,12 +1,20 @@
 // The program started as its own process: the self-test and the start-up's failures.
 
+#include "support/file_rights.h"
+
+#include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -63,9 +71,39 @@ protected:
         return copy;
     }
 
+    // A database as the program leaves it, made by a self-test run.
+    QString made_database()
+    {
+        const QString verdict = dir.filePath("made.txt");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(PROGRAM, {"--selftest", verdict});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        const QFileInfoList folders = QDir(dir.path()).entryInfoList({"quillmere-selftest-*"});
+        EXPECT_FALSE(folders.isEmpty());
+        return folders.isEmpty() ? QString() : folders.first().filePath() + "/quillmere.db";
+    }
+
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QTemporaryDir dir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
+
+constexpr QFile::Permissions OWNER_ONLY_FILE = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions OWNER_ONLY_FOLDER = OWNER_ONLY_FILE | QFile::ExeOwner;
+constexpr QFile::Permissions READABLE_FILE = OWNER_ONLY_FILE | QFile::ReadGroup | QFile::ReadOther;
 
 TEST_F(StartupTest, SelftestPassesWithoutDisplayAndWinsOverTheTerminal)
 {
@@ -138,6 +176,105 @@ TEST_F(StartupTest, ErrorDuringTheStartIsLoggedAndEndsWithStatusOne)
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(" CRITICAL Unhandled error")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("DbError: ")) << lines[1].toStdString();
+}
+
+TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
+{
+    const QByteArray database = read(made_database());
+    ASSERT_GT(database.size(), 4096);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* told;   // what the standard error stream says
+        bool logged;        // whether the log file could take the error
+        bool needs_rights;  // only a user whom file rights bind can be kept from writing
+    };
+    const QString db = data() + "/quillmere.db";
+    const std::vector<Case> cases = {
+        {"garbage", [&] { write(db, QByteArray(8192, 'x')); }, "DbError: file is not a database",
+         true, false},
+        {"truncated", [&] { write(db, database.left(100)); }, "DbError: ", true, false},
+        {"logs is a file", [&] { write(data() + "/logs", "not a folder"); },
+         "OsError: Could not create the folder", false, false},
+        {"read-only file",
+         [&] {
+             write(db, database);
+             QFile::setPermissions(db, QFile::ReadOwner);
+         },
+         "DbError: ", true, true},
+        {"read-only folder",
+         [&] {
+             write(db, database);
+             QDir().mkpath(data() + "/logs");
+             QDir().mkpath(data() + "/backups");
+             QFile::setPermissions(data(), QFile::ReadOwner | QFile::ExeOwner);
+         },
+         "DbError: ", true, true},
+    };
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const Case& c : cases) {
+        if (c.needs_rights && ::geteuid() == 0) {
+            continue;
+        }
+        QFile::setPermissions(data(), OWNER_ONLY_FOLDER);
+        QDir(data()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(data()));
+        c.damage();
+        const Outcome outcome = run({});
+        QFile::setPermissions(data(), OWNER_ONLY_FOLDER);
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        EXPECT_TRUE(outcome.errors.contains(c.told))
+            << c.name << ": " << outcome.errors.toStdString();
+        const QByteArray log = read(data() + "/logs/quillmere.log");
+        EXPECT_EQ(log.contains("CRITICAL Unhandled error"), c.logged) << c.name;
+    }
+}
+
+TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)
+{
+    const QByteArray database = read(made_database());
+    const QString backups = data() + "/backups";
+    const QString old_backup = backups + "/quillmere_2020-01-01_000000.db";
+    ASSERT_TRUE(QDir().mkpath(backups));
+    for (const QString& folder : {data(), backups}) {
+        ASSERT_TRUE(QFile::setPermissions(folder, qm::test::OPEN_FOLDER));
+    }
+    for (const QString& file : {data() + "/quillmere.db", old_backup}) {
+        write(file, database);
+        ASSERT_TRUE(QFile::setPermissions(file, READABLE_FILE));
+    }
+
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(PROGRAM, QStringList());
+    // Started once the day's copy exists and the database has moved to its write-ahead log
+    // (the file's header then gives 2 for its format).
+    const QString todays_copy =
+        backups + "/quillmere_" + QDate::currentDate().toString(Qt::ISODate);
+    const auto started = [&] {
+        const QStringList names = QDir(backups).entryList({"*_auto.db"});
+        return !names.isEmpty() && (backups + '/' + names[0]).startsWith(todays_copy)
+               && read(data() + "/quillmere.db").mid(18, 1) == "\x02"
+               && QFileInfo::exists(data() + "/logs/quillmere.log");
+    };
+    const QDeadlineTimer patience(30000);
+    while (!started() && !patience.hasExpired()) {
+        QThread::msleep(20);
+    }
+    process.kill();
+    process.waitForFinished();
+    ASSERT_TRUE(started());
+
+    const QString todays = backups + '/' + QDir(backups).entryList({"*_auto.db"})[0];
+    for (const QString& file : {data() + "/quillmere.db", data() + "/quillmere.db-wal",
+                                data() + "/quillmere.db-shm", old_backup, todays,
+                                data() + "/logs/quillmere.log"}) {
+        if (QFileInfo::exists(file)) {
+            EXPECT_EQ(qm::test::rights_of(file), OWNER_ONLY_FILE) << file.toStdString();
+        }
+    }
+    EXPECT_EQ(qm::test::rights_of(data() + "/logs"), OWNER_ONLY_FOLDER);
 }
 
 }  // namespace

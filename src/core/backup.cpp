@@ -3,9 +3,14 @@
 #include "core/errors.h"
 #include "core/local_time.h"
 #include "core/paths.h"
+#include "core/private_files.h"
+#include "db/database.h"
 #include "db/sqlite.h"
+#include "platform/pending_file.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -13,31 +18,58 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace qm {
 namespace {
 
 constexpr int BUSY_PAUSE_MS = 50;
-constexpr int BUSY_RETRIES = 200;  // about 10 s of waiting on another connection's lock
+// The longest a copy waits for another connection's lock, like every other operation.
+constexpr int LOCK_WAIT_MS = 5000;
+constexpr qint64 COPY_CHUNK_BYTES = 1 << 20;
 
 const QString NOT_A_BACKUP = QStringLiteral("That file is not a Quillmere backup.");
+const QString DAMAGED = QStringLiteral("That file is damaged and cannot be restored.");
+const QString IN_USE =
+    QStringLiteral("That file is the database in use. Please choose a backup copy.");
 
-// Copies the source file's main database onto the destination's with SQLite's online
-// backup, in one step over all pages, pausing briefly while either side is locked.
-void copy_db(const QString& source_path, const QString& destination_path)
+// The tables whose rows a backup must let us count.
+const char* const COUNTED_TABLES[] = {"users", "employees", "clock_events"};
+// What SQLite may keep beside a database that holds records not yet in the file itself.
+const char* const UNFINISHED_WRITES[] = {"-wal", "-journal"};
+
+// Moves what the write-ahead log holds into the file as far as no reader still needs it,
+// without waiting for anyone. A log that cannot be folded in now is folded in later.
+void fold_in_log(db::Connection& conn)
 {
-    db::Connection source(source_path, db::Connection::Mode::ReadOnly);
-    db::Connection destination(destination_path);
+    sqlite3_wal_checkpoint_v2(conn.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+// The live database, opened to be read whole. Opened for writing, so that a journal a
+// crashed writer left behind is rolled back before the first page is read.
+db::Connection open_live()
+{
+    db::Connection conn(db_path(), db::Connection::Mode::ReadWrite);
+    fold_in_log(conn);
+    return conn;
+}
+
+// Copies the source's main database onto the destination's with SQLite's online backup,
+// in one step over all pages, so that the copy is one consistent state of the source. While
+// either side is locked it pauses briefly and tries again, for at most LOCK_WAIT_MS.
+void copy_pages(db::Connection& source, db::Connection& destination)
+{
     sqlite3_backup* backup =
         sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
     if (backup == nullptr) {
         destination.raise(sqlite3_errcode(destination.handle()));
     }
+    const QDeadlineTimer deadline(LOCK_WAIT_MS);
     int result = SQLITE_OK;
-    for (int attempt = 0;; ++attempt) {
+    for (;;) {
         result = sqlite3_backup_step(backup, -1);
         const bool busy = result == SQLITE_BUSY || result == SQLITE_LOCKED;
-        if (!busy || attempt == BUSY_RETRIES) {
+        if (!busy || deadline.hasExpired()) {
             break;
         }
         QThread::msleep(BUSY_PAUSE_MS);
@@ -46,8 +78,61 @@ void copy_db(const QString& source_path, const QString& destination_path)
     if (result != SQLITE_DONE) {
         throw db::DbError(result & 0xff, result, QString::fromUtf8(sqlite3_errstr(result)));
     }
-    destination.close();
-    source.close();
+}
+
+// The first line of SQLite's quick check: "ok" for a file without damage.
+QString quick_check(db::Connection& conn)
+{
+    return conn.query_one("PRAGMA quick_check")->text("quick_check");
+}
+
+// A copy of a database in write-ahead-log mode starts out in that mode too: this makes it a
+// file with a rollback journal, which any SQLite opens without leaving files beside it.
+void use_rollback_journal(db::Connection& conn)
+{
+    conn.query_one("PRAGMA journal_mode = DELETE");
+}
+
+// For a file of our own under a temporary name: one that a crash leaves half-written is
+// thrown away, and a finished copy is flushed to disk whole before it takes its name.
+void without_flushing(db::Connection& conn)
+{
+    conn.exec("PRAGMA synchronous = OFF");
+}
+
+// Copies the database of `source` to `final_path` through a temporary file that takes the
+// final name only once the copy has passed its check and is on disk.
+void write_copy(db::Connection& source, const QString& final_path)
+{
+    platform::PendingFile file(final_path);
+    {
+        db::Connection copy(file.path(), db::Connection::Mode::ReadWrite);
+        without_flushing(copy);
+        copy_pages(source, copy);
+        use_rollback_journal(copy);
+        const QString verdict = quick_check(copy);
+        if (verdict != u"ok") {
+            throw DataError(QStringLiteral("The copy did not pass its check: %1").arg(verdict));
+        }
+        copy.close();
+    }
+    file.put_in_place();
+}
+
+QString backup_path(const QString& label)
+{
+    const QString stamp = local_now().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    const QString suffix = label.isEmpty() ? QString() : u'_' + label;
+    return join_path(backups_dir(),
+                     QStringLiteral("quillmere_") + stamp + suffix + QStringLiteral(".db"));
+}
+
+QString copy_live_database(const QString& label)
+{
+    const QString path = backup_path(label);
+    db::Connection source = open_live();
+    write_copy(source, path);
+    return path;
 }
 
 QStringList names_in(const QString& folder)
@@ -62,16 +147,114 @@ bool same_file(const QString& a, const QString& b)
                                        std::filesystem::path(b.toStdU16String()), error);
 }
 
+void copy_bytes(QFile& from, QFile& to)
+{
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(COPY_CHUNK_BYTES);
+        if (chunk.isEmpty() && from.error() != QFileDevice::NoError) {
+            throw OsError(QStringLiteral("Could not read %1: %2")
+                              .arg(from.fileName(), from.errorString()));
+        }
+        if (to.write(chunk) != chunk.size()) {
+            throw OsError(
+                QStringLiteral("Could not write %1: %2").arg(to.fileName(), to.errorString()));
+        }
+    }
+}
+
+// Puts the bytes of the chosen file, and of a log or journal that SQLite left beside it,
+// into the private file `staged` and beside it, so that opening `staged` finds what opening
+// the chosen file would, while the chosen file and its folder stay untouched.
+void stage_chosen_file(const QString& chosen, const QString& staged)
+{
+    QFile from(chosen);
+    if (!QFileInfo(chosen).isFile() || !from.open(QIODevice::ReadOnly)) {
+        throw ValueError(NOT_A_BACKUP);
+    }
+    QFile to(staged);
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw OsError(QStringLiteral("Could not write %1: %2").arg(staged, to.errorString()));
+    }
+    copy_bytes(from, to);
+    for (const char* suffix : UNFINISHED_WRITES) {
+        QFile companion(chosen + QLatin1StringView(suffix));
+        if (!companion.exists() || !companion.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        QFile copy(staged + QLatin1StringView(suffix));
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, PRIVATE_FILE)) {
+            throw OsError(QStringLiteral("Could not write %1: %2")
+                              .arg(copy.fileName(), copy.errorString()));
+        }
+        copy_bytes(companion, copy);
+    }
+}
+
+QString lacking(const db::TableColumn& missing)
+{
+    return QStringLiteral("That file is not a Quillmere backup: its %1 table has no %2 column.")
+        .arg(missing.table, missing.column);
+}
+
+// Opens the staged copy of a chosen file as an ordinary database and refuses it unless it
+// can serve as the program's database once the next start has upgraded it.
+db::Connection open_checked(const QString& staged)
+{
+    try {
+        db::Connection conn(staged, db::Connection::Mode::ReadWrite);
+        without_flushing(conn);
+        use_rollback_journal(conn);
+        if (quick_check(conn) != u"ok") {
+            throw ValueError(DAMAGED);
+        }
+        for (const char* table : COUNTED_TABLES) {
+            conn.query_one(std::string("SELECT COUNT(*) FROM ") + table);
+        }
+        // The program makes no triggers or views; a file that has some could change what
+        // later statements do, so it is not taken for one of ours.
+        const qint64 extras = conn.query_one("SELECT COUNT(*) AS n FROM sqlite_master "
+                                             "WHERE type IN ('trigger', 'view')")
+                                  ->integer("n");
+        if (extras > 0) {
+            throw ValueError(NOT_A_BACKUP);
+        }
+        // What the next start's upgrade leaves missing, tried on the copy and rolled back.
+        std::optional<db::TableColumn> missing;
+        {
+            db::Transaction trial(conn);
+            db::upgrade_schema(conn);
+            missing = db::missing_column(conn);
+        }
+        if (missing) {
+            throw ValueError(lacking(*missing));
+        }
+        return conn;
+    } catch (const db::DbError& error) {
+        throw ValueError(error.code() == SQLITE_CORRUPT ? DAMAGED : NOT_A_BACKUP);
+    }
+}
+
+qint64 page_size(db::Connection& conn)
+{
+    return conn.query_one("PRAGMA page_size")->integer("page_size");
+}
+
+// A database in write-ahead-log mode takes pages of its own size only.
+void match_page_size(db::Connection& chosen, db::Connection& live)
+{
+    const qint64 wanted = page_size(live);
+    if (page_size(chosen) != wanted) {
+        chosen.exec("PRAGMA page_size = " + std::to_string(wanted));
+        chosen.exec("VACUUM");
+    }
+}
+
 }  // namespace
 
 QString backup_database(const QString& label)
 {
-    const QString stamp = local_now().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-    const QString suffix = label.isEmpty() ? QString() : u'_' + label;
-    const QString path =
-        join_path(backups_dir(), QStringLiteral("quillmere_") + stamp + suffix + QStringLiteral(".db"));
-    copy_db(db_path(), path);
-    return path;
+    platform::remove_leftovers(backups_dir());
+    return copy_live_database(label);
 }
 
 std::vector<BackupEntry> list_backups()
@@ -131,36 +314,29 @@ void auto_backup()
 
 void check_backup_file(const QString& path)
 {
-    try {
-        // Read-only: the check never creates a file and never writes to the one chosen.
-        db::Connection conn(path, db::Connection::Mode::ReadOnly);
-        for (const char* table : {"users", "employees", "clock_events"}) {
-            conn.query_one(std::string("SELECT COUNT(*) FROM ") + table);
-        }
-        // The program makes no triggers or views; a file that has some could change
-        // what later statements do, so it is not taken for one of ours.
-        const qint64 extras =
-            conn.query_one("SELECT COUNT(*) AS n FROM sqlite_master "
-                           "WHERE type IN ('trigger', 'view')")
-                ->integer("n");
-        if (extras > 0) {
-            throw ValueError(NOT_A_BACKUP);
-        }
-        conn.close();
-    } catch (const db::DbError&) {
-        throw ValueError(NOT_A_BACKUP);
-    }
+    platform::PendingFile staged(join_path(backups_dir(), QStringLiteral("restore_check.db")));
+    stage_chosen_file(path, staged.path());
+    open_checked(staged.path());
 }
 
-QString restore_database(const QString& path)
+QString restore_database(const QString& path, const std::function<void()>& before_replacing)
 {
-    check_backup_file(path);
     if (same_file(path, db_path())) {
-        throw ValueError(
-            QStringLiteral("That file is the database in use. Please choose a backup copy."));
+        throw ValueError(IN_USE);
     }
-    const QString safety_copy = backup_database(QStringLiteral("before_restore"));
-    copy_db(path, db_path());
+    platform::remove_leftovers(backups_dir());
+    platform::PendingFile staged(join_path(backups_dir(), QStringLiteral("restore.db")));
+    stage_chosen_file(path, staged.path());
+    db::Connection chosen = open_checked(staged.path());
+    db::Connection live(db_path(), db::Connection::Mode::ReadWrite);
+    match_page_size(chosen, live);
+
+    const QString safety_copy = copy_live_database(QStringLiteral("before_restore"));
+    if (before_replacing) {
+        before_replacing();
+    }
+    copy_pages(chosen, live);
+    fold_in_log(live);
     return safety_copy;
 }
 

@@ -1,9 +1,16 @@
 #pragma once
 // Copies of the whole database file in the backups folder: labelled copies, the daily
 // automatic copy with its pruning, the list of copies, and the restore of a chosen copy.
+//
+// A copy is written under a temporary name that the list and the pruning never take, is
+// checked and flushed to disk, and only then takes its final name; a copy that fails, or a
+// process that ends part-way, leaves no file under a backup's name, and the next copy
+// removes what a crash left behind. Every copy is one ordinary SQLite file, readable by its
+// owner only.
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace qm {
@@ -17,7 +24,8 @@ struct BackupEntry {
 };
 
 // Copies the live database to "quillmere_<stamp>[_<label>].db" in the backups folder and
-// gives that file's path.
+// gives that file's path. A lock that another connection holds for more than a few seconds
+// makes it fail (db::DbError), as does a copy that does not pass its check (DataError).
 QString backup_database(const QString& label = QString());
 
 // Every ".db" file of the backups folder (any letter case), highest name first.
@@ -26,12 +34,20 @@ std::vector<BackupEntry> list_backups();
 // The day's automatic copy, then pruning to KEEP_AUTO_BACKUPS. Never raises.
 void auto_backup();
 
-// Refuses (ValueError "That file is not a Quillmere backup.") a file whose users, employees
-// and clock_events tables cannot be read.
+// Refuses, with a ValueError whose text says why, a file that could not serve as the
+// database: one that cannot be read as a database ("That file is not a Quillmere backup."),
+// a damaged one, one without readable users, employees and clock_events tables, one with
+// triggers or views, and one lacking a column of the program's tables that the start-up's
+// upgrade would not add. The check works on a private copy in the backups folder, so
+// nothing is ever written to or beside the file.
 void check_backup_file(const QString& path);
 
-// Checks the file, saves a "before_restore" copy of the live database, then copies the
-// chosen file over it. Gives the safety copy's path.
-QString restore_database(const QString& path);
+// Refuses the live database itself (also through a link) and whatever check_backup_file
+// refuses; then saves a "before_restore" copy of the live database, calls
+// `before_replacing`, and puts the chosen file's records in place of the live ones, which
+// stay in the program's own journal mode. Gives the safety copy's path. A failure after the
+// checks leaves the live records as they were.
+QString restore_database(const QString& path,
+                         const std::function<void()>& before_replacing = {});
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/local_time.h"
+#include "core/private_files.h"
 
 #include <cstdio>
 
@@ -106,7 +107,7 @@ void RotatingFileHandler::roll_over()
 
 void RotatingFileHandler::open()
 {
-    file_.open(QIODevice::WriteOnly | QIODevice::Append);
+    file_.open(QIODevice::WriteOnly | QIODevice::Append, PRIVATE_FILE);
 }
 
 void set_root_logging(LogLevel level, std::shared_ptr<LogHandler> handler)

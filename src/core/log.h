@@ -40,10 +40,11 @@ public:
     virtual void handle(const LogRecord& record) = 0;
 };
 
-// Appends formatted records, UTF-8, each ended by the system's line end, to a file that
-// rolls over by size: before a record would take a non-empty file to `max_bytes` or more,
-// the file becomes "<path>.1" (the old ".1" becoming ".2" and so on, up to `backup_count`
-// old files, at least 1; the oldest is deleted) and a new file is started. A record is
+// Appends formatted records, UTF-8, each ended by the system's line end, to a file (made
+// readable by its owner only when this creates it) that rolls over by size: before a
+// record would take a non-empty file to `max_bytes` or more, the file becomes "<path>.1"
+// (the old ".1" becoming ".2" and so on, up to `backup_count` old files, at least 1; the
+// oldest is deleted) and a new file is started. A record is
 // never split, so a record longer than the limit is written whole. Records are written
 // one at a time under the handler's lock.
 class RotatingFileHandler final : public LogHandler {

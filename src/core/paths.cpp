@@ -1,9 +1,11 @@
 #include "core/paths.h"
 
 #include "core/errors.h"
+#include "core/private_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -17,20 +19,23 @@ QString environment_value(const char* name)
     return qEnvironmentVariable(name);
 }
 
-// Creates `folder` and its missing parents. Returns whether the folder itself was made.
-bool make_folder(const QString& folder)
+// Creates `folder` and its missing parents; the folder itself, when this call makes it,
+// is readable by its owner only.
+void make_folder(const QString& folder)
 {
     const std::filesystem::path path(folder.toStdU16String());
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        return false;
+        return;
     }
     const bool created = std::filesystem::create_directories(path, error);
     if (error) {
         throw OsError(QStringLiteral("Could not create the folder %1: %2")
                           .arg(folder, QString::fromLocal8Bit(error.message().c_str())));
     }
-    return created;
+    if (created) {
+        QFile::setPermissions(folder, PRIVATE_FOLDER);
+    }
 }
 
 QString sub(const QString& name)
@@ -74,10 +79,7 @@ QString data_dir()
         }
         folder = join_path(base, QString::fromLatin1(APP_NAME));
     }
-    if (make_folder(folder)) {
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                          | QFileDevice::ExeOwner);
-    }
+    make_folder(folder);
     return folder;
 }
 

@@ -2,7 +2,8 @@
 // Where things live: the program's read-only files and the per-user data folder.
 //
 // Nothing is cached: every call works its path out afresh from the environment, and
-// every folder that a call names is created when missing (with any missing parent).
+// every folder that a call names is created when missing (with any missing parent); the
+// data folder and its sub-folders, when a call makes them, are readable by their owner only.
 // A folder that cannot be created raises an OsError with the system's message.
 
 #include "core/version.h"
@@ -24,8 +25,7 @@ QString app_root();
 QString resource_path(const QStringList& parts);
 
 // The data folder: QUILLMERE_DATA_DIR when set and not empty (used exactly as given),
-// else "Quillmere" under APPDATA, else under the home folder. Created when missing;
-// a data folder that this call creates is readable by its owner only.
+// else "Quillmere" under APPDATA, else under the home folder. Created when missing.
 QString data_dir();
 
 // The database file in the data folder (the file itself is not created here).

@@ -1,6 +1,8 @@
 #include "db/database.h"
 
+#include "core/log.h"
 #include "core/paths.h"
+#include "core/private_files.h"
 #include "db/secrets.h"
 
 #include <algorithm>
@@ -143,13 +145,26 @@ CREATE TABLE IF NOT EXISTS pay_lines (
 
 #undef QM_NOW
 
-std::vector<QString> employee_column_names(Connection& conn)
+std::vector<QString> column_names(Connection& conn, const QString& table)
 {
     std::vector<QString> names;
-    for (const Row& row : conn.query("PRAGMA table_info(employees)")) {
+    for (const Row& row : conn.query("SELECT name FROM pragma_table_info(?)", {table})) {
         names.push_back(row.text("name"));
     }
     return names;
+}
+
+// Readers never wait for the writer and the writer never waits for readers, so a backup
+// that reads the whole file keeps no punch or save waiting. The mode stays with the file.
+// Where the file system cannot share the log between processes, the file keeps its
+// rollback journal and the program works on.
+void use_write_ahead_log(Connection& conn)
+{
+    const std::optional<Row> mode = conn.query_one("PRAGMA journal_mode = WAL");
+    if (!mode || mode->text("journal_mode") != u"wal") {
+        logger().warning(QStringLiteral("The database stays in journal mode %1")
+                             .arg(mode ? mode->text("journal_mode") : QString()));
+    }
 }
 
 }  // namespace
@@ -173,18 +188,18 @@ const std::vector<AddedColumn> EMPLOYEE_COLUMNS = {
 
 Connection get_connection()
 {
-    Connection conn(db_path());
+    const QString path = db_path();
+    create_private_file(path);  // SQLite would make a new file readable by everyone
+    Connection conn(path);
     conn.exec("PRAGMA foreign_keys = ON");
     return conn;
 }
 
-void initialize_database()
+void upgrade_schema(Connection& conn)
 {
-    Connection conn = get_connection();
-    Transaction transaction(conn);
     conn.exec(FIRST_SCHEMA);
     for (const AddedColumn& column : EMPLOYEE_COLUMNS) {
-        const std::vector<QString> existing = employee_column_names(conn);
+        const std::vector<QString> existing = column_names(conn, "employees");
         if (std::find(existing.begin(), existing.end(), QString::fromLatin1(column.name))
             == existing.end()) {
             conn.exec(std::string("ALTER TABLE employees ADD COLUMN ") + column.name + " "
@@ -193,7 +208,32 @@ void initialize_database()
     }
     conn.exec(SECOND_SCHEMA);
     conn.exec("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
+}
+
+void initialize_database()
+{
+    Connection conn = get_connection();
+    use_write_ahead_log(conn);
+    Transaction transaction(conn);
+    upgrade_schema(conn);
     transaction.commit();
+}
+
+std::optional<TableColumn> missing_column(Connection& conn)
+{
+    Connection schema(QStringLiteral(":memory:"));
+    upgrade_schema(schema);
+    for (const Row& table : schema.query("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                         "AND name NOT LIKE 'sqlite_%' ORDER BY rowid")) {
+        const QString name = table.text("name");
+        const std::vector<QString> present = column_names(conn, name);
+        for (const QString& column : column_names(schema, name)) {
+            if (std::find(present.begin(), present.end(), column) == present.end()) {
+                return TableColumn{name, column};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void log_action(Connection& conn, const std::optional<QString>& username, const QString& action,

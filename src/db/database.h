@@ -22,13 +22,27 @@ struct AddedColumn {
 };
 extern const std::vector<AddedColumn> EMPLOYEE_COLUMNS;
 
-// A new connection to the database file, foreign keys on. The caller commits its own
-// writes; whatever is not committed when the connection goes is rolled back.
+// A new connection to the database file, foreign keys on; a database file that does not
+// exist yet is made readable by its owner only. The caller commits its own writes;
+// whatever is not committed when the connection goes is rolled back.
 Connection get_connection();
 
-// Creates what is missing of the schema, adds missing employee columns and sets the
-// user version. Safe to repeat.
+// Creates what is missing of the schema, adds missing employee columns and sets the user
+// version, inside the caller's transaction. Safe to repeat.
+void upgrade_schema(Connection& conn);
+
+// Puts the database in write-ahead-log mode, then upgrades its schema in a transaction of
+// its own. Safe to repeat.
 void initialize_database();
+
+struct TableColumn {
+    QString table;
+    QString column;
+};
+
+// The first column of the program's schema, table by table, that the database of `conn`
+// lacks; tables that it lacks altogether count as lacking all their columns.
+std::optional<TableColumn> missing_column(Connection& conn);
 
 // Adds one audit-log line on the caller's connection, inside the caller's transaction.
 void log_action(Connection& conn, const std::optional<QString>& username, const QString& action,

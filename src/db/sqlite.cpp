@@ -251,8 +251,12 @@ void Statement::reset()
 
 Connection::Connection(const QString& path, Mode mode)
 {
-    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
-                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int flags = SQLITE_OPEN_READONLY;
+    if (mode == Mode::ReadWrite) {
+        flags = SQLITE_OPEN_READWRITE;
+    } else if (mode == Mode::ReadWriteCreate) {
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    }
     const QByteArray file = path.toUtf8();
     const int result = sqlite3_open_v2(file.constData(), &db_, flags, nullptr);
     if (result != SQLITE_OK) {

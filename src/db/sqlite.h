@@ -126,7 +126,9 @@ private:
 
 class Connection {
 public:
-    enum class Mode { ReadWriteCreate, ReadOnly };
+    // ReadWrite opens only a file that exists; it can roll back a journal that a crashed
+    // writer left behind, which a read-only connection cannot.
+    enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
 
     // Opens the database file with a busy timeout of 5 s.
     explicit Connection(const QString& path, Mode mode = Mode::ReadWriteCreate);

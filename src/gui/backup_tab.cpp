@@ -2,7 +2,9 @@
 
 #include "core/backup.h"
 #include "core/crash_guard.h"
+#include "core/error_report.h"
 #include "core/errors.h"
+#include "core/log.h"
 #include "core/paths.h"
 #include "gui/dialogs.h"
 #include "gui/theme.h"
@@ -47,7 +49,13 @@ void BackupTab::refresh()
 
 void BackupTab::make()
 {
-    const QString path = backup_database();
+    QString path;
+    try {
+        path = backup_database();
+    } catch (...) {
+        report_failure(tr("The backup could not be made."), tr("Backup failed"));
+        return;
+    }
     refresh();
     inform(this, tr("Saved to:") + u'\n' + path, tr("Backed up"));
 }
@@ -70,18 +78,28 @@ void BackupTab::restore()
         return;
     }
     try {
-        // Checked before anything stops, so that a wrong file leaves the program as it was.
-        check_backup_file(path);
+        // Told only once the file has passed every check and the safety copy is made, so that
+        // a refused file leaves the program running as it was. From then on nothing may read
+        // the database on a timer: the records it would read are being replaced, and the
+        // restored schema is only brought up to date by the next start.
+        restore_database(path, [this] { emit restore_starting(); });
     } catch (const ValueError& refusal) {
         warn(this, refusal.message());
         return;
+    } catch (...) {
+        report_failure(tr("The backup could not be restored; the records were not replaced."),
+                       tr("Restore failed"));
+        return;
     }
-    // From here on nothing may read the database on a timer: the records it would read are
-    // about to be replaced, and the restored schema is only brought up to date by the next start.
-    emit restore_starting();
-    restore_database(path);
     inform(this, tr("Restored. Please open Quillmere again."), tr("Restored"));
     QApplication::quit();
+}
+
+void BackupTab::report_failure(const QString& what, const QString& title)
+{
+    const std::exception_ptr error = std::current_exception();
+    logger().error(what, error);
+    warn(this, what + QStringLiteral("\n\n") + error_message(error), title);
 }
 
 }  // namespace qm::gui

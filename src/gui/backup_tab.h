@@ -16,10 +16,11 @@ public:
 
     // Reloads the list of copies.
     void refresh();
-    // Makes a copy now and tells where it went.
+    // Makes a copy now and tells where it went, or why it could not.
     void make();
     // Asks for a backup file and, once confirmed, puts its records in place of the
-    // current ones and ends the program. A file that is no backup changes nothing.
+    // current ones and ends the program. A refused file or a failed restore changes
+    // nothing, and the user is told why.
     void restore();
 
 signals:
@@ -27,6 +28,9 @@ signals:
     void restore_starting();
 
 private:
+    // Logs the error being handled and shows `what` with its message.
+    void report_failure(const QString& what, const QString& title);
+
     QTableWidget* table_;
 };
 

@@ -2,14 +2,26 @@
 #include "core/errors.h"
 #include "core/local_time.h"
 #include "core/paths.h"
+#include "core/private_files.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/file_rights.h"
+#include "support/refusal.h"
+#include "support/seed.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+#include <functional>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -47,16 +59,73 @@ protected:
         return actions;
     }
 
-    static void expect_not_a_backup(const QString& path)
+    // Every file of the folder, hidden ones too, with its bytes.
+    static std::map<QString, QByteArray> contents_of(const QString& folder)
     {
-        try {
-            check_backup_file(path);
-            ADD_FAILURE() << "accepted " << path.toStdString();
-        } catch (const ValueError& error) {
-            EXPECT_STREQ(error.what(), "That file is not a Quillmere backup.");
+        std::map<QString, QByteArray> contents;
+        for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile file(info.filePath());
+            contents[info.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : "?";
         }
+        return contents;
+    }
+
+    static QStringList all_names(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    static QByteArray bytes_of(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A folder beside the data that holds the files a user might choose.
+    QString candidates() const
+    {
+        const QString path = join_path(folder(), QStringLiteral("candidates"));
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // A database with the program's whole schema and one employee numbered `number`, then
+    // `sql` run on it.
+    static void make_database(const QString& path, const QString& number, const char* sql = "")
+    {
+        db::Connection conn(path);
+        db::Transaction transaction(conn);
+        db::upgrade_schema(conn);
+        conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, "
+                     "pin_salt) VALUES (?, 'Ann', 'Bee', 'h', 's')",
+                     {number});
+        conn.exec(sql);
+        transaction.commit();
+    }
+
+    // Contracts of 1 MB each, so that copying the database takes a while.
+    static void add_contracts(int megabytes)
+    {
+        const qint64 employee = test::seed_employee("E9", "Big", "File");
+        db::Connection conn = db::get_connection();
+        db::Transaction transaction(conn);
+        for (int i = 0; i < megabytes; ++i) {
+            conn.execute("INSERT INTO employee_documents (employee_id, file_name, content, "
+                         "size_bytes) VALUES (?, 'contract.pdf', randomblob(1048576), 1048576)",
+                         {employee});
+        }
+        transaction.commit();
+    }
+
+    static QString read_journal_mode(db::Connection& conn)
+    {
+        return conn.query_one("PRAGMA journal_mode")->text("journal_mode");
     }
 };
+
+const char NOT_A_BACKUP[] = "That file is not a Quillmere backup.";
+const char DAMAGED[] = "That file is damaged and cannot be restored.";
+const char IN_USE[] = "That file is the database in use. Please choose a backup copy.";
 
 TEST_F(BackupTest, CopiesAreNamedByTimeAndLabel)
 {
@@ -73,10 +142,109 @@ TEST_F(BackupTest, CopyTakenWhileAnotherConnectionReadsIsComplete)
     db::Connection reader = db::get_connection();
     db::Transaction reading(reader, db::Transaction::Mode::Deferred);
     reader.query("SELECT * FROM audit_log");
+    // The open reader keeps this line in the write-ahead log, out of the file itself.
+    add_audit_line("Employee changed");
     const QString copy = backup_database();
-    db::Connection conn(copy, db::Connection::Mode::ReadOnly);
-    EXPECT_EQ(conn.query_one("PRAGMA integrity_check")->text("integrity_check"), u"ok");
-    EXPECT_EQ(audit_actions(copy), QStringList({"Employee added"}));
+    {
+        db::Connection conn(copy, db::Connection::Mode::ReadOnly);
+        EXPECT_EQ(conn.query_one("PRAGMA integrity_check")->text("integrity_check"), u"ok");
+        EXPECT_EQ(read_journal_mode(conn), u"delete");
+    }
+    EXPECT_EQ(audit_actions(copy), QStringList({"Employee added", "Employee changed"}));
+    // One ordinary file, readable by its owner only, with nothing beside it.
+    EXPECT_EQ(all_names(backups_dir()), QStringList{QFileInfo(copy).fileName()});
+    EXPECT_EQ(test::rights_of(copy), PRIVATE_FILE);
+}
+
+TEST_F(BackupTest, BackupUnderAHeldWriteLockFailsAndLeavesNoFile)
+{
+    // A database still in its rollback-journal mode, as the first start after an update
+    // finds it, whose writer holds the lock that keeps readers out.
+    {
+        db::Connection conn = db::get_connection();
+        conn.exec("PRAGMA journal_mode = DELETE");
+    }
+    db::Connection writer = db::get_connection();
+    writer.exec("BEGIN EXCLUSIVE");
+    writer.execute("INSERT INTO audit_log (action) VALUES ('Employee added')");
+
+    EXPECT_THROW(backup_database(), db::DbError);
+    EXPECT_TRUE(all_names(backups_dir()).isEmpty());
+    EXPECT_TRUE(list_backups().empty());
+}
+
+TEST_F(BackupTest, BackupKilledPartWayLeavesNothingListed)
+{
+    add_contracts(64);
+    const qint64 size = QFileInfo(db_path()).size();
+    const auto partial_size = [] {
+        for (const QFileInfo& info : QDir(backups_dir()).entryInfoList({"*.part"}, QDir::Files)) {
+            return info.size();
+        }
+        return qint64{-1};
+    };
+    // Stopped as soon as the copy's file exists, then halfway through its pages.
+    for (const qint64 reached : {qint64{0}, size / 2}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                backup_database();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        const QDeadlineTimer patience(30000);
+        while (partial_size() < reached && !patience.hasExpired()) {
+            QThread::usleep(200);
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the copy ended before it could be stopped";
+        EXPECT_TRUE(list_backups().empty());
+    }
+    // The next copy clears away what the stopped ones left.
+    const QString copy = backup_database();
+    EXPECT_EQ(all_names(backups_dir()), QStringList{QFileInfo(copy).fileName()});
+}
+
+TEST_F(BackupTest, JournalOfACrashedWriterIsRolledBackBeforeTheDaysCopy)
+{
+    {
+        db::Connection conn = db::get_connection();
+        conn.exec("PRAGMA journal_mode = DELETE");
+        db::Transaction transaction(conn);
+        for (int i = 0; i < 500; ++i) {
+            conn.execute("INSERT INTO audit_log (action, detail) VALUES ('Employee added', ?)",
+                         {QString(2000, u'x')});
+        }
+        transaction.commit();
+    }
+    // A writer that dies mid-transaction, after its small cache has pushed changed pages
+    // into the file: the journal it leaves holds what the file must go back to.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        db::Connection conn(db_path());
+        conn.exec("PRAGMA cache_size = 10; BEGIN; UPDATE audit_log SET detail = 'lost';");
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(QFileInfo::exists(db_path() + "-journal"));
+
+    auto_backup();
+    const QStringList copies = all_names(backups_dir());
+    ASSERT_EQ(copies.size(), 1);
+    ASSERT_TRUE(copies[0].endsWith("_auto.db"));
+    db::Connection copy(join_path(backups_dir(), copies[0]), db::Connection::Mode::ReadOnly);
+    EXPECT_EQ(copy.query_one("PRAGMA quick_check")->text("quick_check"), u"ok");
+    EXPECT_EQ(
+        copy.query_one("SELECT COUNT(*) AS n FROM audit_log WHERE detail = 'lost'")->integer("n"),
+        0);
+    EXPECT_EQ(copy.query_one("SELECT COUNT(*) AS n FROM audit_log")->integer("n"), 500);
+    EXPECT_FALSE(QFileInfo::exists(db_path() + "-journal"));
 }
 
 TEST_F(BackupTest, ListShowsDbFilesHighestNameFirstWithSizes)
@@ -134,46 +302,140 @@ TEST_F(BackupTest, NoAutomaticCopyWithoutADatabase)
     EXPECT_TRUE(backup_names().isEmpty());
 }
 
-TEST_F(BackupTest, CheckRefusesWhatIsNotOurDatabase)
+TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
 {
-    const QString folder = join_path(data_dir(), QStringLiteral("candidates"));
-    QDir().mkpath(folder);
-    const auto make = [&](const char* name, const char* sql) {
-        const QString path = join_path(folder, QString::fromLatin1(name));
-        if (sql != nullptr) {
-            db::Connection conn(path);
-            conn.exec(sql);
-        }
-        return path;
-    };
-    const QString text = join_path(folder, QStringLiteral("text.db"));
-    {
-        QFile file(text);
+    const QString folder = candidates();
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(join_path(folder, QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("just some text, not a database at all\n");
+        file.write(bytes);
+    };
+    const auto build = [&](const char* name, const char* sql) {
+        db::Connection conn(join_path(folder, QString::fromLatin1(name)));
+        conn.exec(sql);
+    };
+    write("text.db", "just some text, not a database at all\n");
+    write("empty.db", QByteArray());
+    QDir().mkpath(join_path(folder, "folder.db"));
+    build("bare_tables.db", "CREATE TABLE users (x); CREATE TABLE employees (x);"
+                            "CREATE TABLE clock_events (x);");
+    make_database(join_path(folder, "no_clock.db"), "E1", "DROP TABLE clock_events;");
+    make_database(join_path(folder, "view.db"), "E1", "CREATE VIEW v AS SELECT 1;");
+    make_database(join_path(folder, "trigger.db"), "E1",
+                  "CREATE TRIGGER t AFTER INSERT ON users BEGIN DELETE FROM employees; END;");
+    make_database(join_path(folder, "unvoidable.db"), "E1",
+                  "ALTER TABLE clock_events DROP COLUMN voided;");
+    make_database(join_path(folder, "no_active_flag.db"), "E1",
+                  "ALTER TABLE users DROP COLUMN is_active;");
+    // A page in the middle of the file overwritten.
+    const QString damaged = join_path(folder, "damaged.db");
+    make_database(damaged, "E1");
+    {
+        db::Connection conn(damaged);
+        db::Transaction transaction(conn);
+        for (int i = 0; i < 300; ++i) {
+            conn.execute("INSERT INTO audit_log (action, detail) VALUES ('Employee added', ?)",
+                         {QString(500, u'x')});
+        }
+        transaction.commit();
     }
-    QFile(join_path(folder, QStringLiteral("empty.db"))).open(QIODevice::WriteOnly);
-    const char* tables = "CREATE TABLE users (x); CREATE TABLE employees (x);";
-    const QString no_clock = make("no_clock.db", tables);
-    const QString with_view = make("view.db", "CREATE TABLE users (x); CREATE TABLE employees (x);"
-                                              "CREATE TABLE clock_events (x);"
-                                              "CREATE VIEW v AS SELECT 1;");
-    const QString with_trigger =
-        make("trigger.db", "CREATE TABLE users (x); CREATE TABLE employees (x);"
-                           "CREATE TABLE clock_events (x);"
-                           "CREATE TRIGGER t AFTER INSERT ON users BEGIN DELETE FROM employees; END;");
-    const QString minimal = make("minimal.db", "CREATE TABLE users (x); CREATE TABLE employees (x);"
-                                               "CREATE TABLE clock_events (x);");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() / 2 / 4096 * 4096));
+        file.write(QByteArray(4096, '\xa5'));
+    }
 
-    for (const QString& path : {text, join_path(folder, QStringLiteral("empty.db")), no_clock,
-                                with_view, with_trigger}) {
-        expect_not_a_backup(path);
+    struct Case {
+        const char* name;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"text.db", NOT_A_BACKUP},
+        {"empty.db", NOT_A_BACKUP},
+        {"missing.db", NOT_A_BACKUP},
+        {"folder.db", NOT_A_BACKUP},
+        {"bare_tables.db", NOT_A_BACKUP},
+        {"no_clock.db", NOT_A_BACKUP},
+        {"view.db", NOT_A_BACKUP},
+        {"trigger.db", NOT_A_BACKUP},
+        {"unvoidable.db",
+         "That file is not a Quillmere backup: its clock_events table has no voided column."},
+        {"no_active_flag.db",
+         "That file is not a Quillmere backup: its users table has no is_active column."},
+        {"damaged.db", DAMAGED},
+    };
+    add_audit_line("Employee added");
+    const QByteArray live = bytes_of(db_path());
+    const std::map<QString, QByteArray> chosen = contents_of(folder);
+    for (const Case& c : cases) {
+        const QString path = join_path(folder, QString::fromLatin1(c.name));
+        EXPECT_EQ(test::refusal_of([&] { check_backup_file(path); }), c.refusal) << c.name;
+        int told = 0;
+        EXPECT_EQ(test::refusal_of([&] { restore_database(path, [&] { ++told; }); }), c.refusal)
+            << c.name;
+        EXPECT_EQ(told, 0) << c.name;
     }
-    const QString missing = join_path(folder, QStringLiteral("missing.db"));
-    expect_not_a_backup(missing);
-    EXPECT_FALSE(QFileInfo::exists(missing));
-    check_backup_file(minimal);
-    check_backup_file(db_path());
+    EXPECT_EQ(contents_of(folder), chosen);
+    EXPECT_TRUE(all_names(backups_dir()).isEmpty());  // no safety copy, no trial copy left
+    EXPECT_EQ(bytes_of(db_path()), live);
+}
+
+TEST_F(BackupTest, RestoresEveryFileTheNextStartCanBringForward)
+{
+    const QString folder = candidates();
+    // Only the three counted tables, with their own columns.
+    make_database(join_path(folder, "three_tables.db"), "THREE",
+                  "DROP TABLE settings; DROP TABLE audit_log; DROP TABLE leave_records;"
+                  "DROP TABLE fingerprint_templates; DROP TABLE break_events;"
+                  "DROP TABLE employee_documents; DROP TABLE pay_lines; DROP TABLE pay_runs;");
+    // From before the later employee columns and tables.
+    std::string older = "DROP TABLE leave_records; DROP TABLE fingerprint_templates;"
+                        "DROP TABLE break_events; DROP TABLE employee_documents;"
+                        "DROP TABLE pay_lines; DROP TABLE pay_runs; PRAGMA user_version = 1;";
+    for (const db::AddedColumn& column : db::EMPLOYEE_COLUMNS) {
+        older += std::string("ALTER TABLE employees DROP COLUMN ") + column.name + ";";
+    }
+    make_database(join_path(folder, "older.db"), "OLDER", older.c_str());
+    // Smaller pages than the live database's.
+    {
+        db::Connection conn(join_path(folder, "small_pages.db"));
+        conn.exec("PRAGMA page_size = 1024");
+    }
+    make_database(join_path(folder, "small_pages.db"), "SMALL");
+    // In write-ahead-log mode, its records still in the log beside it: copied while open.
+    {
+        const QString source = join_path(folder, "source.db");
+        db::Connection conn(source);
+        conn.exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
+        db::upgrade_schema(conn);
+        conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, "
+                     "pin_salt) VALUES ('LOGGED', 'Ann', 'Bee', 'h', 's')");
+        ASSERT_TRUE(QFile::copy(source, join_path(folder, "logged.db")));
+        ASSERT_TRUE(QFile::copy(source + "-wal", join_path(folder, "logged.db-wal")));
+    }
+    QFile::remove(join_path(folder, "source.db"));
+
+    const std::map<QString, QByteArray> chosen = contents_of(folder);
+    struct Case {
+        const char* file;
+        const char* number;  // the one employee the file holds
+    };
+    for (const Case& c : {Case{"three_tables.db", "THREE"}, Case{"older.db", "OLDER"},
+                          Case{"small_pages.db", "SMALL"}, Case{"logged.db", "LOGGED"}}) {
+        const QString path = join_path(folder, QString::fromLatin1(c.file));
+        ASSERT_NO_THROW(check_backup_file(path)) << c.file;
+        ASSERT_NO_THROW(restore_database(path)) << c.file;
+        db::initialize_database();  // what the next start does
+        db::Connection live = db::get_connection();
+        EXPECT_EQ(live.query_one("SELECT employee_no FROM employees")->text("employee_no"),
+                  QString::fromLatin1(c.number));
+        EXPECT_EQ(read_journal_mode(live), u"wal") << c.file;
+        EXPECT_EQ(live.query_one("PRAGMA quick_check")->text("quick_check"), u"ok") << c.file;
+        EXPECT_FALSE(db::missing_column(live)) << c.file;
+    }
+    EXPECT_EQ(contents_of(folder), chosen);
+    EXPECT_EQ(all_names(backups_dir()).filter(".part"), QStringList());
 }
 
 TEST_F(BackupTest, RestoreRoundTripKeepsASafetyCopy)
@@ -182,7 +444,12 @@ TEST_F(BackupTest, RestoreRoundTripKeepsASafetyCopy)
     const QString copy = backup_database();
     add_audit_line("Employee changed");
 
-    const QString safety = restore_database(copy);
+    QStringList told;  // the live records and the copies when the caller is told
+    const QString safety = restore_database(copy, [&] {
+        told = audit_actions(db_path());
+        told << QString::number(all_names(backups_dir()).filter("_before_restore.db").size());
+    });
+    EXPECT_EQ(told, QStringList({"Employee added", "Employee changed", "1"}));
     EXPECT_TRUE(safety.endsWith(QStringLiteral("_before_restore.db")));
     EXPECT_EQ(audit_actions(db_path()), QStringList({"Employee added"}));
     EXPECT_EQ(audit_actions(safety), QStringList({"Employee added", "Employee changed"}));
@@ -203,13 +470,17 @@ TEST_F(BackupTest, RefusedRestoreChangesNothing)
     live.close();
 
     EXPECT_THROW(restore_database(bogus), ValueError);
-    try {
-        restore_database(db_path());
-        ADD_FAILURE() << "restored the live file onto itself";
-    } catch (const ValueError& error) {
-        EXPECT_STREQ(error.what(), "That file is the database in use. Please choose a backup copy.");
+    // The live file itself, also through a symbolic or a hard link.
+    const QString symlink = join_path(data_dir(), QStringLiteral("link.db"));
+    const QString hard_link = join_path(data_dir(), QStringLiteral("hard.db"));
+    ASSERT_TRUE(QFile::link(db_path(), symlink));
+    ASSERT_EQ(::link(QFile::encodeName(db_path()).constData(),
+                     QFile::encodeName(hard_link).constData()),
+              0);
+    for (const QString& path : {db_path(), symlink, hard_link}) {
+        EXPECT_EQ(test::refusal_of([&] { restore_database(path); }), IN_USE) << path.toStdString();
     }
-    EXPECT_TRUE(backup_names().isEmpty());
+    EXPECT_TRUE(all_names(backups_dir()).isEmpty());
     ASSERT_TRUE(live.open(QIODevice::ReadOnly));
     EXPECT_EQ(live.readAll(), before);
 }

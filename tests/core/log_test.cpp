@@ -1,7 +1,9 @@
 #include "core/errors.h"
 #include "core/local_time.h"
 #include "core/log.h"
+#include "core/private_files.h"
 
+#include "support/file_rights.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -95,6 +97,10 @@ TEST_F(RotatingLogTest, RollsOverBeforeTheLimitKeepingThreeOldFilesNewestFirst)
     EXPECT_EQ(read("quillmere.log.2"), line("message 05") + line("message 06"));
     EXPECT_EQ(read("quillmere.log.3"), line("message 03") + line("message 04"));
     EXPECT_FALSE(exists("quillmere.log.4"));
+    for (const char* name :
+         {"quillmere.log", "quillmere.log.1", "quillmere.log.2", "quillmere.log.3"}) {
+        EXPECT_EQ(test::rights_of(dir.filePath(name)), PRIVATE_FILE) << name;
+    }
 }
 
 TEST_F(RotatingLogTest, RecordThatWouldReachTheLimitGoesToANewFile)

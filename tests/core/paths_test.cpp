@@ -1,6 +1,8 @@
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/private_files.h"
 
+#include "support/file_rights.h"
 #include "support/scoped_env.h"
 
 #include <QDir>
@@ -55,6 +57,18 @@ TEST_F(PathsTest, SubFoldersAndDatabaseFile)
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/backups")).isDir());
     EXPECT_EQ(logs_dir(), folder + QStringLiteral("/logs"));
     EXPECT_EQ(documents_dir(), folder + QStringLiteral("/documents"));
+}
+
+TEST_F(PathsTest, SubFoldersMadeInAnOpenDataFolderAreTheOwnersOnly)
+{
+    const QString folder = root.path() + QStringLiteral("/data");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, test::OPEN_FOLDER));
+    ScopedEnv env("QUILLMERE_DATA_DIR", folder.toUtf8());
+    for (const QString& sub : {logs_dir(), documents_dir(), backups_dir()}) {
+        EXPECT_EQ(test::rights_of(sub), PRIVATE_FOLDER) << sub.toStdString();
+    }
+    EXPECT_EQ(test::rights_of(folder), test::OPEN_FOLDER);  // the user's own folder stays as it was
 }
 
 TEST_F(PathsTest, FolderThatCannotBeMadeRaises)

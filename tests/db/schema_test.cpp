@@ -3,7 +3,11 @@
 #include "support/data_folder.h"
 
 #include "core/paths.h"
+#include "core/private_files.h"
 
+#include "support/file_rights.h"
+
+#include <QFile>
 #include <QStringList>
 
 namespace qm::db {
@@ -70,6 +74,22 @@ TEST_F(SchemaTest, FreshDatabaseHasTheWholeSchema)
               QStringList({"id", "employee_id", "break_type", "start_time", "end_time", "source",
                            "note", "created_by", "voided", "voided_by", "void_reason"}));
     EXPECT_EQ(user_version(conn), 5);
+}
+
+TEST_F(SchemaTest, DatabaseInAnOpenFolderIsTheOwnersAndKeepsAWriteAheadLog)
+{
+    ASSERT_TRUE(QFile::setPermissions(folder(), test::OPEN_FOLDER));
+    ASSERT_TRUE(QFile::remove(db_path()));
+    initialize_database();
+    Connection conn = get_connection();
+    Transaction transaction(conn);
+    log_action(conn, std::nullopt, QStringLiteral("Employee added"));
+    transaction.commit();
+    EXPECT_EQ(conn.query_one("PRAGMA journal_mode")->text("journal_mode"), u"wal");
+    // The log and its index stay beside the file while a connection is open.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        EXPECT_EQ(test::rights_of(db_path() + suffix), PRIVATE_FILE) << suffix;
+    }
 }
 
 TEST_F(SchemaTest, SecondStartChangesNothing)

@@ -6,6 +6,7 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/log_capture.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
@@ -115,22 +116,75 @@ TEST_F(BackupTabTest, CancelledOrDeclinedRestoreDoesNothing)
     EXPECT_EQ(backup_names().size(), 1);
 }
 
-TEST_F(BackupTabTest, FileThatIsNoBackupChangesNothing)
+TEST_F(BackupTabTest, RefusedFileChangesNothingAndSaysWhy)
 {
     write_file("notes.db", "just some text");
+    const QString damaged = join_path(backups_dir(), "damaged.db");
+    ASSERT_TRUE(QFile::copy(db_path(), damaged));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() - 4096));  // the last page of a table
+        file.write(QByteArray(4096, '\xa5'));
+    }
+    const QString link = join_path(folder(), "link.db");
+    ASSERT_TRUE(QFile::link(db_path(), link));
+    struct Case {
+        QString path;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {join_path(backups_dir(), "notes.db"), "That file is not a Quillmere backup."},
+        {damaged, "That file is damaged and cannot be restored."},
+        {link, "That file is the database in use. Please choose a backup copy."},
+    };
     BackupTab tab;
     int starting = 0;
     QObject::connect(&tab, &BackupTab::restore_starting, [&starting] { ++starting; });
-    dialogs.files.push_back(join_path(backups_dir(), "notes.db"));
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        dialogs.files.push_back(c.path);
+        dialogs.answers.push_back(true);
+        tab.restore();
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.path.toStdString();
+        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
+        EXPECT_EQ(dialogs.messages[0].title, "Please check");
+        EXPECT_EQ(dialogs.messages[0].text, c.text);
+    }
+    EXPECT_EQ(starting, 0);  // nothing stopped: the overview goes on reloading
+    EXPECT_EQ(backup_names(), QStringList({"damaged.db", "notes.db"}));
+    EXPECT_EQ(test::count_rows("employees"), 1);
+}
+
+TEST_F(BackupTabTest, FailedBackupOrRestoreIsShownAndLogged)
+{
+    const QString copy = backup_database("kept");
+    BackupTab tab;
+    int starting = 0;
+    QObject::connect(&tab, &BackupTab::restore_starting, [&starting] { ++starting; });
+    // No database where the live one should be: neither a copy nor a restore can be made.
+    ASSERT_TRUE(QFile::remove(db_path()));
+    ASSERT_TRUE(QDir().mkdir(db_path()));
+    const test::LogCapture log;
+
+    test::find_button(&tab, "Back up now")->click();
+    dialogs.files.push_back(copy);
     dialogs.answers.push_back(true);
     tab.restore();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
-    EXPECT_EQ(dialogs.messages[0].title, "Please check");
-    EXPECT_EQ(dialogs.messages[0].text, "That file is not a Quillmere backup.");
+    EXPECT_EQ(dialogs.messages[0].title, "Backup failed");
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("The backup could not be made.\n\n"));
+    EXPECT_EQ(dialogs.messages[1].title, "Restore failed");
+    EXPECT_TRUE(dialogs.messages[1].text.startsWith(
+        "The backup could not be restored; the records were not replaced.\n\n"));
     EXPECT_EQ(starting, 0);
-    EXPECT_EQ(backup_names(), QStringList{"notes.db"});
-    EXPECT_EQ(test::count_rows("employees"), 1);
+    EXPECT_EQ(backup_names(), QStringList{QFileInfo(copy).fileName()});
+    EXPECT_EQ(tab.findChild<QTableWidget*>()->rowCount(), 1);
+    ASSERT_EQ(log.records().size(), 2u);
+    EXPECT_EQ(log.records()[0].level, LogLevel::Error);
+    EXPECT_FALSE(log.records()[1].report.isEmpty());
 }
 
 TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)

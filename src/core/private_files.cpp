@@ -1,0 +1,71 @@
+#include "core/private_files.h"
+
+#include "core/log.h"
+#include "core/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qm {
+namespace {
+
+constexpr QFileDevice::Permissions OWNER =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions OTHERS =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The suffixes of the files SQLite keeps beside a database.
+const char* const JOURNAL_SUFFIXES[] = {"-journal", "-wal", "-shm"};
+
+void restrict_or_log(const QString& path)
+{
+    if (!restrict_to_owner(path)) {
+        logger().warning(QStringLiteral("Could not make %1 readable by its owner only").arg(path));
+    }
+}
+
+}  // namespace
+
+bool create_private_file(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, PRIVATE_FILE);
+}
+
+bool restrict_to_owner(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return true;
+    }
+    const QFileDevice::Permissions rights = info.permissions();
+    if ((rights & OTHERS) == QFileDevice::Permissions()) {
+        return true;
+    }
+    // Only the owner's rights are kept: Qt's rights of the current user say what this process
+    // may do, which for an administrator is everything.
+    return QFile::setPermissions(path, rights & OWNER);
+}
+
+void restrict_data_files()
+{
+    try {
+        const QString database = db_path();
+        restrict_or_log(database);
+        for (const char* suffix : JOURNAL_SUFFIXES) {
+            restrict_or_log(database + QLatin1StringView(suffix));
+        }
+        const QString backups = join_path(data_dir(), QStringLiteral("backups"));
+        const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+        for (const QFileInfo& file : QDir(backups).entryInfoList(files)) {
+            restrict_or_log(file.filePath());
+        }
+    } catch (...) {
+        logger().warning(QStringLiteral("Could not check who may read the data files"),
+                         std::current_exception());
+    }
+}
+
+}  // namespace qm

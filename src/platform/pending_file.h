@@ -1,0 +1,43 @@
+#pragma once
+// A file made under a temporary name beside its final one and renamed into place only once
+// it is whole, so that a failure or a crash part-way never leaves a file under the final
+// name. The temporary file is readable by its owner only and stays locked for as long as
+// its PendingFile lives; `remove_leftovers` tells a crashed writer's file from one still
+// being written by that lock.
+
+#include <QString>
+
+namespace qm::platform {
+
+// How every temporary name ends.
+inline constexpr char PENDING_SUFFIX[] = ".part";
+
+class PendingFile {
+public:
+    // Creates an empty "<final path>.XXXXXX.part" (the X's unique). OsError when it cannot.
+    explicit PendingFile(const QString& final_path);
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    // Removes the temporary file, and any journal SQLite left beside it, unless it was put
+    // in place.
+    ~PendingFile();
+
+    // The temporary file, to be written.
+    const QString& path() const { return path_; }
+
+    // Flushes the file to disk and renames it to its final name, replacing a file of that
+    // name. OsError when it cannot.
+    void put_in_place();
+
+private:
+    QString final_path_;
+    QString path_;
+    int descriptor_ = -1;
+    bool placed_ = false;
+};
+
+// Removes the temporary files in `folder` that no PendingFile holds any longer (left by a
+// process that ended part-way), with their journals. Never raises.
+void remove_leftovers(const QString& folder);
+
+}  // namespace qm::platform

@@ -1,0 +1,73 @@
+#include "core/private_files.h"
+
+#include "core/paths.h"
+
+#include "support/data_folder.h"
+#include "support/file_rights.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace qm {
+namespace {
+
+using Rights = QFileDevice::Permissions;
+
+const Rights READABLE = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+
+class PrivateFilesTest : public test::DataFolderTest {
+protected:
+    static void make(const QString& path, Rights rights)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_TRUE(QFile::setPermissions(path, rights));
+    }
+};
+
+TEST_F(PrivateFilesTest, NewFileIsTheOwnersAndAnExistingOneIsLeftAlone)
+{
+    const QString path = join_path(folder(), "new.db");
+    EXPECT_TRUE(create_private_file(path));
+    EXPECT_EQ(test::rights_of(path), PRIVATE_FILE);
+    ASSERT_TRUE(QFile::setPermissions(path, READABLE));
+    EXPECT_FALSE(create_private_file(path));
+    EXPECT_EQ(test::rights_of(path), READABLE);
+}
+
+TEST_F(PrivateFilesTest, DatabaseJournalsAndBackupsAreTakenFromOthers)
+{
+    struct Case {
+        QString path;
+        Rights before;
+        Rights after;
+    };
+    const QString backups = backups_dir();
+    const QString outside = join_path(folder(), "elsewhere.txt");
+    make(outside, READABLE);
+    ASSERT_TRUE(QFile::link(outside, join_path(backups, "link.db")));
+    const std::vector<Case> cases = {
+        {db_path(), READABLE, PRIVATE_FILE},
+        {db_path() + "-wal", READABLE | QFile::WriteGroup | QFile::WriteOther, PRIVATE_FILE},
+        {db_path() + "-shm", READABLE, PRIVATE_FILE},
+        {join_path(backups, "quillmere_2020-01-01_000000.db"), READABLE, PRIVATE_FILE},
+        {join_path(backups, "notes.txt"), PRIVATE_FILE | QFile::ReadGroup | QFile::WriteGroup,
+         PRIVATE_FILE},
+        // The owner's own rights stay as they were.
+        {join_path(backups, "kept.db"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther,
+         QFile::ReadOwner},
+        {join_path(folder(), "documents.txt"), READABLE, READABLE},  // not a data file
+    };
+    for (const Case& c : cases) {
+        make(c.path, c.before);
+    }
+    restrict_data_files();
+    for (const Case& c : cases) {
+        EXPECT_EQ(test::rights_of(c.path), c.after) << c.path.toStdString();
+    }
+    EXPECT_EQ(test::rights_of(outside), READABLE);  // a link is not followed out of the folder
+}
+
+}  // namespace
+}  // namespace qm
