@@ -1,0 +1,39 @@
+#include "gui/export_flow.h"
+
+#include "core/errors.h"
+#include "core/paths.h"
+#include "gui/dialogs.h"
+#include "gui/theme.h"
+
+#include <QDir>
+
+namespace qm::gui {
+
+QString export_file_name(const ExportFile& file)
+{
+    return QStringLiteral("%1_%2_%3.%4")
+        .arg(file.stem, file.first.toString(Qt::ISODate), file.last.toString(Qt::ISODate),
+             file.kind);
+}
+
+void save_export(QWidget* page, const ExportFile& file,
+                 const std::function<void(const QString& path)>& write)
+{
+    const QString proposed = QDir(documents_dir()).filePath(export_file_name(file));
+    const QString filter = QStringLiteral("%1 files (*.%2)").arg(file.kind.toUpper(), file.kind);
+    const QString path = dialogs().save_file({page, file.title, proposed, filter});
+    if (path.isEmpty()) {
+        return;
+    }
+    try {
+        write(path);
+    } catch (const OsError& error) {
+        warn(page, QStringLiteral("Could not save the file. Is it open in another program?\n\n") +
+                       error.message());
+        return;
+    }
+    dialogs().show_message(
+        {page, MessageKind::Information, QStringLiteral("Saved"), QStringLiteral("Saved to:\n") + path});
+}
+
+}  // namespace qm::gui

@@ -1,0 +1,36 @@
+#pragma once
+// Saving a report as a file, the same way on every page that exports.
+//
+// The page first checks that it has something to save and shows its own warning when not;
+// then `save_export` proposes "<stem>_<first>_<last>.<kind>" in the documents folder, asks
+// for the file with a save dialog titled `title` (one filter: "CSV files (*.csv)" or
+// "PDF files (*.pdf)"), hands the chosen path, exactly as chosen, to `write`, and reports
+// the outcome: "Saved" with the path, or, when the operating system refuses the file,
+// "Could not save the file. Is it open in another program?", a blank line and the system's
+// message. A cancelled dialog writes and shows nothing. Errors other than the operating
+// system's pass on to the crash guard that the slot runs under.
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace qm::gui {
+
+struct ExportFile {
+    QString title;  // of the save dialog: "Save leave report", "Save timesheet", "Save"
+    QString stem;   // "leave", "timesheet", "payroll" or "payslips"
+    QDate first;
+    QDate last;
+    QString kind;   // "csv" or "pdf"
+};
+
+// The proposed file's name: stem, "_", the first and last day in ISO form, ".", kind.
+QString export_file_name(const ExportFile& file);
+
+void save_export(QWidget* page, const ExportFile& file,
+                 const std::function<void(const QString& path)>& write);
+
+}  // namespace qm::gui

@@ -1,0 +1,84 @@
+#include "gui/export_flow.h"
+
+#include "core/errors.h"
+#include "core/paths.h"
+
+#include "support/data_folder.h"
+#include "support/fake_dialogs.h"
+
+#include <QDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace qm::gui {
+namespace {
+
+class ExportFlowTest : public test::DataFolderTest {
+protected:
+    const ExportFile leave_csv{"Save leave report", "leave", QDate(2025, 1, 1), QDate(2025, 6, 30),
+                               "csv"};
+    QWidget page;
+    test::FakeDialogs dialogs;
+};
+
+TEST_F(ExportFlowTest, ProposesTheFileInTheDocumentsFolderAndConfirmsTheSave)
+{
+    dialogs.files.push_back("/somewhere/report");
+    QString written;
+    save_export(&page, leave_csv, [&](const QString& path) { written = path; });
+
+    ASSERT_EQ(dialogs.file_choices.size(), 1u);
+    const FileChoice& choice = dialogs.file_choices[0];
+    EXPECT_EQ(choice.parent, &page);
+    EXPECT_EQ(choice.caption, "Save leave report");
+    EXPECT_EQ(choice.start, QDir(documents_dir()).filePath("leave_2025-01-01_2025-06-30.csv"));
+    EXPECT_EQ(choice.filter, "CSV files (*.csv)");
+    EXPECT_EQ(written, "/somewhere/report");  // as chosen: no extension added
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Information);
+    EXPECT_EQ(dialogs.messages[0].title, "Saved");
+    EXPECT_EQ(dialogs.messages[0].text, "Saved to:\n/somewhere/report");
+}
+
+TEST_F(ExportFlowTest, ACancelledDialogWritesAndShowsNothing)
+{
+    bool wrote = false;
+    save_export(&page, leave_csv, [&](const QString&) { wrote = true; });
+    EXPECT_FALSE(wrote);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(ExportFlowTest, ARefusedFileShowsTheSystemsMessageAndNoSavedBox)
+{
+    dialogs.files.push_back("/locked/payslips.pdf");
+    save_export(&page, {"Save", "payslips", QDate(2025, 6, 1), QDate(2025, 6, 30), "pdf"},
+                [](const QString&) { throw OsError("Permission denied"); });
+    ASSERT_EQ(dialogs.file_choices.size(), 1u);
+    EXPECT_EQ(dialogs.file_choices[0].filter, "PDF files (*.pdf)");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.messages[0].title, "Please check");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Could not save the file. Is it open in another program?\n\nPermission denied");
+}
+
+TEST_F(ExportFlowTest, OtherErrorsPassOnToTheCrashGuard)
+{
+    dialogs.files.push_back("/tmp/leave.csv");
+    EXPECT_THROW(save_export(&page, leave_csv, [](const QString&) { throw std::runtime_error("x"); }),
+                 std::runtime_error);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(ExportFileName, LaterDateFirstStaysAsGiven)
+{
+    EXPECT_EQ(export_file_name({"Save timesheet", "timesheet", QDate(2025, 3, 31), QDate(2025, 3, 1),
+                                "pdf"}),
+              "timesheet_2025-03-31_2025-03-01.pdf");
+}
+
+}  // namespace
+}  // namespace qm::gui
