@@ -7,6 +7,7 @@
 #include "gui/login.h"
 #include "gui/overview.h"
 #include "gui/placeholder_page.h"
+#include "gui/records.h"
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
@@ -70,7 +71,7 @@ const std::vector<NavEntry>& navigation()
     static const std::vector<NavEntry> entries = {
         {"Overview", nullptr, make_page<OverviewPage>},
         {"Employees", "employees_edit", make_page<EmployeesPage>},
-        {"Clock records", "clock_correct", make_placeholder("Clock records")},
+        {"Clock records", "clock_correct", make_page<RecordsPage>},
         {"Timesheets", "reports_view", make_placeholder("Timesheets")},
         {"Leave", "leave_manage", make_placeholder("Leave")},
         {"Payroll", "payroll_run", make_placeholder("Payroll")},

@@ -1,6 +1,9 @@
 #include "support/screens.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -49,6 +52,48 @@ QPushButton* find_button(const QWidget* parent, const QString& text)
     }
     ADD_FAILURE() << "no button " << text.toStdString();
     return nullptr;
+}
+
+std::vector<QStringList> table_rows(const QAbstractItemView& table)
+{
+    const QAbstractItemModel* model = table.model();
+    std::vector<QStringList> rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            cells << model->index(r, c).data().toString();
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+QStringList table_headers(const QAbstractItemView& table)
+{
+    const QAbstractItemModel* model = table.model();
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        headers << model->headerData(c, Qt::Horizontal).toString();
+    }
+    return headers;
+}
+
+QStringList layout_items(const QLayout& layout)
+{
+    QStringList items;
+    for (int i = 0; i < layout.count(); ++i) {
+        QWidget* widget = layout.itemAt(i)->widget();
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            items << button->text() + (button->property("secondary").toBool() ? "*" : "");
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            items << label->text();
+        } else if (widget != nullptr) {
+            items << widget->objectName();
+        } else {
+            items << "|";
+        }
+    }
+    return items;
 }
 
 void release_closed_windows()

@@ -3,10 +3,14 @@
 // text, and releasing the windows that the screens open.
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
+class QAbstractItemView;
+class QLayout;
 class QPushButton;
 class QWidget;
 
@@ -32,6 +36,16 @@ private:
 
 // The push button with this text inside `parent`; a test failure when there is none.
 QPushButton* find_button(const QWidget* parent, const QString& text);
+
+// The texts of a table's cells, row by row.
+std::vector<QStringList> table_rows(const QAbstractItemView& table);
+
+// The column headers of a table.
+QStringList table_headers(const QAbstractItemView& table);
+
+// A row of widgets as the user sees it, in order: a label's text, a button's text (with
+// "*" when it is a secondary one), "|" for a stretch, and the object name of anything else.
+QStringList layout_items(const QLayout& layout);
 
 // Deletes the windows that were closed and are waiting for the event loop to release
 // them, as the loop would.
