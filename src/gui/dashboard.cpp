@@ -11,6 +11,7 @@
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
+#include "gui/timesheets.h"
 #include "gui/windows.h"
 
 #include <QHBoxLayout>
@@ -72,7 +73,7 @@ const std::vector<NavEntry>& navigation()
         {"Overview", nullptr, make_page<OverviewPage>},
         {"Employees", "employees_edit", make_page<EmployeesPage>},
         {"Clock records", "clock_correct", make_page<RecordsPage>},
-        {"Timesheets", "reports_view", make_placeholder("Timesheets")},
+        {"Timesheets", "reports_view", make_page<TimesheetsPage>},
         {"Leave", "leave_manage", make_placeholder("Leave")},
         {"Payroll", "payroll_run", make_placeholder("Payroll")},
         {"Settings", "settings_manage", make_page<SettingsHub>},

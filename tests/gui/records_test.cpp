@@ -56,25 +56,6 @@ protected:
         test::find_button(&page, "Show")->click();
     }
 
-    static qint64 add_clock(qint64 employee, const QString& time, const QString& type,
-                            const QString& source = "TERMINAL", const std::optional<QString>& note = std::nullopt,
-                            const std::optional<QString>& created_by = std::nullopt)
-    {
-        db::Connection conn = db::get_connection();
-        conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note, created_by) "
-                     "VALUES (?, ?, ?, ?, ?, ?)",
-                     {employee, time, type, source, note, created_by});
-        return conn.query_one("SELECT last_insert_rowid() AS id")->integer("id");
-    }
-
-    static void add_break(qint64 employee, const QString& type, const QString& start,
-                          const std::optional<QString>& end)
-    {
-        db::Connection conn = db::get_connection();
-        conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, end_time) VALUES (?, ?, ?, ?)",
-                     {employee, type, start, end});
-    }
-
     void select(const RecordsPage& page, int row) { table(page)->selectRow(row); }
 
     // Removes the record of `row` with the prompt answered by `reason` (nothing: cancelled);
@@ -134,18 +115,18 @@ TEST_F(RecordsPageTest, ClockRecordsAndBreaksOfThePeriodInTimeOrder)
 {
     const qint64 ann = test::seed_employee("E1", "Ann", "Bee");
     const qint64 bob = test::seed_employee("E2", "Bob", "Cox");
-    add_clock(ann, "2026-11-01 23:59:59", "IN");            // the day before: not listed
-    add_break(ann, "LUNCH", "2026-11-01 23:30:00", "2026-11-02 00:15:00");  // listed by its start
-    add_clock(ann, "2026-11-02 12:00:01", "OUT");
-    add_clock(ann, "2026-11-02 07:30:00", "IN", "TERMINAL", "Fingerprint");
-    add_break(ann, "TEA", "2026-11-02 07:30:00", "2026-11-02 07:45:00");
-    add_clock(ann, "2026-11-02 12:00:00", "OUT", "MANUAL", "Forgot", "mary");
-    add_clock(ann, "2026-11-02 12:00:00", "IN");
-    add_break(ann, "LUNCH", "2026-11-02 12:00:00", std::nullopt);  // between the seconds
-    add_break(ann, "TEA", "2026-11-04 23:50:00", "2026-11-05 00:20:00");
-    add_clock(ann, "2026-11-04 23:59:59", "OUT");
-    add_clock(ann, "2026-11-05 00:00:00", "IN");            // the day after: not listed
-    add_clock(bob, "2026-11-03 08:00:00", "IN");
+    test::seed_clock(ann, "2026-11-01 23:59:59", "IN");            // the day before: not listed
+    test::seed_break(ann, "LUNCH", "2026-11-01 23:30:00", "2026-11-02 00:15:00");  // listed by its start
+    test::seed_clock(ann, "2026-11-02 12:00:01", "OUT");
+    test::seed_clock(ann, "2026-11-02 07:30:00", "IN", "TERMINAL", "Fingerprint");
+    test::seed_break(ann, "TEA", "2026-11-02 07:30:00", "2026-11-02 07:45:00");
+    test::seed_clock(ann, "2026-11-02 12:00:00", "OUT", "MANUAL", "Forgot", "mary");
+    test::seed_clock(ann, "2026-11-02 12:00:00", "IN");
+    test::seed_break(ann, "LUNCH", "2026-11-02 12:00:00", std::nullopt);  // between the seconds
+    test::seed_break(ann, "TEA", "2026-11-04 23:50:00", "2026-11-05 00:20:00");
+    test::seed_clock(ann, "2026-11-04 23:59:59", "OUT");
+    test::seed_clock(ann, "2026-11-05 00:00:00", "IN");            // the day after: not listed
+    test::seed_clock(bob, "2026-11-03 08:00:00", "IN");
 
     RecordsPage page;
     show_period(page, QDate(2026, 11, 2), QDate(2026, 11, 4));
@@ -171,9 +152,9 @@ TEST_F(RecordsPageTest, OnlyShowAndAnotherEmployeeReload)
 {
     const qint64 ann = test::seed_employee("E1", "Ann", "Bee");
     const qint64 bob = test::seed_employee("E2", "Bob", "Cox", "1234", false);  // inactive, listed too
-    add_clock(ann, "2026-11-02 07:30:00", "IN");
-    add_clock(bob, "2026-11-03 08:00:00", "IN");
-    add_clock(bob, "2026-11-03 16:00:00", "OUT");
+    test::seed_clock(ann, "2026-11-02 07:30:00", "IN");
+    test::seed_clock(bob, "2026-11-03 08:00:00", "IN");
+    test::seed_clock(bob, "2026-11-03 16:00:00", "OUT");
     RecordsPage page;
     show_period(page, QDate(2026, 11, 2), QDate(2026, 11, 3));
     ASSERT_EQ(combo(page)->count(), 2);
@@ -193,7 +174,7 @@ TEST_F(RecordsPageTest, ARefreshKeepsTheChosenEmployeeAndTheDatesAndLoadsOnce)
 {
     test::seed_employee("E1", "Ann", "Bee");
     const qint64 bob = test::seed_employee("E2", "Bob", "Cox");
-    add_clock(bob, "2026-11-03 08:00:00", "IN");
+    test::seed_clock(bob, "2026-11-03 08:00:00", "IN");
     RecordsPage page;
     show_period(page, QDate(2026, 11, 2), QDate(2026, 11, 3));
     combo(page)->setCurrentIndex(1);
@@ -212,8 +193,8 @@ TEST_F(RecordsPageTest, ARefreshKeepsTheChosenEmployeeAndTheDatesAndLoadsOnce)
 TEST_F(RecordsPageTest, RemovingAsksWhyAndMarksTheRecordThatStaysListed)
 {
     const qint64 ann = test::seed_employee("E1", "Ann", "Bee");
-    add_clock(ann, "2026-11-02 07:30:00", "IN");
-    add_break(ann, "LUNCH", "2026-11-02 12:00:00", "2026-11-02 12:30:00");
+    test::seed_clock(ann, "2026-11-02 07:30:00", "IN");
+    test::seed_break(ann, "LUNCH", "2026-11-02 12:00:00", "2026-11-02 12:30:00");
     RecordsPage page;
     show_period(page, QDate(2026, 11, 2), QDate(2026, 11, 2));
 
@@ -248,7 +229,7 @@ TEST_F(RecordsPageTest, RemovingAsksWhyAndMarksTheRecordThatStaysListed)
     EXPECT_EQ(test::count_rows("break_events"), 1);
 
     // A refused removal does not reload: what was stored meanwhile is not shown yet.
-    add_clock(ann, "2026-11-02 16:00:00", "OUT");
+    test::seed_clock(ann, "2026-11-02 16:00:00", "OUT");
     EXPECT_EQ(remove(page, 0, "again"), "That record has already been removed.");
     EXPECT_EQ(rows(page).size(), 2u);
 }
