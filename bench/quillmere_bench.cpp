@@ -230,10 +230,14 @@ int main(int argc, char** argv)
                 counts.employees, counts.clock_rows, counts.break_rows, counts.leave_rows);
 
     const std::vector<qm::EmployeeRecord> employees = qm::list_employees(true);
-    const qint64 run_id = qm::create_run(QStringLiteral("MONTHLY"), PERIOD_START, PERIOD_END, PAY_DATE);
-    benchmark::RegisterBenchmark(SUMMARIES.name, summaries, employees)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(SUMMARIES.raw_name, raw_read, employees)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(PAY_RUN.name, pay_run_listing, run_id)->Unit(benchmark::kMillisecond);
+    const qint64 run_id =
+        qm::create_run(QStringLiteral("MONTHLY"), PERIOD_START, PERIOD_END, PAY_DATE);
+    benchmark::RegisterBenchmark(SUMMARIES.name, summaries, employees)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(SUMMARIES.raw_name, raw_read, employees)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(PAY_RUN.name, pay_run_listing, run_id)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(PAY_RUN.raw_name, raw_pay_run_read, run_id)
         ->Unit(benchmark::kMillisecond);
     TimingReporter reporter;

@@ -313,8 +313,8 @@ ListedLine read_snapshot(const QString& text)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        throw DataError(QStringLiteral("A pay line snapshot is no JSON record: %1")
-                            .arg(error.errorString()));
+        throw DataError(
+            QStringLiteral("A pay line snapshot is no JSON record: %1").arg(error.errorString()));
     }
     const QJsonObject object = document.object();
     ListedLine line;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -59,18 +60,21 @@ Decimal stored_amount(const db::Row& row, const char* column)
     try {
         return Decimal::parse(text);
     } catch (const DecimalError&) {
-        throw DataError(QStringLiteral("Pay line %1 holds '%2' as its %3, which is not a number.")
-                            .arg(QString::number(row.integer("line_id")), text,
-                                 QString::fromLatin1(column)));
+        throw DataError(
+            QStringLiteral("Pay line %1 holds '%2' as its %3, which is not a number.")
+                .arg(QString::number(row.integer("line_id")), text, QString::fromLatin1(column)));
     }
 }
 
 // The priced line followed by the line's own columns.
 ListedLine listed(PayLine priced, const db::Row& row)
 {
-    return {std::move(priced),          row.integer("line_id"),
-            row.text("allowance"),      row.text("bonus"),
-            row.text("other_deductions"), row.text("deduction_note")};
+    return {std::move(priced),
+            row.integer("line_id"),
+            row.text("allowance"),
+            row.text("bonus"),
+            row.text("other_deductions"),
+            row.text("deduction_note")};
 }
 
 // A draft's lines, each priced afresh from its employee's current record, hours, leave and
@@ -128,13 +132,15 @@ void sort_by_name(std::vector<ListedLine>& lines)
     const auto name = [](const ListedLine& line) {
         return std::pair(line.employee.last_name.toUcs4(), line.employee.first_name.toUcs4());
     };
-    std::stable_sort(lines.begin(), lines.end(),
-                     [&name](const ListedLine& a, const ListedLine& b) { return name(a) < name(b); });
+    std::stable_sort(lines.begin(), lines.end(), [&name](const ListedLine& a, const ListedLine& b) {
+        return name(a) < name(b);
+    });
 }
 
 std::vector<ListedLine> lines_of(db::Connection& conn, const PayRun& run)
 {
-    std::vector<ListedLine> lines = run.is_draft() ? draft_lines(conn, run) : final_lines(conn, run);
+    std::vector<ListedLine> lines
+        = run.is_draft() ? draft_lines(conn, run) : final_lines(conn, run);
     sort_by_name(lines);
     return lines;
 }
@@ -173,7 +179,8 @@ std::optional<PayRun> get_run(qint64 run_id)
 
 std::optional<PayRun> get_run(db::Connection& conn, qint64 run_id)
 {
-    const std::optional<db::Row> row = conn.query_one("SELECT * FROM pay_runs WHERE id = ?", {run_id});
+    const std::optional<db::Row> row
+        = conn.query_one("SELECT * FROM pay_runs WHERE id = ?", {run_id});
     if (!row) {
         return std::nullopt;
     }
@@ -201,7 +208,8 @@ qint64 create_run(const QString& frequency, QDate start, QDate end, QDate pay_da
     if (conn.query_one("SELECT id FROM pay_runs WHERE frequency = ? AND start_date <= ? "
                        "AND end_date >= ?",
                        {frequency, last, first})) {
-        throw PayrollError(QStringLiteral("There is already a pay run covering some of those dates."));
+        throw PayrollError(
+            QStringLiteral("There is already a pay run covering some of those dates."));
     }
     const std::vector<db::Row> due = conn.query(
         "SELECT id FROM employees WHERE is_active = 1 AND pay_frequency = ? "
@@ -212,9 +220,10 @@ qint64 create_run(const QString& frequency, QDate start, QDate end, QDate pay_da
         throw PayrollError(QStringLiteral("No active employees are paid on that frequency."));
     }
 
-    conn.execute("INSERT INTO pay_runs (frequency, start_date, end_date, pay_date, created_by) "
-                 "VALUES (?, ?, ?, ?, ?)",
-                 {frequency, first, last, iso_text(pay_date), actor});
+    conn.execute(
+        "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date, created_by) "
+        "VALUES (?, ?, ?, ?, ?)",
+        {frequency, first, last, iso_text(pay_date), actor});
     const qint64 run_id = conn.last_insert_id();
     db::Statement add_line(conn, "INSERT INTO pay_lines (run_id, employee_id) VALUES (?, ?)");
     for (const db::Row& employee : due) {
@@ -246,9 +255,10 @@ void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
                  const QString& other_deductions, const QString& note,
                  const std::optional<QString>& actor)
 {
-    const std::array<Decimal, 3> amounts = {typed_amount(allowance), typed_amount(bonus),
-                                            typed_amount(other_deductions)};
-    if (std::any_of(amounts.begin(), amounts.end(), [](const Decimal& amount) { return amount < 0; })) {
+    const std::array<Decimal, 3> amounts
+        = {typed_amount(allowance), typed_amount(bonus), typed_amount(other_deductions)};
+    if (std::any_of(amounts.begin(), amounts.end(),
+                    [](const Decimal& amount) { return amount < 0; })) {
         throw PayrollError(QStringLiteral("Amounts can't be negative."));
     }
     const QString stripped_note = note.trimmed();
@@ -266,9 +276,10 @@ void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
     if (!run || run->text("status") != u"DRAFT") {
         throw PayrollError(QStringLiteral("A finalised pay run can't be changed."));
     }
-    conn.execute("UPDATE pay_lines SET allowance = ?, bonus = ?, other_deductions = ?, "
-                 "deduction_note = ? WHERE id = ?",
-                 {amounts[0].text(), amounts[1].text(), amounts[2].text(), stripped_note, line_id});
+    conn.execute(
+        "UPDATE pay_lines SET allowance = ?, bonus = ?, other_deductions = ?, "
+        "deduction_note = ? WHERE id = ?",
+        {amounts[0].text(), amounts[1].text(), amounts[2].text(), stripped_note, line_id});
     db::log_action(conn, actor && !actor->isEmpty() ? actor : current_username(),
                    QStringLiteral("Pay line adjusted"),
                    QStringLiteral("Line ") + QString::number(line_id));
@@ -299,8 +310,8 @@ void finalise_run(qint64 run_id, const std::optional<QString>& actor)
     const std::vector<ListedLine> lines = run ? lines_of(conn, *run) : std::vector<ListedLine>();
     if (std::any_of(lines.begin(), lines.end(),
                     [](const ListedLine& line) { return Decimal::parse(line.net) < 0; })) {
-        throw PayrollError(
-            QStringLiteral("An employee's deductions are more than their pay. Please fix that first."));
+        throw PayrollError(QStringLiteral(
+            "An employee's deductions are more than their pay. Please fix that first."));
     }
     if (!run || !run->is_draft()) {
         throw PayrollError(QStringLiteral("That pay run has already been finalised."));
@@ -311,9 +322,10 @@ void finalise_run(qint64 run_id, const std::optional<QString>& actor)
         freeze.step();
         freeze.reset();
     }
-    conn.execute("UPDATE pay_runs SET status = 'FINAL', finalised_by = ?, finalised_at = ? "
-                 "WHERE id = ?",
-                 {actor, stamp_text(local_now()), run_id});
+    conn.execute(
+        "UPDATE pay_runs SET status = 'FINAL', finalised_by = ?, finalised_at = ? "
+        "WHERE id = ?",
+        {actor, stamp_text(local_now()), run_id});
     db::log_action(conn, actor, QStringLiteral("Pay run finalised"),
                    QStringLiteral("Run %1, %2 employee(s)")
                        .arg(QString::number(run_id), QString::number(lines.size())));

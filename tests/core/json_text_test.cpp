@@ -72,8 +72,9 @@ TEST(JsonText, FractionsAreShortestRoundTripTextsWithAPoint)
 
 TEST(JsonText, MembersKeepTheirOrderWithOneBlankAfterEachSeparator)
 {
+    const QString pair = json::array({json::string(u"x"), json::null()});
     EXPECT_EQ(json::object({{QStringLiteral("zeta"), json::whole(-3)},
-                            {QStringLiteral("alpha"), json::array({json::string(u"x"), json::null()})},
+                            {QStringLiteral("alpha"), pair},
                             {QStringLiteral("mid"), json::object({})},
                             {QStringLiteral("list"), json::array({})}}),
               QStringLiteral(R"({"zeta": -3, "alpha": ["x", null], "mid": {}, "list": []})"));

@@ -25,7 +25,8 @@ ListedLine zoe_line()
     line.earnings = {{"Ordinary hours", "162.00 h", "50.00", "8100.00"},
                      {"Overtime x1.5", "10.00 h", "75.00", "750.00"},
                      {"Allowance", "", "", "100.00"}};
-    line.deductions = {{"PAYE", "540.25"}, {"UIF", "89.50"}, {QStringLiteral("Uniform \"XL\""), "50.00"}};
+    line.deductions = {
+        {"PAYE", "540.25"}, {"UIF", "89.50"}, {QStringLiteral("Uniform \"XL\""), "50.00"}};
     line.gross = "8950.00";
     line.total_deductions = "679.75";
     line.net = "8270.25";
@@ -51,16 +52,18 @@ TEST(PaySnapshot, WritesTheLineInItsOwnFieldOrder)
     EXPECT_EQ(snapshot_text(zoe_line()),
               QStringLiteral(
                   R"({"employee": {"id": 12, "employee_no": "E012", "first_name": "Zo\u00eb", )"
-                  R"("last_name": "Ndlovu-M\u00fcller", "job_title": "Picker", "department": "Stores", )"
+                  R"("last_name": "Ndlovu-M\u00fcller", "job_title": "Picker", )"
+                  R"("department": "Stores", )"
                   R"("id_number": "8606155009087", "tax_number": "", "pay_type": "HOURLY", )"
                   R"("start_date": "2020-01-06"}, )"
-                  R"("period": {"start": "2026-04-01", "end": "2026-04-30", "pay_date": "2026-04-24", )"
-                  R"("frequency": "MONTHLY"}, )"
+                  R"("period": {"start": "2026-04-01", "end": "2026-04-30", )"
+                  R"("pay_date": "2026-04-24", "frequency": "MONTHLY"}, )"
                   R"("hours": {"ordinary": "162.00", "overtime": "10.00", "sunday": "0.00", )"
                   R"("holiday": "0.00"}, )"
                   R"("hourly_rate": "50.00", "overtime_rate": "75.00", )"
-                  R"("earnings": [{"label": "Ordinary hours", "quantity": "162.00 h", "rate": "50.00", )"
-                  R"("amount": "8100.00"}, {"label": "Overtime x1.5", "quantity": "10.00 h", )"
+                  R"("earnings": [{"label": "Ordinary hours", "quantity": "162.00 h", )"
+                  R"("rate": "50.00", "amount": "8100.00"}, )"
+                  R"({"label": "Overtime x1.5", "quantity": "10.00 h", )"
                   R"("rate": "75.00", "amount": "750.00"}, {"label": "Allowance", "quantity": "", )"
                   R"("rate": "", "amount": "100.00"}], )"
                   R"("deductions": [{"label": "PAYE", "amount": "540.25"}, {"label": "UIF", )"
@@ -71,7 +74,8 @@ TEST(PaySnapshot, WritesTheLineInItsOwnFieldOrder)
                   R"("leave_taken": {"ANNUAL": 1.0, "SICK": 0.67, "FAMILY": 0.0, "UNPAID": 0.0}, )"
                   R"("leave_balance": {"ANNUAL": 12.5, "SICK": -2.25, "FAMILY": 3.0}, )"
                   R"("warnings": ["No tax number"], "line_id": 31, "allowance": "100.00", )"
-                  R"("bonus": "0", "other_deductions": "50.00", "deduction_note": "Uniform \"XL\""})"));
+                  R"("bonus": "0", "other_deductions": "50.00", )"
+                  R"("deduction_note": "Uniform \"XL\""})"));
 }
 
 TEST(PaySnapshot, ReadsBackAsTheSameLine)
@@ -89,7 +93,8 @@ TEST(PaySnapshot, ReadsBackAsTheSameLine)
 
     for (const ListedLine& line : {with_balances, without}) {
         const QString text = snapshot_text(line);
-        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x7f; }));
+        EXPECT_TRUE(
+            std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x7f; }));
         EXPECT_EQ(read_snapshot(text), line) << text.toStdString();
     }
     EXPECT_TRUE(snapshot_text(without).contains(u"\"leave_balance\": null, \"warnings\": [], "));
@@ -98,10 +103,15 @@ TEST(PaySnapshot, ReadsBackAsTheSameLine)
 TEST(PaySnapshot, TextThatIsNoSnapshotIsADataError)
 {
     const QString whole = snapshot_text(zoe_line());
-    for (const QString& text : {QString(), QStringLiteral("[]"), QStringLiteral("{\"employee\": 1}"),
-                                QString(whole).replace(QStringLiteral("\"net\": \"8270.25\""), QStringLiteral("\"net\": 8270.25")),
-                                QString(whole).replace(QStringLiteral("\"line_id\": 31"), QStringLiteral("\"line_id\": 3.5")),
-                                QString(whole).replace(QStringLiteral("\"SICK\": 0.67"), QStringLiteral("\"SICK\": \"0.67\""))}) {
+    const auto spoilt = [&whole](const char* part, const char* instead) {
+        return QString(whole).replace(QString::fromLatin1(part), QString::fromLatin1(instead));
+    };
+    for (const QString& text : {QString(), QStringLiteral("[]"),
+                                QStringLiteral(R"({"employee": 1})"),
+                                spoilt(R"("net": "8270.25")", R"("net": 8270.25)"),
+                                spoilt(R"("line_id": 31)", R"("line_id": 3.5)"),
+                                spoilt(R"("SICK": 0.67)", R"("SICK": "0.67")"),
+                                spoilt(R"("leave_balance": {)", R"("leave_balanc": {)")}) {
         EXPECT_THROW(read_snapshot(text), DataError) << text.toStdString();
     }
 }

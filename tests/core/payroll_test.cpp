@@ -84,9 +84,10 @@ protected:
     {
         db::Connection conn = db::get_connection();
         QStringList lines;
-        for (const db::Row& row : conn.query(
-                 "SELECT username, action, detail FROM audit_log WHERE action IN ('Pay run created', "
-                 "'Pay line adjusted', 'Draft pay run deleted', 'Pay run finalised') ORDER BY id")) {
+        for (const db::Row& row :
+             conn.query("SELECT username, action, detail FROM audit_log WHERE action IN "
+                        "('Pay run created', 'Pay line adjusted', 'Draft pay run deleted', "
+                        "'Pay run finalised') ORDER BY id")) {
             lines << row.optional_text("username").value_or("<nobody>") + " | " + row.text("action")
                          + " | " + row.text("detail");
         }
@@ -163,8 +164,9 @@ TEST_F(PayrollTest, DraftFollowsTheRecordsUntilFinalisedAndThenStaysFrozen)
                     .hasMatch());
     {
         db::Connection conn = db::get_connection();
-        const QString snapshot =
-            conn.query_one("SELECT snapshot FROM pay_lines WHERE id = ?", {line_id})->text("snapshot");
+        const QString snapshot = conn.query_one("SELECT snapshot FROM pay_lines WHERE id = ?",
+                                                {line_id})
+                                     ->text("snapshot");
         EXPECT_EQ(snapshot, snapshot_text(lines[0]));
         EXPECT_TRUE(snapshot.contains(u"\"first_name\": \"Zo\\u00eb\""));
     }
@@ -232,7 +234,8 @@ TEST_F(PayrollTest, RunsOfOneFrequencyMayNotShareADay)
             const std::string refusal = refusal_of<PayrollError>([&] {
                 made = create_run(c.frequency, day(c.start), day(c.end), day("2026-03-25"));
             });
-            EXPECT_EQ(refusal, c.clashes ? "There is already a pay run covering some of those dates."
+            EXPECT_EQ(refusal, c.clashes ? "There is already a pay run covering some of those "
+                                           "dates."
                                          : "<accepted>")
                 << c.frequency << ' ' << c.start << " to " << c.end << (final ? " (final)" : "");
             if (made) {
@@ -324,39 +327,54 @@ TEST_F(PayrollTest, AdjustmentsAreCheckedThenStoredInCents)
 {
     hire();
     const qint64 line_id = run_lines(april_run())[0].line_id;
+    const auto adjust = [&](const char* allowance, const char* bonus, const char* other,
+                            const char* note) {
+        return refusal_of<PayrollError>(
+            [&] { adjust_line(line_id, allowance, bonus, other, note, "clerk"); });
+    };
     const struct {
         const char* allowance;
         const char* bonus;
         const char* other;
         const char* note;
-        std::string refusal;
-        QStringList stored;  // after the call
-    } cases[] = {
-        {"", "", "", "", "<accepted>", {"0.00", "0.00", "0.00", "", "no snapshot"}},
-        {"1e2", "0.005", "0", "  kept anyway \t", "<accepted>",
+        QStringList stored;  // the amounts, the note, whether there is a snapshot
+    } accepted[] = {
+        {"", "", "", "", {"0.00", "0.00", "0.00", "", "no snapshot"}},
+        {"1e2", "0.005", "0", "  kept anyway \t",
          {"100.00", "0.01", "0.00", "kept anyway", "no snapshot"}},
-        {"-0.004", " 12.5 ", "0.004", "", "<accepted>", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"   ", "", "", "", "Amounts must be numbers.", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"many", "", "", "", "Amounts must be numbers.", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"", "1,000", "", "", "Amounts must be numbers.", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"", "", "R100", "x", "Amounts must be numbers.", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"NaN", "", "", "", "Amounts must be numbers.", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"", "Infinity", "", "", "Amounts must be numbers.", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"-5", "five", "", "", "Amounts must be numbers.", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"-0.01", "", "", "", "Amounts can't be negative.", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"", "", "-3", "Loan", "Amounts can't be negative.", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"", "", "50", "  ", "Please say what the other deduction is for. It shows on the payslip.",
-         {"-0.00", "12.50", "0.00", "", "no snapshot"}},
-        {"", "", "50", "Loan", "<accepted>", {"0.00", "0.00", "50.00", "Loan", "no snapshot"}},
+        {"", "", "50", "Loan", {"0.00", "0.00", "50.00", "Loan", "no snapshot"}},
+        // A negative amount that rounds to zero passes, and so do other deductions that round
+        // to zero without a note.
+        {"-0.004", " 12.5 ", "0.004", "", {"-0.00", "12.50", "0.00", "", "no snapshot"}},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(refusal_of<PayrollError>([&] {
-                      adjust_line(line_id, c.allowance, c.bonus, c.other, c.note, "clerk");
-                  }),
-                  c.refusal)
-            << c.allowance << '|' << c.bonus << '|' << c.other << '|' << c.note;
-        EXPECT_EQ(stored(line_id), c.stored) << c.allowance << '|' << c.bonus << '|' << c.other;
+    for (const auto& c : accepted) {
+        EXPECT_EQ(adjust(c.allowance, c.bonus, c.other, c.note), "<accepted>") << c.allowance;
+        EXPECT_EQ(stored(line_id), c.stored) << c.allowance;
     }
+
+    const char* numbers = "Amounts must be numbers.";
+    const char* negative = "Amounts can't be negative.";
+    const char* note = "Please say what the other deduction is for. It shows on the payslip.";
+    const struct {
+        const char* allowance;
+        const char* bonus;
+        const char* other;
+        const char* note;
+        const char* refusal;
+    } refused[] = {
+        {"   ", "", "", "", numbers},          {"many", "", "", "", numbers},
+        {"", "1,000", "", "", numbers},        {"", "", "R100", "x", numbers},
+        {"NaN", "", "", "", numbers},          {"", "Infinity", "", "", numbers},
+        {"-5", "five", "", "", numbers},       {"-0.01", "", "", "", negative},
+        {"", "", "-3", "Loan", negative},      {"", "", "50", "  ", note},
+        {"", "", "50", "", note},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(adjust(c.allowance, c.bonus, c.other, c.note), c.refusal)
+            << c.allowance << '|' << c.bonus << '|' << c.other << '|' << c.note;
+    }
+    // Each refusal left the last adjustment as it was.
+    EXPECT_EQ(stored(line_id), accepted[std::size(accepted) - 1].stored);
 }
 
 TEST_F(PayrollTest, FinalRunsAndIdsThatNameNothingAreRefused)
@@ -423,7 +441,8 @@ TEST_F(PayrollTest, RunsAreListedLatestPeriodFirstThenLatestCreated)
     const qint64 march = create_run("MONTHLY", day("2026-03-01"), day("2026-03-31"), APRIL_PAY);
     const qint64 april = april_run("clerk");
     const qint64 week = create_run("WEEKLY", APRIL_START, day("2026-04-07"), APRIL_PAY);
-    const qint64 earlier_week = create_run("WEEKLY", day("2026-03-25"), day("2026-03-31"), APRIL_PAY);
+    const qint64 earlier_week =
+        create_run("WEEKLY", day("2026-03-25"), day("2026-03-31"), APRIL_PAY);
 
     const std::vector<PayRun> runs = list_runs();
     std::vector<qint64> ids;
