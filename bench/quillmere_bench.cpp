@@ -1,12 +1,14 @@
-// How long the worked-hours summaries of a month take for a whole staff, against the floor
-// of reading the same clock and break rows straight from SQLite. Runs on a fresh database
-// in a temporary data folder; prints both times and their ratio, and ends with status 1
-// when the summaries take more than RATIO_LIMIT times the raw read.
+// How long the worked-hours summaries of a month take for a whole staff, and how long the
+// listing of a draft pay run of that staff takes, each against the floor of reading the same
+// rows straight from SQLite. Runs on a fresh database in a temporary data folder; prints the
+// times and their ratios, and ends with status 1 when either takes more than its limit times
+// its raw read.
 
 #include "month_of_punches.h"
 
 #include "core/employees.h"
 #include "core/local_time.h"
+#include "core/payroll.h"
 #include "core/settings.h"
 #include "core/timesheet.h"
 #include "db/database.h"
@@ -25,12 +27,21 @@
 namespace {
 
 constexpr int EMPLOYEES = 500;
-constexpr double RATIO_LIMIT = 5.0;
-const char SUMMARY_NAME[] = "employee_summary/500 employees/month";
-const char RAW_NAME[] = "raw_sqlite_read/same rows/one connection";
+
+// A timed operation, the raw read it is held against, and how many times that it may take.
+struct Comparison {
+    const char* name;
+    const char* raw_name;
+    double limit;
+};
+constexpr Comparison SUMMARIES = {"employee_summary/500 employees/month",
+                                  "raw_sqlite_read/same rows/one connection", 5.0};
+constexpr Comparison PAY_RUN = {"run_lines/draft of 500 employees/month",
+                                "raw_sqlite_read/pay run rows/one connection", 4.0};
 
 const QDate PERIOD_START(2026, 11, 1);
 const QDate PERIOD_END(2026, 11, 30);
+const QDate PAY_DATE(2026, 11, 25);
 const QDateTime NOW = qm::wall_time(QDate(2026, 12, 16), QTime(12, 0));
 
 struct StatementDeleter {
@@ -48,6 +59,22 @@ RawStatement prepare(qm::db::Connection& conn, const char* sql)
     return RawStatement(statement);
 }
 
+// Touches every column of the statement's current row, and gives the bytes read.
+std::size_t touch_row(sqlite3_stmt* statement)
+{
+    std::size_t bytes = 0;
+    const int columns = sqlite3_column_count(statement);
+    for (int column = 0; column < columns; ++column) {
+        if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+            bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        } else {
+            bytes += static_cast<std::size_t>(sqlite3_column_int64(statement, column) & 1);
+        }
+    }
+    return bytes;
+}
+
 // Steps through the employee's rows of the window, touching every column, and gives the
 // bytes read.
 std::size_t read_rows(sqlite3_stmt* statement, qint64 employee_id, const std::string& from,
@@ -58,16 +85,8 @@ std::size_t read_rows(sqlite3_stmt* statement, qint64 employee_id, const std::st
     sqlite3_bind_text(statement, 2, from.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_text(statement, 3, before.c_str(), -1, SQLITE_STATIC);
     std::size_t bytes = 0;
-    const int columns = sqlite3_column_count(statement);
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < columns; ++column) {
-            if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-            } else {
-                bytes += static_cast<std::size_t>(sqlite3_column_int64(statement, column) & 1);
-            }
-        }
+        bytes += touch_row(statement);
     }
     return bytes;
 }
@@ -104,6 +123,59 @@ void raw_read(benchmark::State& state, const std::vector<qm::EmployeeRecord>& em
         for (const qm::EmployeeRecord& employee : employees) {
             bytes += read_rows(events.get(), employee.id, from, before);
             bytes += read_rows(breaks.get(), employee.id, from, before);
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void pay_run_listing(benchmark::State& state, qint64 run_id)
+{
+    for (auto _ : state) {
+        qint64 lines = 0;
+        for (const qm::ListedLine& line : qm::run_lines(run_id)) {
+            lines += line.earnings.size() + line.warnings.size();
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+// The floor of a listing: the run's lines with their employees, then each employee's clock and
+// break rows of the summary's window and every leave record begun by the period's end (the
+// balances count leave from the start date), the rows that the listing reads, prepared once
+// on one connection.
+void raw_pay_run_read(benchmark::State& state, qint64 run_id)
+{
+    const QDate first = PERIOD_START.addDays(1 - PERIOD_START.dayOfWeek());
+    const std::string from = qm::iso_text(first.addDays(-2)).toStdString();
+    const std::string before = qm::iso_text(PERIOD_END.addDays(3)).toStdString();
+    const std::string ever;
+    qm::db::Connection conn = qm::db::get_connection();
+    const RawStatement lines =
+        prepare(conn, "SELECT pay_lines.id AS line_id, allowance, bonus, other_deductions, "
+                      "deduction_note, employees.* FROM pay_lines JOIN employees "
+                      "ON employees.id = pay_lines.employee_id WHERE pay_lines.run_id = ?");
+    const RawStatement events =
+        prepare(conn, "SELECT * FROM clock_events WHERE employee_id = ? AND event_time >= ? "
+                      "AND event_time < ? AND voided = 0 ORDER BY event_time, id");
+    const RawStatement breaks =
+        prepare(conn, "SELECT * FROM break_events WHERE employee_id = ? AND start_time >= ? "
+                      "AND start_time < ? AND voided = 0 ORDER BY start_time, id");
+    const RawStatement leave =
+        prepare(conn, "SELECT * FROM leave_records WHERE employee_id = ? AND end_date >= ? "
+                      "AND start_date < ? AND voided = 0 ORDER BY start_date");
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        std::vector<qint64> employees;
+        sqlite3_reset(lines.get());
+        sqlite3_bind_int64(lines.get(), 1, run_id);
+        while (sqlite3_step(lines.get()) == SQLITE_ROW) {
+            bytes += touch_row(lines.get());
+            employees.push_back(sqlite3_column_int64(lines.get(), 5));  // employees.id
+        }
+        for (const qint64 employee_id : employees) {
+            bytes += read_rows(events.get(), employee_id, from, before);
+            bytes += read_rows(breaks.get(), employee_id, from, before);
+            bytes += read_rows(leave.get(), employee_id, ever, before);
         }
         benchmark::DoNotOptimize(bytes);
     }
@@ -158,21 +230,33 @@ int main(int argc, char** argv)
                 counts.employees, counts.clock_rows, counts.break_rows, counts.leave_rows);
 
     const std::vector<qm::EmployeeRecord> employees = qm::list_employees(true);
-    benchmark::RegisterBenchmark(SUMMARY_NAME, summaries, employees)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(RAW_NAME, raw_read, employees)->Unit(benchmark::kMillisecond);
+    const qint64 run_id =
+        qm::create_run(QStringLiteral("MONTHLY"), PERIOD_START, PERIOD_END, PAY_DATE);
+    benchmark::RegisterBenchmark(SUMMARIES.name, summaries, employees)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(SUMMARIES.raw_name, raw_read, employees)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(PAY_RUN.name, pay_run_listing, run_id)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(PAY_RUN.raw_name, raw_pay_run_read, run_id)
+        ->Unit(benchmark::kMillisecond);
     TimingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const std::optional<double> summary = reporter.fastest(SUMMARY_NAME);
-    const std::optional<double> raw = reporter.fastest(RAW_NAME);
-    if (!summary || !raw) {
-        return 0;  // a filter left one of them out: nothing to compare
+    bool within = true;
+    for (const Comparison& comparison : {SUMMARIES, PAY_RUN}) {
+        const std::optional<double> timed = reporter.fastest(comparison.name);
+        const std::optional<double> raw = reporter.fastest(comparison.raw_name);
+        if (!timed || !raw) {
+            continue;  // a filter left one of them out: nothing to compare
+        }
+        const double ratio = *timed / *raw;
+        within = within && ratio <= comparison.limit;
+        std::printf("\n%s: %.2f ms\n", comparison.name, *timed * 1000);
+        std::printf("%s: %.2f ms\n", comparison.raw_name, *raw * 1000);
+        std::printf("ratio: %.2fx (limit %.0fx) %s\n", ratio, comparison.limit,
+                    ratio <= comparison.limit ? "within the limit" : "OVER THE LIMIT");
     }
-    const double ratio = *summary / *raw;
-    std::printf("\nemployee_summary for %d employees: %.2f ms\n", EMPLOYEES, *summary * 1000);
-    std::printf("raw read of the same rows:        %.2f ms\n", *raw * 1000);
-    std::printf("ratio: %.2fx (limit %.0fx) %s\n", ratio, RATIO_LIMIT,
-                ratio <= RATIO_LIMIT ? "within the limit" : "OVER THE LIMIT");
-    return ratio <= RATIO_LIMIT ? 0 : 1;
+    return within ? 0 : 1;
 }

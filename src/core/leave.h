@@ -125,5 +125,7 @@ LeaveDays days_in_period(db::Connection& conn, const EmployeeRecord& employee, Q
 // readable start date on or before that day.
 std::optional<LeaveBalances> balances(const EmployeeRecord& employee,
                                       std::optional<QDate> as_of = std::nullopt);
+std::optional<LeaveBalances> balances(db::Connection& conn, const EmployeeRecord& employee,
+                                      QDate as_of);
 
 }  // namespace qm

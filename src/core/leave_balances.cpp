@@ -92,7 +92,14 @@ LeaveDays days_in_period(db::Connection& conn, const EmployeeRecord& employee, Q
 
 std::optional<LeaveBalances> balances(const EmployeeRecord& employee, std::optional<QDate> as_of)
 {
-    const QDate day = as_of.value_or(local_today());
+    db::Connection conn = db::get_connection();
+    const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
+    return balances(conn, employee, as_of.value_or(local_today()));
+}
+
+std::optional<LeaveBalances> balances(db::Connection& conn, const EmployeeRecord& employee,
+                                      QDate day)
+{
     const std::optional<QDate> started = read_iso_date(employee.start_date);
     if (!started || *started > day) {
         return std::nullopt;
@@ -101,7 +108,6 @@ std::optional<LeaveBalances> balances(const EmployeeRecord& employee, std::optio
     const std::optional<QDate> balance_date = read_iso_date(employee.leave_balance_date);
     const QDate from_date = balance_date.value_or(*started);
     const int served = whole_months(*started, day);
-    db::Connection conn = db::get_connection();
 
     const qint64 accrual_days = std::max<qint64>(from_date.daysTo(day), 0);
     const double annual =

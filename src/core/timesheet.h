@@ -8,6 +8,8 @@
 #include "core/clock_records.h"
 #include "core/employees.h"
 #include "core/leave.h"
+#include "core/text_map.h"
+#include "db/sqlite.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -87,5 +89,18 @@ QString decimal_hours(qint64 minutes);
 // A stored hours setting that is not a number is a DataError.
 Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
                          const std::optional<QDateTime>& now = std::nullopt);
+
+// The same on the caller's connection, inside the caller's transaction, under the settings
+// the caller read (get_all), for an operation that reads more besides.
+Summary employee_summary(db::Connection& conn, const TextMap& settings,
+                         const EmployeeRecord& employee, QDate start, QDate end,
+                         const QDateTime& now);
+
+// The summary of each of the employees, in their order, over the same period: all read on
+// one connection in one read transaction under one reading of the settings, so that a page
+// showing every employee's hours gets them from the same moment of the database.
+std::vector<Summary> employee_summaries(const std::vector<EmployeeRecord>& employees, QDate start,
+                                        QDate end,
+                                        const std::optional<QDateTime>& now = std::nullopt);
 
 }  // namespace qm

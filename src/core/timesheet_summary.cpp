@@ -178,12 +178,34 @@ std::vector<Problem> problems_in_period(std::vector<Problem> problems, QDate sta
 Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
                          const std::optional<QDateTime>& now)
 {
-    const QDateTime moment = as_wall_time(now.value_or(local_now()));
     // One business operation, one connection: the settings, the records and the leave are
     // read on it in one read transaction, so they all come from the same moment.
     db::Connection conn = db::get_connection();
     const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
-    const HoursRules rules = read_rules(get_all(conn));
+    return employee_summary(conn, get_all(conn), employee, start, end, now.value_or(local_now()));
+}
+
+std::vector<Summary> employee_summaries(const std::vector<EmployeeRecord>& employees, QDate start,
+                                        QDate end, const std::optional<QDateTime>& now)
+{
+    const QDateTime moment = now.value_or(local_now());
+    db::Connection conn = db::get_connection();
+    const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
+    const TextMap settings = get_all(conn);
+    std::vector<Summary> summaries;
+    summaries.reserve(employees.size());
+    for (const EmployeeRecord& employee : employees) {
+        summaries.push_back(employee_summary(conn, settings, employee, start, end, moment));
+    }
+    return summaries;
+}
+
+Summary employee_summary(db::Connection& conn, const TextMap& settings,
+                         const EmployeeRecord& employee, QDate start, QDate end,
+                         const QDateTime& when)
+{
+    const QDateTime now = as_wall_time(when);
+    const HoursRules rules = read_rules(settings);
     // Weeks run Monday to Sunday: the days of the period's first week before `start` count
     // towards its weekly limit.
     const QDate first = week_of(start);
@@ -192,10 +214,10 @@ Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
 
     Pairing pairing =
         pair_events(list_events(conn, employee.id, window_start, window_end, false),
-                    rules.max_shift_msecs, moment);
+                    rules.max_shift_msecs, now);
     std::vector<Problem> problems = std::move(pairing.problems);
     const std::vector<KeptBreak> breaks =
-        kept_breaks(list_breaks(conn, employee.id, window_start, window_end, false), rules, moment,
+        kept_breaks(list_breaks(conn, employee.id, window_start, window_end, false), rules, now,
                     problems);
 
     Summary summary;

@@ -26,9 +26,10 @@ QStringList problem_lines(const QDateTime& now)
     const QDate end = now.date();
     const QDate start = end.addDays(-PROBLEM_DAYS);
     QStringList lines;
-    for (const EmployeeRecord& employee : list_employees(true)) {
-        for (const Problem& problem : employee_summary(employee, start, end, now).exceptions) {
-            lines << problem_line(problem.date, employee.first_name, employee.last_name, problem.text);
+    for (const Summary& summary : employee_summaries(list_employees(true), start, end, now)) {
+        for (const Problem& problem : summary.exceptions) {
+            lines << problem_line(problem.date, summary.employee.first_name,
+                                  summary.employee.last_name, problem.text);
         }
     }
     return lines;

@@ -445,6 +445,30 @@ TEST_F(TimesheetTest, AShiftExactlyAsLongAsTheLongestShiftCounts)
     }
 }
 
+TEST_F(TimesheetTest, SummariesOfManyEmployeesAreEachTheirOwnSummary)
+{
+    test::seed_employee(QStringLiteral("E2"), QStringLiteral("Bob"), QStringLiteral("Cole"));
+    const EmployeeRecord bob = list_employees().back();
+    shift(at(0, 8, 0), at(0, 17, 0));
+    clock(at(1, 8, 0), "IN");
+    add_manual_event(bob.id, at(2, 22, 0), QStringLiteral("IN"), QStringLiteral("Test"), std::nullopt);
+    add_manual_event(bob.id, at(3, 6, 0), QStringLiteral("OUT"), QStringLiteral("Test"), std::nullopt);
+
+    const std::vector<Summary> both =
+        employee_summaries({bob, ann}, at(0, 0, 0).date(), at(6, 0, 0).date(), at(14, 12, 0));
+    ASSERT_EQ(both.size(), 2u);
+    for (const auto& [summary, employee] : {std::pair(both[0], bob), std::pair(both[1], ann)}) {
+        const Summary alone = employee_summary(employee, at(0, 0, 0).date(), at(6, 0, 0).date(),
+                                               at(14, 12, 0));
+        EXPECT_EQ(summary.employee.id, employee.id);
+        EXPECT_EQ(days_text(summary), days_text(alone));
+        EXPECT_EQ(summary.exceptions, alone.exceptions);
+        EXPECT_EQ(summary.total(), alone.total());
+    }
+    EXPECT_EQ(both[0].total(), 480);
+    EXPECT_EQ(both[1].exceptions.size(), 1u);
+}
+
 TEST_F(TimesheetTest, UnreadableHoursSettingIsADataError)
 {
     for (const char* key : {"weekly_ordinary_hours", "daily_ordinary_hours", "max_shift_hours",

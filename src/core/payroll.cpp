@@ -1,0 +1,335 @@
+#include "core/payroll.h"
+
+#include "core/access.h"
+#include "core/employees.h"
+#include "core/errors.h"
+#include "core/leave.h"
+#include "core/local_time.h"
+#include "core/money.h"
+#include "core/pay_snapshot.h"
+#include "core/settings.h"
+#include "core/tax.h"
+#include "core/timesheet.h"
+#include "db/database.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace qm {
+namespace {
+
+PayRun run_from_row(const db::Row& row)
+{
+    return {row.integer("id"),
+            row.text("frequency"),
+            row.text("start_date"),
+            row.text("end_date"),
+            row.text("pay_date"),
+            row.text("status"),
+            row.optional_text("created_by"),
+            row.text("created_at"),
+            row.optional_text("finalised_by"),
+            row.optional_text("finalised_at")};
+}
+
+QDate run_day(const PayRun& run, const QString& text)
+{
+    const std::optional<QDate> day = read_iso_date(text);
+    if (!day) {
+        throw DataError(QStringLiteral("Pay run %1 has the date '%2', which does not read.")
+                            .arg(QString::number(run.id), text));
+    }
+    return *day;
+}
+
+PayFrequency run_frequency(const PayRun& run)
+{
+    const std::optional<PayFrequency> frequency = read_frequency(run.frequency);
+    if (!frequency) {
+        throw DataError(QStringLiteral("Pay run %1 has the frequency '%2', which is not one.")
+                            .arg(QString::number(run.id), run.frequency));
+    }
+    return *frequency;
+}
+
+// A stored adjustment: "0" until the line is adjusted, money text after that.
+Decimal stored_amount(const db::Row& row, const char* column)
+{
+    const QString text = row.text(column);
+    try {
+        return Decimal::parse(text);
+    } catch (const DecimalError&) {
+        throw DataError(
+            QStringLiteral("Pay line %1 holds '%2' as its %3, which is not a number.")
+                .arg(QString::number(row.integer("line_id")), text, QString::fromLatin1(column)));
+    }
+}
+
+// The priced line followed by the line's own columns.
+ListedLine listed(PayLine priced, const db::Row& row)
+{
+    return {std::move(priced),
+            row.integer("line_id"),
+            row.text("allowance"),
+            row.text("bonus"),
+            row.text("other_deductions"),
+            row.text("deduction_note")};
+}
+
+// A draft's lines, each priced afresh from its employee's current record, hours, leave and
+// balances under the current settings, all read on the caller's connection.
+std::vector<ListedLine> draft_lines(db::Connection& conn, const PayRun& run)
+{
+    const TextMap settings = get_all(conn);
+    const PayRules rules = pay_rules(settings);
+    const QDate start = run_day(run, run.start_date);
+    const QDate end = run_day(run, run.end_date);
+    const QDate pay_date = run_day(run, run.pay_date);
+    const PayFrequency frequency = run_frequency(run);
+    const QDateTime now = local_now();
+    const QDate today = now.date();
+
+    std::vector<ListedLine> lines;
+    for (const db::Row& row : conn.query(
+             "SELECT pay_lines.id AS line_id, allowance, bonus, other_deductions, deduction_note, "
+             "employees.* FROM pay_lines JOIN employees ON employees.id = pay_lines.employee_id "
+             "WHERE pay_lines.run_id = ?",
+             {run.id})) {
+        PayInputs in;
+        in.employee = employee_from_row(row);
+        in.start = start;
+        in.end = end;
+        in.pay_date = pay_date;
+        in.frequency = frequency;
+        in.summary = employee_summary(conn, settings, in.employee, start, end, now);
+        in.balances = balances(conn, in.employee, end);
+        in.rules = rules;
+        in.adjustments = {stored_amount(row, "allowance"), stored_amount(row, "bonus"),
+                          stored_amount(row, "other_deductions"), row.text("deduction_note")};
+        in.today = today;
+        lines.push_back(listed(calculate_line(in), row));
+    }
+    return lines;
+}
+
+// A final run's lines as their snapshots froze them.
+std::vector<ListedLine> final_lines(db::Connection& conn, const PayRun& run)
+{
+    std::vector<ListedLine> lines;
+    for (const db::Row& row :
+         conn.query("SELECT id, snapshot FROM pay_lines WHERE run_id = ?", {run.id})) {
+        ListedLine line = read_snapshot(row.text("snapshot"));
+        line.line_id = row.integer("id");
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// By surname and then first name, code point by code point, keeping the order of equals.
+void sort_by_name(std::vector<ListedLine>& lines)
+{
+    const auto name = [](const ListedLine& line) {
+        return std::pair(line.employee.last_name.toUcs4(), line.employee.first_name.toUcs4());
+    };
+    std::stable_sort(lines.begin(), lines.end(), [&name](const ListedLine& a, const ListedLine& b) {
+        return name(a) < name(b);
+    });
+}
+
+std::vector<ListedLine> lines_of(db::Connection& conn, const PayRun& run)
+{
+    std::vector<ListedLine> lines
+        = run.is_draft() ? draft_lines(conn, run) : final_lines(conn, run);
+    sort_by_name(lines);
+    return lines;
+}
+
+// An amount as typed, in cents; empty text is 0.
+Decimal typed_amount(const QString& text)
+{
+    if (text.isEmpty()) {
+        return money(0);
+    }
+    try {
+        return money(QStringView(text));
+    } catch (const DecimalError&) {
+        throw PayrollError(QStringLiteral("Amounts must be numbers."));
+    }
+}
+
+}  // namespace
+
+std::vector<PayRun> list_runs()
+{
+    db::Connection conn = db::get_connection();
+    std::vector<PayRun> runs;
+    for (const db::Row& row :
+         conn.query("SELECT * FROM pay_runs ORDER BY start_date DESC, id DESC")) {
+        runs.push_back(run_from_row(row));
+    }
+    return runs;
+}
+
+std::optional<PayRun> get_run(qint64 run_id)
+{
+    db::Connection conn = db::get_connection();
+    return get_run(conn, run_id);
+}
+
+std::optional<PayRun> get_run(db::Connection& conn, qint64 run_id)
+{
+    const std::optional<db::Row> row
+        = conn.query_one("SELECT * FROM pay_runs WHERE id = ?", {run_id});
+    if (!row) {
+        return std::nullopt;
+    }
+    return run_from_row(*row);
+}
+
+qint64 create_run(const QString& frequency, QDate start, QDate end, QDate pay_date,
+                  const std::optional<QString>& actor)
+{
+    if (!read_frequency(frequency)) {
+        throw PayrollError(QStringLiteral("Please choose a pay frequency."));
+    }
+    if (start > end) {
+        throw PayrollError(QStringLiteral("The period's first day is after its last day."));
+    }
+    tax_table_for(pay_date);  // refuses a pay date whose tax year has no table
+
+    const QString first = iso_text(start);
+    const QString last = iso_text(end);
+    db::Connection conn = db::get_connection();
+    // The write lock from the start: no other run can come between the check for a clash
+    // and the insert.
+    db::Transaction transaction(conn);
+    // ISO dates compare as texts. Periods that only touch clash too.
+    if (conn.query_one("SELECT id FROM pay_runs WHERE frequency = ? AND start_date <= ? "
+                       "AND end_date >= ?",
+                       {frequency, last, first})) {
+        throw PayrollError(
+            QStringLiteral("There is already a pay run covering some of those dates."));
+    }
+    const std::vector<db::Row> due = conn.query(
+        "SELECT id FROM employees WHERE is_active = 1 AND pay_frequency = ? "
+        "AND (start_date IS NULL OR start_date = '' OR start_date <= ?) "
+        "ORDER BY last_name, first_name",
+        {frequency, last});
+    if (due.empty()) {
+        throw PayrollError(QStringLiteral("No active employees are paid on that frequency."));
+    }
+
+    conn.execute(
+        "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date, created_by) "
+        "VALUES (?, ?, ?, ?, ?)",
+        {frequency, first, last, iso_text(pay_date), actor});
+    const qint64 run_id = conn.last_insert_id();
+    db::Statement add_line(conn, "INSERT INTO pay_lines (run_id, employee_id) VALUES (?, ?)");
+    for (const db::Row& employee : due) {
+        add_line.bind({run_id, employee.integer("id")});
+        add_line.step();
+        add_line.reset();
+    }
+    db::log_action(conn, actor, QStringLiteral("Pay run created"),
+                   QStringLiteral("%1 %2 to %3").arg(frequency, first, last));
+    transaction.commit();
+    return run_id;
+}
+
+std::vector<ListedLine> run_lines(qint64 run_id)
+{
+    // Every line priced from the same moment of the database.
+    db::Connection conn = db::get_connection();
+    const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
+    return run_lines(conn, run_id);
+}
+
+std::vector<ListedLine> run_lines(db::Connection& conn, qint64 run_id)
+{
+    const std::optional<PayRun> run = get_run(conn, run_id);
+    return run ? lines_of(conn, *run) : std::vector<ListedLine>();
+}
+
+void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
+                 const QString& other_deductions, const QString& note,
+                 const std::optional<QString>& actor)
+{
+    const std::array<Decimal, 3> amounts
+        = {typed_amount(allowance), typed_amount(bonus), typed_amount(other_deductions)};
+    if (std::any_of(amounts.begin(), amounts.end(),
+                    [](const Decimal& amount) { return amount < 0; })) {
+        throw PayrollError(QStringLiteral("Amounts can't be negative."));
+    }
+    const QString stripped_note = note.trimmed();
+    if (!amounts[2].is_zero() && stripped_note.isEmpty()) {
+        throw PayrollError(
+            QStringLiteral("Please say what the other deduction is for. It shows on the payslip."));
+    }
+
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    const std::optional<db::Row> run = conn.query_one(
+        "SELECT pay_runs.status FROM pay_lines JOIN pay_runs ON pay_runs.id = pay_lines.run_id "
+        "WHERE pay_lines.id = ?",
+        {line_id});
+    if (!run || run->text("status") != u"DRAFT") {
+        throw PayrollError(QStringLiteral("A finalised pay run can't be changed."));
+    }
+    conn.execute(
+        "UPDATE pay_lines SET allowance = ?, bonus = ?, other_deductions = ?, "
+        "deduction_note = ? WHERE id = ?",
+        {amounts[0].text(), amounts[1].text(), amounts[2].text(), stripped_note, line_id});
+    db::log_action(conn, actor && !actor->isEmpty() ? actor : current_username(),
+                   QStringLiteral("Pay line adjusted"),
+                   QStringLiteral("Line ") + QString::number(line_id));
+    transaction.commit();
+}
+
+void delete_draft(qint64 run_id, const std::optional<QString>& actor)
+{
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    const std::optional<PayRun> run = get_run(conn, run_id);
+    if (!run || !run->is_draft()) {
+        throw PayrollError(QStringLiteral("Only a draft pay run can be deleted."));
+    }
+    conn.execute("DELETE FROM pay_runs WHERE id = ?", {run_id});  // its lines go with it
+    db::log_action(conn, actor, QStringLiteral("Draft pay run deleted"),
+                   QStringLiteral("Run ") + QString::number(run_id));
+    transaction.commit();
+}
+
+void finalise_run(qint64 run_id, const std::optional<QString>& actor)
+{
+    db::Connection conn = db::get_connection();
+    // Pricing, checking and freezing under the write lock: no change to the records, and no
+    // second finalising, can come between the figures and their snapshots.
+    db::Transaction transaction(conn);
+    const std::optional<PayRun> run = get_run(conn, run_id);
+    const std::vector<ListedLine> lines = run ? lines_of(conn, *run) : std::vector<ListedLine>();
+    if (std::any_of(lines.begin(), lines.end(),
+                    [](const ListedLine& line) { return Decimal::parse(line.net) < 0; })) {
+        throw PayrollError(QStringLiteral(
+            "An employee's deductions are more than their pay. Please fix that first."));
+    }
+    if (!run || !run->is_draft()) {
+        throw PayrollError(QStringLiteral("That pay run has already been finalised."));
+    }
+    db::Statement freeze(conn, "UPDATE pay_lines SET snapshot = ? WHERE id = ?");
+    for (const ListedLine& line : lines) {
+        freeze.bind({snapshot_text(line), line.line_id});
+        freeze.step();
+        freeze.reset();
+    }
+    conn.execute(
+        "UPDATE pay_runs SET status = 'FINAL', finalised_by = ?, finalised_at = ? "
+        "WHERE id = ?",
+        {actor, stamp_text(local_now()), run_id});
+    db::log_action(conn, actor, QStringLiteral("Pay run finalised"),
+                   QStringLiteral("Run %1, %2 employee(s)")
+                       .arg(QString::number(run_id), QString::number(lines.size())));
+    transaction.commit();
+}
+
+}  // namespace qm

@@ -1,0 +1,90 @@
+#pragma once
+// Pay runs: one pay line for each employee due to be paid for one pay frequency, one period
+// (both days included) and one pay date. A run stores only each line's adjustments. While it
+// is a draft, every listing prices its lines afresh from the employees' current records,
+// hours, leave and the current settings, so corrections reach its figures; finalising
+// freezes every line, exactly as priced at that moment, into a JSON snapshot, and from then
+// on the run's lines are read from the snapshots and never change.
+//
+// The operations check no permissions; the caller passes the acting user. Refusals are
+// PayrollErrors with the sentence to show, and store nothing.
+
+#include "core/pay_line.h"
+#include "db/sqlite.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace qm {
+
+// One pay_runs row, every column in table order.
+struct PayRun {
+    qint64 id = 0;
+    QString frequency;   // "MONTHLY", "FORTNIGHTLY" or "WEEKLY"
+    QString start_date;  // "YYYY-MM-DD", the period's first day
+    QString end_date;    // its last day, included
+    QString pay_date;
+    QString status;  // "DRAFT" or "FINAL"
+    std::optional<QString> created_by;
+    QString created_at;  // "YYYY-MM-DD HH:MM:SS", local time
+    std::optional<QString> finalised_by;
+    std::optional<QString> finalised_at;  // nothing while the run is a draft
+
+    bool is_draft() const { return status == u"DRAFT"; }
+    bool operator==(const PayRun&) const = default;
+};
+
+// A line of a run as listed: the priced pay line, then the line's id and its adjustments as
+// stored, which the adjustment dialog shows for editing. The amounts are "0" until the line
+// is first adjusted and money texts with two decimals after that; the note is empty when
+// none was given. The pay line's own rows already include the adjustments, priced.
+struct ListedLine : PayLine {
+    qint64 line_id = 0;
+    QString allowance;
+    QString bonus;
+    QString other_deductions;
+    QString deduction_note;
+    bool operator==(const ListedLine&) const = default;
+};
+
+// Every run, latest period first; runs of the same first day latest created first.
+std::vector<PayRun> list_runs();
+
+// The run with that id, or nothing.
+std::optional<PayRun> get_run(qint64 run_id);
+std::optional<PayRun> get_run(db::Connection& conn, qint64 run_id);
+
+// Creates a draft run with a line for every active employee paid on that frequency who has
+// started by the period's last day, and gives its id. Refused for a frequency that is not one
+// of the three, a first day after the last, a pay date without a tax table, a period that a
+// run of the same frequency already covers in part (touching counts), and a run without
+// employees.
+qint64 create_run(const QString& frequency, QDate start, QDate end, QDate pay_date,
+                  const std::optional<QString>& actor = std::nullopt);
+
+// The run's lines by the employees' surnames and then first names, compared code point by
+// code point (capitals first): a draft's priced afresh, a final run's read from their
+// snapshots. A run id that names no run gives no lines.
+std::vector<ListedLine> run_lines(qint64 run_id);
+// The same on the caller's connection, inside the caller's transaction.
+std::vector<ListedLine> run_lines(db::Connection& conn, qint64 run_id);
+
+// Stores a draft line's adjustments, each as typed (empty text counts as 0) and brought to
+// cents; other deductions need a note saying what they are for. The audit line is in the
+// actor's name, or the signed-in user's when no actor is given.
+void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
+                 const QString& other_deductions, const QString& note,
+                 const std::optional<QString>& actor = std::nullopt);
+
+// Deletes a draft run and its lines.
+void delete_draft(qint64 run_id, const std::optional<QString>& actor = std::nullopt);
+
+// Prices a draft's lines and freezes them into their snapshots, making the run final.
+// Refused while any line's net pay is below zero, and for a run that is final already (or
+// that doesn't exist); two finalisings of one run at once finalise it once.
+void finalise_run(qint64 run_id, const std::optional<QString>& actor = std::nullopt);
+
+}  // namespace qm
