@@ -152,15 +152,11 @@ void TimesheetsPage::refresh()
     if (!asked) {
         return;
     }
-    // Open shifts and breaks are judged against one moment for every employee.
-    const QDateTime now = local_now();
-    std::vector<Summary> listed;
-    for (const EmployeeRecord& employee : list_employees(false)) {
-        Summary summary = employee_summary(employee, asked->start, asked->end, now);
-        if (employee.is_active != 0 || !summary.days.empty() || !summary.exceptions.empty()) {
-            listed.push_back(std::move(summary));
-        }
-    }
+    // Every employee's summary, inactive ones included, from one reading of the database.
+    std::vector<Summary> listed = employee_summaries(list_employees(false), asked->start, asked->end);
+    std::erase_if(listed, [](const Summary& summary) {
+        return summary.employee.is_active == 0 && summary.days.empty() && summary.exceptions.empty();
+    });
     // Only a complete list takes the place of the one shown, together with its period.
     summary_->set_records(std::move(listed));
     shown_ = *asked;
