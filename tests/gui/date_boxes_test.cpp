@@ -1,6 +1,11 @@
 #include "gui/date_boxes.h"
 
+#include "gui/theme.h"
+
+#include <QApplication>
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,24 @@ TEST(DateBoxes, ShowTheDateAsIsoAndGiveItBackUnchanged)
         EXPECT_EQ(edit->displayFormat(), "yyyy-MM-dd");
         EXPECT_EQ(to_date(edit.get()), day);
     }
+}
+
+// At the size it asks for in a row, under the program's look, the box shows its whole date
+// beside its calendar arrow.
+TEST(DateBoxes, TheWholeDateShowsBesideTheArrow)
+{
+    qApp->setStyleSheet(STYLE);
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    QDateEdit* edit = date_edit(QDate(2026, 12, 31));
+    layout->addWidget(edit);
+    layout->addStretch(1);
+    row.show();
+    QApplication::processEvents();
+    const QLineEdit* text = edit->findChild<QLineEdit*>();
+    // The line's own margins are two pixels each side, and the cursor needs one.
+    EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(edit->text()) + 5);
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace
