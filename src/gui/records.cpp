@@ -123,8 +123,6 @@ QString combo_text(const EmployeeRecord& employee)
 
 RecordsPage::RecordsPage()
     : employee_(new QComboBox),
-      start_(date_edit(local_today().addDays(-FIRST_PERIOD_DAYS))),
-      end_(date_edit(local_today())),
       table_(new RecordTable<Entry>(
           {
               column(tr("Date and time"), [](const auto& r) { return time_of(r).left(MINUTE_LENGTH); }),
@@ -135,6 +133,9 @@ RecordsPage::RecordsPage()
           },
           3))
 {
+    const QDate today = local_today();
+    start_ = date_edit(today.addDays(-FIRST_PERIOD_DAYS));
+    end_ = date_edit(today);
     employee_->setObjectName(QStringLiteral("employee"));
     employee_->setMinimumWidth(COMBO_MIN_WIDTH);
     start_->setObjectName(QStringLiteral("start"));

@@ -48,8 +48,8 @@ private:
     void correct();
 
     QComboBox* employee_;
-    QDateEdit* start_;
-    QDateEdit* end_;
+    QDateEdit* start_ = nullptr;
+    QDateEdit* end_ = nullptr;
     RecordTable<Entry>* table_;
 };
 

@@ -64,9 +64,10 @@ Column<Line> day_column(const QString& header, qint64 DayHours::*minutes)
 }  // namespace
 
 TimesheetsPage::TimesheetsPage()
-    : start_(date_edit(local_today().addDays(1 - local_today().day()))),
-      end_(date_edit(local_today()))
 {
+    const QDate today = local_today();
+    start_ = date_edit(QDate(today.year(), today.month(), 1));
+    end_ = date_edit(today);
     using S = Summary;
     summary_ = new RecordTable<Summary>(
         {

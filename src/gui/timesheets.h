@@ -55,10 +55,10 @@ private:
     std::optional<Period> period();
     void save_as(const QString& kind, const Writer& write);
 
-    QDateEdit* start_;
-    QDateEdit* end_;
-    RecordTable<Summary>* summary_;
-    RecordTable<DetailLine>* detail_;
+    QDateEdit* start_ = nullptr;
+    QDateEdit* end_ = nullptr;
+    RecordTable<Summary>* summary_ = nullptr;
+    RecordTable<DetailLine>* detail_ = nullptr;
     Period shown_;  // the period that the listed summaries were worked out for
 };
 
