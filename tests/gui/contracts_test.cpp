@@ -79,15 +79,7 @@ protected:
 
     static QTableView* table(const QDialog& dialog) { return dialog.findChild<QTableView*>(); }
 
-    static QStringList column(const QDialog& dialog, int c)
-    {
-        const QAbstractItemModel* model = table(dialog)->model();
-        QStringList cells;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            cells << model->index(r, c).data().toString();
-        }
-        return cells;
-    }
+    static QStringList column(const QDialog& dialog, int c) { return test::shown_column(*table(dialog), c); }
 
     // The dialogs' private folders in the temporary folder.
     QStringList private_folders() const
@@ -132,12 +124,7 @@ TEST_F(ContractsDialogTest, ListsTheEmployeesContractsNewestFirstWithTheirSizes)
     const auto dialog = open_dialog();
     EXPECT_EQ(dialog->windowTitle(), "Contract: Ann Bee");
     EXPECT_EQ(dialog->minimumSize(), QSize(560, 340));
-    const QAbstractItemModel* model = table(*dialog)->model();
-    QStringList headers;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        headers << model->headerData(c, Qt::Horizontal).toString();
-    }
-    EXPECT_EQ(headers, QStringList({"File", "Size (KB)", "Uploaded by", "When"}));
+    EXPECT_EQ(test::column_headers(*table(*dialog)), QStringList({"File", "Size (KB)", "Uploaded by", "When"}));
     // Uploaded within the same second: the higher id first.
     EXPECT_EQ(column(*dialog, 0),
               QStringList({"c15728640.pdf", "c2048.pdf", "c2047.pdf", "c1024.pdf", "c1023.pdf", "c1.pdf"}));

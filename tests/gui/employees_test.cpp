@@ -45,19 +45,7 @@ protected:
 
     static QTableView* table(const QWidget& page) { return page.findChild<QTableView*>(); }
 
-    static std::vector<QStringList> rows(const QWidget& page)
-    {
-        const QAbstractItemModel* model = table(page)->model();
-        std::vector<QStringList> shown;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c) {
-                cells << model->index(r, c).data().toString();
-            }
-            shown.push_back(cells);
-        }
-        return shown;
-    }
+    static std::vector<QStringList> rows(const QWidget& page) { return test::shown_rows(*table(page)); }
 
     // The top row's items, left to right: a label's text, a button's text (with "*" when
     // it is a secondary one), "|" for the stretch.
@@ -129,12 +117,7 @@ TEST_F(EmployeesPageTest, ListsEveryEmployeeWithFingersContractsAndStatus)
     add_contracts(bob, 1);
 
     EmployeesPage page;
-    const QAbstractItemModel* model = table(page)->model();
-    QStringList headers;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        headers << model->headerData(c, Qt::Horizontal).toString();
-    }
-    EXPECT_EQ(headers, QStringList({"No", "Name", "Department", "Job title", "Fingerprints", "Contract", "Status"}));
+    EXPECT_EQ(test::column_headers(*table(page)), QStringList({"No", "Name", "Department", "Job title", "Fingerprints", "Contract", "Status"}));
     const std::vector<QStringList> expected = {
         {"E2", "Bob Abel", "", "", "", "Yes", "Inactive"},  // in surname order, not at the end
         {"E1", "Ann Bee", "Stores", "Clerk", "2", "Yes", "Active"},

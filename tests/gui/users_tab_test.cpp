@@ -13,7 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -168,18 +168,13 @@ TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
     update_user(stored("bob").id, "viewer", false);
     db::create_user("aaron", "password1", "supervisor");
     UsersTab tab;
-    auto* table = tab.findChild<QTableWidget*>();
+    auto* table = tab.findChild<QTableView*>();
+    EXPECT_EQ(test::column_headers(*table), QStringList({"Username", "Role", "Status"}));
     const std::vector<QStringList> expected = {
         {"aaron", "Supervisor", "Active"}, {"alice", "Administrator", "Active"}, {"bob", "View only", "Disabled"}};
-    ASSERT_EQ(table->rowCount(), 3);
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(table->item(r, c)->text(), expected[r][c]);
-        }
-    }
+    EXPECT_EQ(test::shown_rows(*table), expected);
 
-    // Qt's current cell, which it sets on its own, is no choice.
-    table->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+    // No account is chosen before a row is selected.
     test::find_button(&tab, "Edit")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Please select a user first.");
@@ -193,7 +188,7 @@ TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
     });
     test::find_button(&tab, "Edit")->click();
     EXPECT_TRUE(reactivate.answered());
-    EXPECT_EQ(table->item(2, 2)->text(), "Active");
+    EXPECT_EQ(test::shown_rows(*table).at(2).at(2), "Active");
 
     const test::ModalAnswer add([](QWidget* modal) {
         modal->findChild<QLineEdit*>("username")->setText("zoe");
@@ -202,8 +197,7 @@ TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
     });
     test::find_button(&tab, "Add user")->click();
     EXPECT_TRUE(add.answered());
-    ASSERT_EQ(table->rowCount(), 4);
-    EXPECT_EQ(table->item(3, 0)->text(), "zoe");
+    EXPECT_EQ(test::shown_column(*table, 0), QStringList({"aaron", "alice", "bob", "zoe"}));
 
     // A reload leaves no row chosen: a row may now show another account.
     dialogs.messages.clear();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,40 @@ QPushButton* find_button(const QWidget* parent, const QString& text)
     }
     ADD_FAILURE() << "no button " << text.toStdString();
     return nullptr;
+}
+
+QStringList column_headers(const QTableView& table)
+{
+    const QAbstractItemModel* model = table.model();
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        headers << model->headerData(c, Qt::Horizontal).toString();
+    }
+    return headers;
+}
+
+std::vector<QStringList> shown_rows(const QTableView& table)
+{
+    const QAbstractItemModel* model = table.model();
+    std::vector<QStringList> rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            cells << model->index(r, c).data().toString();
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+QStringList shown_column(const QTableView& table, int column)
+{
+    const QAbstractItemModel* model = table.model();
+    QStringList cells;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        cells << model->index(r, column).data().toString();
+    }
+    return cells;
 }
 
 void release_closed_windows()

@@ -1,13 +1,16 @@
 #pragma once
 // Helpers for tests that drive screens: answering a modal window, finding a button by its
-// text, and releasing the windows that the screens open.
+// text, reading what a list shows, and releasing the windows that the screens open.
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class QPushButton;
+class QTableView;
 class QWidget;
 
 namespace qm::test {
@@ -32,6 +35,15 @@ private:
 
 // The push button with this text inside `parent`; a test failure when there is none.
 QPushButton* find_button(const QWidget* parent, const QString& text);
+
+// The texts of a list's column headers, left to right.
+QStringList column_headers(const QTableView& table);
+
+// The texts of a list's cells, row by row.
+std::vector<QStringList> shown_rows(const QTableView& table);
+
+// The texts of one column of a list, top to bottom.
+QStringList shown_column(const QTableView& table, int column);
 
 // Deletes the windows that were closed and are waiting for the event loop to release
 // them, as the loop would.
