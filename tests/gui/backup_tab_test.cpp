@@ -6,6 +6,7 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/files.h"
 #include "support/log_capture.h"
 #include "support/screens.h"
 #include "support/seed.h"
@@ -35,9 +36,7 @@ protected:
 
     static void write_file(const QString& name, const QByteArray& bytes)
     {
-        QFile file(join_path(backups_dir(), name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        test::write_file(join_path(backups_dir(), name), bytes);
     }
 
     static QStringList backup_names()

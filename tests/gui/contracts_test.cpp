@@ -5,6 +5,7 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/files.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
@@ -56,9 +57,7 @@ protected:
     QString file(const QString& name, qint64 size, char fill = 'x')
     {
         const QString path = files.filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray(size, fill));
+        test::write_file(path, QByteArray(size, fill));
         return path;
     }
 

@@ -8,11 +8,11 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/files.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,10 +69,7 @@ protected:
     void add_contracts(qint64 employee, int count)
     {
         const QString path = files.filePath("contract.pdf");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("%PDF");
-        file.close();
+        test::write_file(path, "%PDF");
         for (int i = 0; i < count; ++i) {
             add_contract(employee, path, "boss");
         }
