@@ -1,6 +1,5 @@
 #include "gui/contracts.h"
 
-#include "core/access.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"
@@ -28,29 +27,12 @@ namespace {
 
 const QString NO_SELECTION = "Please select a contract first.";
 
-class ContractsDialogTest : public test::DataFolderTest {
+class ContractsDialogTest : public test::SignedInTest {
 protected:
     void SetUp() override
     {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "admin");
+        SignedInTest::SetUp();
         ann = test::seed_employee("E1", "Ann", "Bee");
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
-    }
-
-    static EmployeeRecord employee(qint64 id)
-    {
-        for (const EmployeeRecord& record : list_employees()) {
-            if (record.id == id) {
-                return record;
-            }
-        }
-        throw std::out_of_range("no such employee");
     }
 
     // A file of `size` bytes, ready to upload.
@@ -73,7 +55,7 @@ protected:
 
     std::unique_ptr<ContractsDialog> open_dialog()
     {
-        return std::make_unique<ContractsDialog>(nullptr, employee(ann));
+        return std::make_unique<ContractsDialog>(nullptr, test::stored_employee(ann));
     }
 
     static QTableView* table(const QDialog& dialog) { return dialog.findChild<QTableView*>(); }

@@ -28,19 +28,12 @@ namespace {
 
 const QString NO_SELECTION = "Please select an employee first.";
 
-class EmployeesPageTest : public test::DataFolderTest {
+class EmployeesPageTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "admin");
-    }
-
     void TearDown() override
     {
         test::delete_windows();
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     static QTableView* table(const QWidget& page) { return page.findChild<QTableView*>(); }

@@ -1,6 +1,5 @@
 #include "gui/fingerprints.h"
 
-#include "core/access.h"
 #include "core/fingerprint_matching.h"
 #include "db/database.h"
 
@@ -30,12 +29,11 @@ using test::FakeScanner;
 
 const QString ENROLLED = "Enrolled. Ask them to test it on the terminal.";
 
-class FingerprintDialogTest : public test::DataFolderTest {
+class FingerprintDialogTest : public test::SignedInTest {
 protected:
     void SetUp() override
     {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "admin");
+        SignedInTest::SetUp();
         ann = test::seed_employee("E1", "Ann", "Bee");
         bob = test::seed_employee("E2", "Bob", "Cox");
     }
@@ -43,18 +41,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
-    }
-
-    static EmployeeRecord record(qint64 id)
-    {
-        for (const EmployeeRecord& employee : list_employees()) {
-            if (employee.id == id) {
-                return employee;
-            }
-        }
-        throw std::out_of_range("no such employee");
+        SignedInTest::TearDown();
     }
 
     // Opens the dialog for Ann, with the scanner plugged in when one is given.
@@ -64,7 +51,8 @@ protected:
         drivers = std::make_unique<test::ScopedDrivers>(
             with_scanner ? std::vector<std::shared_ptr<ScannerDriver>>{std::make_shared<test::FakeDriver>(scanner)}
                          : std::vector<std::shared_ptr<ScannerDriver>>{});
-        dialog = std::make_unique<FingerprintDialog>(nullptr, record(ann), EnrolTimings{0ms, close_wait});
+        dialog = std::make_unique<FingerprintDialog>(nullptr, test::stored_employee(ann),
+                                                     EnrolTimings{0ms, close_wait});
     }
 
     void enrol_directly(qint64 employee, const QString& finger, const char* sample)

@@ -1,6 +1,5 @@
 #include "gui/users_tab.h"
 
-#include "core/access.h"
 #include "db/database.h"
 #include "gui/user_dialog.h"
 
@@ -22,19 +21,14 @@
 namespace qm::gui {
 namespace {
 
-class UsersTest : public test::DataFolderTest {
+class UsersTest : public test::SignedInTest {
 protected:
+    UsersTest() : SignedInTest("alice") {}
+
     void SetUp() override
     {
-        DataFolderTest::SetUp();
+        SignedInTest::SetUp();
         db::create_user("alice", "password1", "admin");
-        set_current_user("alice", "admin");
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
     }
 
     static UserRow stored(const QString& username)
@@ -60,15 +54,7 @@ protected:
         auto* roles = dialog.findChild<QComboBox*>("role");
         roles->setCurrentIndex(roles->findData(role));
         dialog.findChild<QCheckBox*>("active")->setChecked(active);
-        dialogs.messages.clear();
-        test::find_button(&dialog, "Save")->click();
-        if (dialog.result() == QDialog::Accepted) {
-            EXPECT_TRUE(dialogs.messages.empty());
-            return std::nullopt;
-        }
-        EXPECT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages.at(0).title, "Please check");
-        return dialogs.messages.at(0).text;
+        return test::refusal_on_saving(dialog, dialogs);
     }
 
     test::FakeDialogs dialogs;
@@ -155,9 +141,7 @@ TEST_F(UsersTest, AStoredRoleThatIsNoRoleIsNotQuietlyReplaced)
     const auto* roles = dialog.findChild<QComboBox*>("role");
     EXPECT_EQ(roles->currentIndex(), -1);
     dialog.findChild<QCheckBox*>("active")->setChecked(false);
-    test::find_button(&dialog, "Save")->click();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Please choose a role.");
+    EXPECT_EQ(test::refusal_on_saving(dialog, dialogs), "Please choose a role.");
     EXPECT_EQ(stored("bob").role, "auditor");
     EXPECT_EQ(stored("bob").is_active, 1);
 }

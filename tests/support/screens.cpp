@@ -1,6 +1,9 @@
 #include "support/screens.h"
 
+#include "support/fake_dialogs.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -50,6 +53,23 @@ QPushButton* find_button(const QWidget* parent, const QString& text)
     }
     ADD_FAILURE() << "no button " << text.toStdString();
     return nullptr;
+}
+
+std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs)
+{
+    dialogs.messages.clear();
+    find_button(&dialog, "Save")->click();
+    if (dialog.result() == QDialog::Accepted) {
+        EXPECT_TRUE(dialogs.messages.empty());
+        return std::nullopt;
+    }
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    if (dialogs.messages.empty()) {
+        return QString();
+    }
+    EXPECT_EQ(dialogs.messages[0].title, "Please check");
+    EXPECT_EQ(dialogs.messages[0].parent, &dialog);
+    return dialogs.messages[0].text;
 }
 
 QStringList column_headers(const QTableView& table)
