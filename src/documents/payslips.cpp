@@ -7,6 +7,7 @@
 #include "documents/report_look.h"
 
 #include <array>
+#include <iterator>
 
 namespace qm::documents {
 namespace {
