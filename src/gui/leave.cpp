@@ -70,6 +70,10 @@ LeavePage::LeavePage()
             {tr("Note"), [](const R& r) { return r.note; }},
         },
         5);
+    start_->setObjectName(QStringLiteral("start"));
+    end_->setObjectName(QStringLiteral("end"));
+    summary_->setObjectName(QStringLiteral("summary"));
+    records_->setObjectName(QStringLiteral("records"));
     connect(summary_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guard([this] {
                 if (!refreshing_) {
@@ -137,12 +141,13 @@ void LeavePage::refresh()
     const std::optional<Listing> before = summary_->selected();
     std::vector<Listing> listed = listings(*chosen);
     {
+        // The selection changes made here reload no records; they are shown once below, also
+        // when the employee is back on the line they were on.
         const QScopedValueRollback quiet(refreshing_, true);
         summary_->set_records(std::move(listed));
         records_->set_records({});
         select_employee(before ? std::optional(before->employee.id) : std::nullopt);
     }
-    // Also when the employee stayed on the line that was selected, which changes no selection.
     show_records();
 }
 
