@@ -8,7 +8,6 @@
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
 #include "support/screens.h"
-#include "support/seed.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +18,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace qm::gui {
 namespace {
