@@ -4,6 +4,7 @@
 #include "core/crash_guard.h"
 #include "core/paths.h"
 #include "gui/employees.h"
+#include "gui/leave.h"
 #include "gui/login.h"
 #include "gui/overview.h"
 #include "gui/placeholder_page.h"
@@ -74,7 +75,7 @@ const std::vector<NavEntry>& navigation()
         {"Employees", "employees_edit", make_page<EmployeesPage>},
         {"Clock records", "clock_correct", make_page<RecordsPage>},
         {"Timesheets", "reports_view", make_page<TimesheetsPage>},
-        {"Leave", "leave_manage", make_placeholder("Leave")},
+        {"Leave", "leave_manage", make_page<LeavePage>},
         {"Payroll", "payroll_run", make_placeholder("Payroll")},
         {"Settings", "settings_manage", make_page<SettingsHub>},
     };

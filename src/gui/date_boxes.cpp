@@ -1,35 +1,41 @@
 #include "gui/date_boxes.h"
 
 #include <QDateEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace qm::gui {
 namespace {
 
-// A date box wide enough to show its whole date: beside the style sheet's calendar arrow,
-// Qt's own size for it leaves a few pixels too few, and the last digit would be cut off.
-// It asks for one more digit's width.
-class DateBox : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
+// What a line edit needs beside its text: a margin of 2 pixels on either side and the cursor.
+constexpr int TEXT_ROOM = 2 * 2 + 1;
 
-    QSize sizeHint() const override { return widened(QDateEdit::sizeHint()); }
-    QSize minimumSizeHint() const override { return widened(QDateEdit::minimumSizeHint()); }
-
-private:
-    QSize widened(QSize size) const
-    {
-        size.rwidth() += fontMetrics().horizontalAdvance(QLatin1Char('0'));
-        return size;
-    }
-};
+// Qt works out the width of a date box with a calendar pop-up as if the style sheet's
+// padding and drop-down arrow took less room than they do, so that a box at that width
+// cuts the date's last digit off. The box is kept wide enough for its field to hold the date.
+void fit_whole_date(QDateEdit* edit)
+{
+    edit->ensurePolished();
+    QStyleOptionComboBox option;
+    option.initFrom(edit);
+    option.editable = true;
+    option.rect = QRect(QPoint(0, 0), edit->sizeHint());
+    const QRect field = edit->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, edit);
+    const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + TEXT_ROOM;
+    edit->setMinimumWidth(option.rect.width() + std::max(0, needed - field.width()));
+}
 
 }  // namespace
 
 QDateEdit* date_edit(QDate value)
 {
-    auto* edit = new DateBox(value);
+    auto* edit = new QDateEdit(value);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    fit_whole_date(edit);
     return edit;
 }
 

@@ -213,10 +213,7 @@ void RecordsPage::show_records()
             return time_text(a) < time_text(b);
         });
     }
-    table_->set_records(std::move(entries));
-    // A reloaded list starts with no row selected: a row may now show another record, and
-    // one that Qt selected as rows went is nobody's choice.
-    table_->clearSelection();
+    table_->set_records(std::move(entries), AfterReload::SelectNothing);
 }
 
 template <typename Dialog>
@@ -245,9 +242,8 @@ void RecordsPage::add_break()
 
 void RecordsPage::void_record()
 {
-    const std::optional<Entry> entry = table_->selected();
+    const std::optional<Entry> entry = table_->selected_or_warn(this, tr("Please select a record first."));
     if (!entry) {
-        warn(this, tr("Please select a record first."));
         return;
     }
     const std::optional<QString> reason = dialogs().ask_text(

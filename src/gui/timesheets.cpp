@@ -159,10 +159,8 @@ void TimesheetsPage::refresh()
         return summary.employee.is_active == 0 && summary.days.empty() && summary.exceptions.empty();
     });
     // Only a complete list takes the place of the one shown, together with its period.
-    summary_->set_records(std::move(listed));
+    summary_->set_records(std::move(listed), AfterReload::SelectNothing);
     shown_ = *asked;
-    // A reloaded list starts with no row selected: a row may now show another employee.
-    summary_->clearSelection();
     detail_->set_records({});
 }
 

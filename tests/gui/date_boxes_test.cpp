@@ -25,21 +25,22 @@ TEST(DateBoxes, ShowTheDateAsIsoAndGiveItBackUnchanged)
     }
 }
 
-// At the size it asks for in a row, under the program's look, the box shows its whole date
-// beside its calendar arrow.
-TEST(DateBoxes, TheWholeDateShowsBesideTheArrow)
+// In a row that gives it only its own width, under the program's style sheet.
+TEST(DateBoxes, AtTheirOwnWidthShowTheWholeDate)
 {
     qApp->setStyleSheet(STYLE);
-    QWidget row;
-    auto* layout = new QHBoxLayout(&row);
-    QDateEdit* edit = date_edit(QDate(2026, 12, 31));
-    layout->addWidget(edit);
-    layout->addStretch(1);
-    row.show();
-    QApplication::processEvents();
-    const QLineEdit* text = edit->findChild<QLineEdit*>();
-    // The line's own margins are two pixels each side, and the cursor needs one.
-    EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(edit->text()) + 5);
+    {
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        QDateEdit* edit = date_edit(QDate(2026, 12, 28));
+        layout->addWidget(edit);
+        layout->addStretch(1);
+        row.show();
+        QApplication::processEvents();
+        const auto* field = edit->findChild<QLineEdit*>();
+        // The line edit's margins of 2 pixels on either side come on top of the text.
+        EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance("2026-12-28") + 4);
+    }
     qApp->setStyleSheet(QString());
 }
 

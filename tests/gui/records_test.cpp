@@ -46,7 +46,7 @@ protected:
 
     static QTableView* table(const QWidget& page) { return page.findChild<QTableView*>(); }
     static QComboBox* combo(const QWidget& page) { return page.findChild<QComboBox*>("employee"); }
-    static std::vector<QStringList> rows(const QWidget& page) { return test::table_rows(*table(page)); }
+    static std::vector<QStringList> rows(const QWidget& page) { return test::shown_rows(*table(page)); }
 
     // Shows the period from `from` to `to` as the user would: the boxes, then "Show".
     static void show_period(RecordsPage& page, QDate from, QDate to)
@@ -83,7 +83,7 @@ TEST_F(RecordsPageTest, ItsRowsOfControlsAndItsTable)
     EXPECT_EQ(layout->stretch(1), 1);
     EXPECT_EQ(test::layout_items(*layout->itemAt(2)->layout()),
               QStringList({"|", "Remove selected record*", "Add missed break*", "Add missed record"}));
-    EXPECT_EQ(test::table_headers(*table(page)),
+    EXPECT_EQ(test::column_headers(*table(page)),
               QStringList({"Date and time", "Type", "Source", "Note", "Status"}));
     EXPECT_EQ(table(page)->horizontalHeader()->sectionResizeMode(3), QHeaderView::Stretch);
     EXPECT_EQ(combo(page)->minimumWidth(), 220);

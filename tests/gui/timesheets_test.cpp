@@ -130,10 +130,10 @@ TEST_F(TimesheetsPageTest, ItsControlsTablesAndFirstPeriod)
     EXPECT_EQ(layout->itemAt(3)->widget(), detail(page));
     EXPECT_EQ(layout->stretch(3), 2);
 
-    EXPECT_EQ(test::table_headers(*summary(page)),
+    EXPECT_EQ(test::column_headers(*summary(page)),
               QStringList({"No", "Name", "Days", "Ordinary", "Overtime", "Sunday", "Holiday", "Total", "Annual",
                            "Sick", "Family", "Unpaid", "To check"}));
-    EXPECT_EQ(test::table_headers(*detail(page)),
+    EXPECT_EQ(test::column_headers(*detail(page)),
               QStringList({"Date", "Clock in / out", "Ordinary", "Overtime", "Sunday", "Holiday",
                            "Lunch/tea unpaid", "Lunch/tea paid", "Note"}));
     EXPECT_EQ(summary(page)->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
@@ -147,7 +147,7 @@ TEST_F(TimesheetsPageTest, EveryActiveEmployeeAndTheInactiveOnesWithSomethingToC
     seed_week();
     TimesheetsPage page;
     show_period(page, MONDAY, SUNDAY);
-    EXPECT_EQ(test::table_rows(*summary(page)), WEEK_SUMMARY);
+    EXPECT_EQ(test::shown_rows(*summary(page)), WEEK_SUMMARY);
     const QAbstractItemModel* model = summary(page)->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QVariant colour = model->index(row, 12).data(Qt::ForegroundRole);
@@ -164,7 +164,7 @@ TEST_F(TimesheetsPageTest, TheSelectedEmployeesDaysWithTheirProblemsInDateOrder)
     test::seed_clock(ann, "2026-12-16 12:00:00", "OUT");
     TimesheetsPage page;
     show_period(page, MONDAY, SUNDAY);
-    EXPECT_TRUE(test::table_rows(*detail(page)).empty());
+    EXPECT_TRUE(test::shown_rows(*detail(page)).empty());
     summary(page)->selectRow(0);
     const std::vector<QStringList> anns_week = {
         {"Mon 2026-11-02", "07:30-12:00, 12:45-16:30", "7:45", "0:00", "0:00", "0:00", "0:30", "0:15", ""},
@@ -175,23 +175,23 @@ TEST_F(TimesheetsPageTest, TheSelectedEmployeesDaysWithTheirProblemsInDateOrder)
         {"Thu 2026-11-05", "08:00-17:00", "9:00", "0:00", "0:00", "0:00", "0:00", "0:00", ""},
         {"Sun 2026-11-08", "08:00-12:00", "0:00", "0:00", "4:00", "0:00", "0:00", "0:00", ""},
     };
-    EXPECT_EQ(test::table_rows(*detail(page)), anns_week);
+    EXPECT_EQ(test::shown_rows(*detail(page)), anns_week);
     summary(page)->selectRow(1);
-    EXPECT_TRUE(test::table_rows(*detail(page)).empty());  // Bob did not work
+    EXPECT_TRUE(test::shown_rows(*detail(page)).empty());  // Bob did not work
 
     // "Show" lists afresh with nothing selected and an empty detail; a row chosen then
     // shows its own period's days.
     summary(page)->selectRow(0);
     show_period(page, QDate(2026, 12, 14), QDate(2026, 12, 18));
     EXPECT_TRUE(summary(page)->selectionModel()->selectedRows().isEmpty());
-    EXPECT_TRUE(test::table_rows(*detail(page)).empty());
+    EXPECT_TRUE(test::shown_rows(*detail(page)).empty());
     summary(page)->selectRow(0);
-    EXPECT_EQ(test::table_rows(*detail(page)),
+    EXPECT_EQ(test::shown_rows(*detail(page)),
               std::vector<QStringList>({{"Wed 2026-12-16", "08:00-12:00", "0:00", "0:00", "0:00", "4:00", "0:00",
                                          "0:00", "Day of Reconciliation"}}));
     // Nothing selected shows nothing.
     summary(page)->clearSelection();
-    EXPECT_TRUE(test::table_rows(*detail(page)).empty());
+    EXPECT_TRUE(test::shown_rows(*detail(page)).empty());
 }
 
 TEST_F(TimesheetsPageTest, APeriodThatEndsBeforeItStartsChangesNothing)
@@ -200,19 +200,19 @@ TEST_F(TimesheetsPageTest, APeriodThatEndsBeforeItStartsChangesNothing)
     TimesheetsPage page;
     show_period(page, MONDAY, SUNDAY);
     summary(page)->selectRow(0);
-    const std::vector<QStringList> days = test::table_rows(*detail(page));
+    const std::vector<QStringList> days = test::shown_rows(*detail(page));
     show_period(page, SUNDAY, MONDAY);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "The 'from' date is after the 'to' date.");
     EXPECT_EQ(dialogs.messages[0].title, "Please check");
     EXPECT_EQ(dialogs.messages[0].parent, &page);
-    EXPECT_EQ(test::table_rows(*summary(page)), WEEK_SUMMARY);
-    EXPECT_EQ(test::table_rows(*detail(page)), days);
+    EXPECT_EQ(test::shown_rows(*summary(page)), WEEK_SUMMARY);
+    EXPECT_EQ(test::shown_rows(*detail(page)), days);
 
     // A one-day period is a period.
     show_period(page, MONDAY, MONDAY);
     EXPECT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(test::table_rows(*summary(page)).at(0).at(7), "7:45");
+    EXPECT_EQ(test::shown_rows(*summary(page)).at(0).at(7), "7:45");
 }
 
 TEST_F(TimesheetsPageTest, ARefreshThatFailsPartWayLeavesThePreviousListAndItsExport)
@@ -224,7 +224,7 @@ TEST_F(TimesheetsPageTest, ARefreshThatFailsPartWayLeavesThePreviousListAndItsEx
     test::seed_clock(bob, "2026-11-03 8:00", "IN");
     set_period(page, MONDAY, MONDAY);
     EXPECT_THROW(page.refresh(), DataError);
-    EXPECT_EQ(test::table_rows(*summary(page)), WEEK_SUMMARY);
+    EXPECT_EQ(test::shown_rows(*summary(page)), WEEK_SUMMARY);
 
     const QString path = save(page, "Export CSV", "after_failure.csv");
     ASSERT_EQ(dialogs.file_choices.size(), 1u);
@@ -239,7 +239,7 @@ TEST_F(TimesheetsPageTest, ARefreshThatFailsPartWayLeavesThePreviousListAndItsEx
 TEST_F(TimesheetsPageTest, NothingListedIsNothingToExport)
 {
     TimesheetsPage page;
-    EXPECT_TRUE(test::table_rows(*summary(page)).empty());
+    EXPECT_TRUE(test::shown_rows(*summary(page)).empty());
     for (const char* button : {"Export CSV", "Export PDF"}) {
         test::find_button(&page, button)->click();
     }
@@ -299,7 +299,7 @@ TEST_F(TimesheetsPageTest, TheDashboardRefreshesThePageAtEveryShowing)
     test::seed_employee("E1", "Ann", "Bee");
     test::find_button(dashboard, "Timesheets")->click();
     EXPECT_EQ(dashboard->findChild<QStackedWidget*>()->currentWidget(), page);
-    EXPECT_EQ(test::table_rows(*summary(*page)).size(), 1u);
+    EXPECT_EQ(test::shown_rows(*summary(*page)).size(), 1u);
 
     set_period(*page, SUNDAY, MONDAY);
     for (int showing = 1; showing <= 2; ++showing) {

@@ -1,11 +1,14 @@
 #include "support/screens.h"
 
-#include <QAbstractItemView>
+#include "support/fake_dialogs.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -54,7 +57,34 @@ QPushButton* find_button(const QWidget* parent, const QString& text)
     return nullptr;
 }
 
-std::vector<QStringList> table_rows(const QAbstractItemView& table)
+std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs)
+{
+    dialogs.messages.clear();
+    find_button(&dialog, "Save")->click();
+    if (dialog.result() == QDialog::Accepted) {
+        EXPECT_TRUE(dialogs.messages.empty());
+        return std::nullopt;
+    }
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    if (dialogs.messages.empty()) {
+        return QString();
+    }
+    EXPECT_EQ(dialogs.messages[0].title, "Please check");
+    EXPECT_EQ(dialogs.messages[0].parent, &dialog);
+    return dialogs.messages[0].text;
+}
+
+QStringList column_headers(const QTableView& table)
+{
+    const QAbstractItemModel* model = table.model();
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        headers << model->headerData(c, Qt::Horizontal).toString();
+    }
+    return headers;
+}
+
+std::vector<QStringList> shown_rows(const QTableView& table)
 {
     const QAbstractItemModel* model = table.model();
     std::vector<QStringList> rows;
@@ -68,14 +98,14 @@ std::vector<QStringList> table_rows(const QAbstractItemView& table)
     return rows;
 }
 
-QStringList table_headers(const QAbstractItemView& table)
+QStringList shown_column(const QTableView& table, int column)
 {
     const QAbstractItemModel* model = table.model();
-    QStringList headers;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        headers << model->headerData(c, Qt::Horizontal).toString();
+    QStringList cells;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        cells << model->index(r, column).data().toString();
     }
-    return headers;
+    return cells;
 }
 
 QStringList layout_items(const QLayout& layout)

@@ -1,20 +1,25 @@
 #pragma once
 // Helpers for tests that drive screens: answering a modal window, finding a button by its
-// text, and releasing the windows that the screens open.
+// text, saving a dialog, reading what a list shows, and releasing the windows that the
+// screens open.
 
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
-class QAbstractItemView;
+class QDialog;
 class QLayout;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 namespace qm::test {
+
+class FakeDialogs;
 
 // Handles the next modal window that opens (a dialog run with exec(), say) instead of a
 // person. A window that does not open within five seconds fails the test; one that is
@@ -37,11 +42,19 @@ private:
 // The push button with this text inside `parent`; a test failure when there is none.
 QPushButton* find_button(const QWidget* parent, const QString& text);
 
-// The texts of a table's cells, row by row.
-std::vector<QStringList> table_rows(const QAbstractItemView& table);
+// Presses the dialog's "Save" button and gives the refusal it showed over itself in a
+// "Please check" box (through `dialogs`, cleared first), or nothing when it was accepted
+// and showed nothing; anything else fails the test.
+std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs);
 
-// The column headers of a table.
-QStringList table_headers(const QAbstractItemView& table);
+// The texts of a list's column headers, left to right.
+QStringList column_headers(const QTableView& table);
+
+// The texts of a list's cells, row by row.
+std::vector<QStringList> shown_rows(const QTableView& table);
+
+// The texts of one column of a list, top to bottom.
+QStringList shown_column(const QTableView& table, int column);
 
 // A row of widgets as the user sees it, in order: a label's text, a button's text (with
 // "*" when it is a secondary one), "|" for a stretch, and the object name of anything else.

@@ -4,6 +4,7 @@
 #include "core/local_time.h"
 #include "db/database.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace qm::test {
@@ -16,6 +17,16 @@ qint64 seed_employee(const QString& number, const QString& first_name, const QSt
                           {QStringLiteral("last_name"), last_name},
                           {QStringLiteral("pin"), pin},
                           {QStringLiteral("is_active"), active}});
+}
+
+EmployeeRecord stored_employee(qint64 id)
+{
+    for (const EmployeeRecord& employee : list_employees()) {
+        if (employee.id == id) {
+            return employee;
+        }
+    }
+    throw std::out_of_range("no such employee");
 }
 
 qint64 seed_clock(qint64 employee_id, const QString& time, const QString& type, const QString& source,

@@ -1,5 +1,7 @@
 #pragma once
-// Small helpers that put records into a test's database.
+// Small helpers that put records into a test's database and find them there.
+
+#include "core/employees.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,6 +13,10 @@ namespace qm::test {
 // Adds an employee with a PIN and gives its id.
 qint64 seed_employee(const QString& number, const QString& first_name, const QString& last_name,
                      const QString& pin = QStringLiteral("1234"), bool active = true);
+
+// The stored employee with this id, inactive ones included; std::out_of_range when there
+// is none.
+EmployeeRecord stored_employee(qint64 id);
 
 // Adds a clock record as stored text ("2026-11-02 07:30:00", "IN"), by default as the
 // terminal writes it, and gives its id.
