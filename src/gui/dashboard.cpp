@@ -8,9 +8,11 @@
 #include "gui/login.h"
 #include "gui/overview.h"
 #include "gui/placeholder_page.h"
+#include "gui/records.h"
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
+#include "gui/timesheets.h"
 #include "gui/windows.h"
 
 #include <QHBoxLayout>
@@ -71,8 +73,8 @@ const std::vector<NavEntry>& navigation()
     static const std::vector<NavEntry> entries = {
         {"Overview", nullptr, make_page<OverviewPage>},
         {"Employees", "employees_edit", make_page<EmployeesPage>},
-        {"Clock records", "clock_correct", make_placeholder("Clock records")},
-        {"Timesheets", "reports_view", make_placeholder("Timesheets")},
+        {"Clock records", "clock_correct", make_page<RecordsPage>},
+        {"Timesheets", "reports_view", make_page<TimesheetsPage>},
         {"Leave", "leave_manage", make_page<LeavePage>},
         {"Payroll", "payroll_run", make_placeholder("Payroll")},
         {"Settings", "settings_manage", make_page<SettingsHub>},

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -104,6 +106,24 @@ QStringList shown_column(const QTableView& table, int column)
         cells << model->index(r, column).data().toString();
     }
     return cells;
+}
+
+QStringList layout_items(const QLayout& layout)
+{
+    QStringList items;
+    for (int i = 0; i < layout.count(); ++i) {
+        QWidget* widget = layout.itemAt(i)->widget();
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            items << button->text() + (button->property("secondary").toBool() ? "*" : "");
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            items << label->text();
+        } else if (widget != nullptr) {
+            items << widget->objectName();
+        } else {
+            items << "|";
+        }
+    }
+    return items;
 }
 
 void release_closed_windows()

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QDialog;
+class QLayout;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -54,6 +55,10 @@ std::vector<QStringList> shown_rows(const QTableView& table);
 
 // The texts of one column of a list, top to bottom.
 QStringList shown_column(const QTableView& table, int column);
+
+// A row of widgets as the user sees it, in order: a label's text, a button's text (with
+// "*" when it is a secondary one), "|" for a stretch, and the object name of anything else.
+QStringList layout_items(const QLayout& layout);
 
 // Deletes the windows that were closed and are waiting for the event loop to release
 // them, as the loop would.
