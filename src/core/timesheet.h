@@ -96,11 +96,11 @@ Summary employee_summary(db::Connection& conn, const TextMap& settings,
                          const EmployeeRecord& employee, QDate start, QDate end,
                          const QDateTime& now);
 
-// The summary of each of the employees, in their order, over the same period: all read on
-// one connection in one read transaction under one reading of the settings, so that a page
-// showing every employee's hours gets them from the same moment of the database.
-std::vector<Summary> employee_summaries(const std::vector<EmployeeRecord>& employees, QDate start,
-                                        QDate end,
+// The summary of every employee (or every active one), in the order of list_employees, over
+// the same period: the employees, the settings and all the records are read on one
+// connection in one read transaction, so that a page showing every employee's hours gets
+// them from the same moment of the database.
+std::vector<Summary> employee_summaries(bool active_only, QDate start, QDate end,
                                         const std::optional<QDateTime>& now = std::nullopt);
 
 }  // namespace qm

@@ -185,13 +185,14 @@ Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
     return employee_summary(conn, get_all(conn), employee, start, end, now.value_or(local_now()));
 }
 
-std::vector<Summary> employee_summaries(const std::vector<EmployeeRecord>& employees, QDate start,
-                                        QDate end, const std::optional<QDateTime>& now)
+std::vector<Summary> employee_summaries(bool active_only, QDate start, QDate end,
+                                        const std::optional<QDateTime>& now)
 {
     const QDateTime moment = now.value_or(local_now());
     db::Connection conn = db::get_connection();
     const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
     const TextMap settings = get_all(conn);
+    const std::vector<EmployeeRecord> employees = list_employees(conn, active_only);
     std::vector<Summary> summaries;
     summaries.reserve(employees.size());
     for (const EmployeeRecord& employee : employees) {

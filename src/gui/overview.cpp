@@ -26,7 +26,7 @@ QStringList problem_lines(const QDateTime& now)
     const QDate end = now.date();
     const QDate start = end.addDays(-PROBLEM_DAYS);
     QStringList lines;
-    for (const Summary& summary : employee_summaries(list_employees(true), start, end, now)) {
+    for (const Summary& summary : employee_summaries(true, start, end, now)) {
         for (const Problem& problem : summary.exceptions) {
             lines << problem_line(problem.date, summary.employee.first_name,
                                   summary.employee.last_name, problem.text);

@@ -154,7 +154,7 @@ void TimesheetsPage::refresh()
         return;
     }
     // Every employee's summary, inactive ones included, from one reading of the database.
-    std::vector<Summary> listed = employee_summaries(list_employees(false), asked->start, asked->end);
+    std::vector<Summary> listed = employee_summaries(false, asked->start, asked->end);
     std::erase_if(listed, [](const Summary& summary) {
         return summary.employee.is_active == 0 && summary.days.empty() && summary.exceptions.empty();
     });

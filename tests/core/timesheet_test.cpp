@@ -455,9 +455,9 @@ TEST_F(TimesheetTest, SummariesOfManyEmployeesAreEachTheirOwnSummary)
     add_manual_event(bob.id, at(3, 6, 0), QStringLiteral("OUT"), QStringLiteral("Test"), std::nullopt);
 
     const std::vector<Summary> both =
-        employee_summaries({bob, ann}, at(0, 0, 0).date(), at(6, 0, 0).date(), at(14, 12, 0));
+        employee_summaries(false, at(0, 0, 0).date(), at(6, 0, 0).date(), at(14, 12, 0));
     ASSERT_EQ(both.size(), 2u);
-    for (const auto& [summary, employee] : {std::pair(both[0], bob), std::pair(both[1], ann)}) {
+    for (const auto& [summary, employee] : {std::pair(both[0], ann), std::pair(both[1], bob)}) {
         const Summary alone = employee_summary(employee, at(0, 0, 0).date(), at(6, 0, 0).date(),
                                                at(14, 12, 0));
         EXPECT_EQ(summary.employee.id, employee.id);
@@ -465,8 +465,14 @@ TEST_F(TimesheetTest, SummariesOfManyEmployeesAreEachTheirOwnSummary)
         EXPECT_EQ(summary.exceptions, alone.exceptions);
         EXPECT_EQ(summary.total(), alone.total());
     }
-    EXPECT_EQ(both[0].total(), 480);
-    EXPECT_EQ(both[1].exceptions.size(), 1u);
+    EXPECT_EQ(both[0].exceptions.size(), 1u);
+    EXPECT_EQ(both[1].total(), 480);
+
+    db::get_connection().execute("UPDATE employees SET is_active = 0 WHERE id = ?", {bob.id});
+    const std::vector<Summary> active =
+        employee_summaries(true, at(0, 0, 0).date(), at(6, 0, 0).date(), at(14, 12, 0));
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active[0].employee.id, ann.id);
 }
 
 TEST_F(TimesheetTest, UnreadableHoursSettingIsADataError)
