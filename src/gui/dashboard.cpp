@@ -6,6 +6,7 @@
 #include "gui/employees.h"
 #include "gui/login.h"
 #include "gui/overview.h"
+#include "gui/payroll.h"
 #include "gui/placeholder_page.h"
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
@@ -73,7 +74,7 @@ const std::vector<NavEntry>& navigation()
         {"Clock records", "clock_correct", make_placeholder("Clock records")},
         {"Timesheets", "reports_view", make_placeholder("Timesheets")},
         {"Leave", "leave_manage", make_placeholder("Leave")},
-        {"Payroll", "payroll_run", make_placeholder("Payroll")},
+        {"Payroll", "payroll_run", make_page<PayrollPage>},
         {"Settings", "settings_manage", make_page<SettingsHub>},
     };
     return entries;

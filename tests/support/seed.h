@@ -3,12 +3,19 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 
 namespace qm::test {
 
 // Adds an employee with a PIN and gives its id.
 qint64 seed_employee(const QString& number, const QString& first_name, const QString& last_name,
                      const QString& pin = QStringLiteral("1234"), bool active = true);
+
+// Adds an employee on a monthly salary of 20000, paid monthly since 2020, with a date of
+// birth and a tax number, so that their pay line has nothing to check; `fields` replace
+// any of that. Gives its id.
+qint64 seed_paid_employee(const QString& number, const QString& first_name, const QString& last_name,
+                          const QVariantMap& fields = {});
 
 // A wall-clock time on a fixed date: 2026-11-02 (a Monday) plus `day_offset` days.
 QDateTime at(int day_offset, int hour, int minute, int second = 0);
