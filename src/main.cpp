@@ -107,17 +107,19 @@ int run(int& argc, char** argv, bool terminal, const std::optional<QString>& log
         qm::db::initialize_database();
         if (!qm::db::has_users()) {
             qm::gui::FirstRunDialog first_run;
+            qm::gui::place_first_window(first_run);
             if (first_run.exec() != QDialog::Accepted) {
                 return 0;
             }
         }
-        // The first window, like every later one, deletes itself once it is closed; the
-        // event loop ends when the last visible window has closed, or when a screen asks it
-        // to quit, and the windows still open then are deleted afterwards.
+        // The first window, like every later one, comes up centred in the screen's free
+        // area and deletes itself once it is closed; the event loop ends when the last
+        // visible window has closed, or when a screen asks it to quit, and the windows still
+        // open then are deleted afterwards.
         if (terminal) {
-            qm::gui::new_window<qm::gui::TerminalWindow>()->showFullScreen();
+            qm::gui::first_window<qm::gui::TerminalWindow>()->showFullScreen();
         } else {
-            qm::gui::new_window<qm::gui::LoginWindow>()->show();
+            qm::gui::first_window<qm::gui::LoginWindow>()->show();
         }
     } catch (...) {
         return end_failed_start(std::current_exception(), log_path);

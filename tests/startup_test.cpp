@@ -1,6 +1,7 @@
 // The program started as its own process: the self-test and the start-up's failures.
 
 #include "support/file_rights.h"
+#include "support/files.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -17,6 +18,9 @@
 #include <unistd.h>
 
 namespace {
+
+using qm::test::file_bytes;
+using qm::test::write_file;
 
 const QString PROGRAM = QStringLiteral(QUILLMERE_PROGRAM);
 
@@ -53,8 +57,7 @@ protected:
 
     QString verdict() const
     {
-        QFile file(verdict_path());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return QString::fromUtf8(file_bytes(verdict_path()));
     }
 
     // A copy of the program in a folder of its own, with only the named assets beside it.
@@ -84,19 +87,6 @@ protected:
         return folders.isEmpty() ? QString() : folders.first().filePath() + "/quillmere.db";
     }
 
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    static QByteArray read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QTemporaryDir dir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
@@ -107,10 +97,7 @@ constexpr QFile::Permissions READABLE_FILE = OWNER_ONLY_FILE | QFile::ReadGroup 
 
 TEST_F(StartupTest, SelftestPassesWithoutDisplayAndWinsOverTheTerminal)
 {
-    QFile old(verdict_path());
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("an older verdict that is longer than the new one\n");
-    old.close();
+    write_file(verdict_path(), "an older verdict that is longer than the new one\n");
 
     for (int runs = 1; runs <= 2; ++runs) {
         const Outcome outcome = run({"--selftest", verdict_path(), "--terminal"});
@@ -180,7 +167,7 @@ TEST_F(StartupTest, ErrorDuringTheStartIsLoggedAndEndsWithStatusOne)
 
 TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
 {
-    const QByteArray database = read(made_database());
+    const QByteArray database = file_bytes(made_database());
     ASSERT_GT(database.size(), 4096);
     struct Case {
         const char* name;
@@ -191,20 +178,20 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
     };
     const QString db = data() + "/quillmere.db";
     const std::vector<Case> cases = {
-        {"garbage", [&] { write(db, QByteArray(8192, 'x')); }, "DbError: file is not a database",
+        {"garbage", [&] { write_file(db, QByteArray(8192, 'x')); }, "DbError: file is not a database",
          true, false},
-        {"truncated", [&] { write(db, database.left(100)); }, "DbError: ", true, false},
-        {"logs is a file", [&] { write(data() + "/logs", "not a folder"); },
+        {"truncated", [&] { write_file(db, database.left(100)); }, "DbError: ", true, false},
+        {"logs is a file", [&] { write_file(data() + "/logs", "not a folder"); },
          "OsError: Could not create the folder", false, false},
         {"read-only file",
          [&] {
-             write(db, database);
+             write_file(db, database);
              QFile::setPermissions(db, QFile::ReadOwner);
          },
          "DbError: ", true, true},
         {"read-only folder",
          [&] {
-             write(db, database);
+             write_file(db, database);
              QDir().mkpath(data() + "/logs");
              QDir().mkpath(data() + "/backups");
              QFile::setPermissions(data(), QFile::ReadOwner | QFile::ExeOwner);
@@ -225,14 +212,14 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
         EXPECT_EQ(outcome.status, 1) << c.name;
         EXPECT_TRUE(outcome.errors.contains(c.told))
             << c.name << ": " << outcome.errors.toStdString();
-        const QByteArray log = read(data() + "/logs/quillmere.log");
+        const QByteArray log = file_bytes(data() + "/logs/quillmere.log");
         EXPECT_EQ(log.contains("CRITICAL Unhandled error"), c.logged) << c.name;
     }
 }
 
 TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)
 {
-    const QByteArray database = read(made_database());
+    const QByteArray database = file_bytes(made_database());
     const QString backups = data() + "/backups";
     const QString old_backup = backups + "/quillmere_2020-01-01_000000.db";
     ASSERT_TRUE(QDir().mkpath(backups));
@@ -240,7 +227,7 @@ TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)
         ASSERT_TRUE(QFile::setPermissions(folder, qm::test::OPEN_FOLDER));
     }
     for (const QString& file : {data() + "/quillmere.db", old_backup}) {
-        write(file, database);
+        write_file(file, database);
         ASSERT_TRUE(QFile::setPermissions(file, READABLE_FILE));
     }
 
@@ -255,7 +242,7 @@ TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)
     const auto started = [&] {
         const QStringList names = QDir(backups).entryList({"*_auto.db"});
         return !names.isEmpty() && (backups + '/' + names[0]).startsWith(todays_copy)
-               && read(data() + "/quillmere.db").mid(18, 1) == "\x02"
+               && file_bytes(data() + "/quillmere.db").mid(18, 1) == "\x02"
                && QFileInfo::exists(data() + "/logs/quillmere.log");
     };
     const QDeadlineTimer patience(30000);

@@ -4,6 +4,7 @@
 #include "core/fingerprint.h"
 #include "core/local_time.h"
 #include "core/numbers.h"
+#include "core/pay_codes.h"
 #include "db/database.h"
 #include "db/secrets.h"
 
@@ -72,10 +73,10 @@ QString stripped_text(const QVariantMap& values, const char* key)
 }
 
 // The text as given, or `fallback` when blank.
-QString code_text(const QVariantMap& values, const char* key, const char* fallback)
+QString code_text(const QVariantMap& values, const char* key, const QString& fallback)
 {
     const QVariant value = value_of(values, key);
-    return is_blank(value) ? QString::fromLatin1(fallback) : value.toString();
+    return is_blank(value) ? fallback : value.toString();
 }
 
 // A decimal number, `fallback` when blank, nothing when it is not a finite number.
@@ -202,8 +203,8 @@ CheckedEmployee read_fields(const QVariantMap& values, bool adding)
         throw ValueError(QStringLiteral("The pay rate can't be negative."));
     }
     record.pay_rate = *pay_rate;
-    record.pay_type = code_text(values, "pay_type", "HOURLY");
-    if (record.pay_type != u"HOURLY" && record.pay_type != u"MONTHLY") {
+    record.pay_type = code_text(values, "pay_type", pay_type_text(PayType::Hourly));
+    if (!read_pay_type(record.pay_type)) {
         throw ValueError(QStringLiteral("Please choose whether the employee is paid by the hour "
                                         "or by the month."));
     }
@@ -236,9 +237,9 @@ CheckedEmployee read_fields(const QVariantMap& values, bool adding)
     record.opening_annual = *opening_annual;
     record.opening_sick_used = *opening_sick_used;
 
-    record.pay_frequency = code_text(values, "pay_frequency", "MONTHLY");
-    if (record.pay_frequency != u"MONTHLY" && record.pay_frequency != u"FORTNIGHTLY"
-        && record.pay_frequency != u"WEEKLY") {
+    record.pay_frequency =
+        code_text(values, "pay_frequency", frequency_text(PayFrequency::Monthly));
+    if (!read_frequency(record.pay_frequency)) {
         throw ValueError(QStringLiteral("Please choose how often the employee is paid."));
     }
 

@@ -3,6 +3,7 @@
 #include "core/local_time.h"
 #include "core/numbers.h"
 #include "documents/csv_writer.h"
+#include "documents/pay_figures.h"
 #include "documents/whole_file.h"
 
 #include <algorithm>
@@ -28,6 +29,18 @@ const QStringList LEAVE_HEADER = {
     QStringLiteral("Family taken"),   QStringLiteral("Unpaid taken"),
     QStringLiteral("Annual balance"), QStringLiteral("Sick balance"),
     QStringLiteral("Family balance"),
+};
+
+const QStringList PAYROLL_HEADER = {
+    QStringLiteral("Employee no"),  QStringLiteral("Name"),
+    QStringLiteral("Ordinary h"),   QStringLiteral("Overtime h"),
+    QStringLiteral("Sunday h"),     QStringLiteral("Holiday h"),
+    QStringLiteral("Gross"),        QStringLiteral("PAYE"),
+    QStringLiteral("UIF employee"), QStringLiteral("Other deductions"),
+    QStringLiteral("Net pay"),      QStringLiteral("UIF employer"),
+    QStringLiteral("SDL"),          QStringLiteral("Annual taken"),
+    QStringLiteral("Sick taken"),   QStringLiteral("Family taken"),
+    QStringLiteral("Unpaid taken"),
 };
 
 // The hour columns of a day row lie between its shift times and the leave columns.
@@ -98,6 +111,30 @@ void write_summary(CsvWriter& csv, const Summary& summary)
     }
 }
 
+QStringList pay_line_cells(const PayLine& line)
+{
+    const LineEmployee& employee = line.employee;
+    QStringList cells{
+        safe_cell(employee.employee_no),
+        safe_cell(employee.first_name + u' ' + employee.last_name),
+        line.hours.ordinary,
+        line.hours.overtime,
+        line.hours.sunday,
+        line.hours.holiday,
+        line.gross,
+        line.paye,
+        line.uif_employee,
+        other_deductions(line).text(),
+        line.net,
+        line.uif_employer,
+        line.sdl,
+    };
+    for (const LeaveDays::Entry& entry : line.leave_taken) {
+        cells.append(exact_text(entry.second));
+    }
+    return cells;
+}
+
 }  // namespace
 
 void export_csv(const std::vector<Summary>& summaries, QIODevice& device)
@@ -129,6 +166,20 @@ void export_leave_csv(const std::vector<LeaveReportRow>& rows, QIODevice& device
 void export_leave_csv(const std::vector<LeaveReportRow>& rows, const QString& path)
 {
     write_whole_file(path, [&](QIODevice& file) { export_leave_csv(rows, file); });
+}
+
+void export_payroll_csv(const std::vector<ListedLine>& lines, QIODevice& device)
+{
+    CsvWriter csv(device);
+    csv.write_row(PAYROLL_HEADER);
+    for (const ListedLine& line : lines) {
+        csv.write_row(pay_line_cells(line));
+    }
+}
+
+void export_payroll_csv(const std::vector<ListedLine>& lines, const QString& path)
+{
+    write_whole_file(path, [&](QIODevice& file) { export_payroll_csv(lines, file); });
 }
 
 }  // namespace qm::documents

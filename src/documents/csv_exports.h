@@ -1,11 +1,12 @@
 #pragma once
-// The CSV exports of the timesheets and of the leave report. Each writes the records it
+// The CSV exports of the timesheets, of the leave report and of a pay run. Each writes the records it
 // is given, in their order, under one header row: no sorting, filtering, totals, titles or
 // blank rows. The writers ask nothing, read no settings or database, and keep no state.
 // Writing to a path replaces the file whole (see write_whole_file); an operating-system
 // failure is an OsError for the calling screen to show.
 
 #include "core/leave_report.h"
+#include "core/payroll.h"
 #include "core/timesheet.h"
 
 #include <QIODevice>
@@ -25,5 +26,12 @@ void export_csv(const std::vector<Summary>& summaries, const QString& path);
 // them.
 void export_leave_csv(const std::vector<LeaveReportRow>& rows, QIODevice& device);
 void export_leave_csv(const std::vector<LeaveReportRow>& rows, const QString& path);
+
+// The pay run file: one row of 17 cells per listed line, its hours and money as the line
+// holds them, the other deductions worked out exactly, and the leave days taken in their
+// shortest form with a point (0.0, 2.5). A money text that is no number is a DecimalError,
+// raised before anything is written to the path.
+void export_payroll_csv(const std::vector<ListedLine>& lines, QIODevice& device);
+void export_payroll_csv(const std::vector<ListedLine>& lines, const QString& path);
 
 }  // namespace qm::documents

@@ -1,9 +1,5 @@
 #include "documents/report_look.h"
 
-#include "core/numbers.h"
-
-#include <cmath>
-
 namespace qm::documents {
 namespace {
 
@@ -55,12 +51,20 @@ QString report_date(QDate date)
     return date.toString(u"dd MMM yyyy");
 }
 
-QString rand_text(double value)
+QString rand_text(const Decimal& amount)
 {
-    const QString amount = fixed_text(std::abs(value), 2);
-    const qsizetype point = amount.indexOf(u'.');
-    return (value < 0 ? QStringLiteral("-R ") : QStringLiteral("R ")) + grouped(amount.left(point))
-           + amount.mid(point);
+    const bool below_zero = amount < 0;
+    const QString cents = (below_zero ? -amount : amount).rounded(2, Rounding::HalfEven).text();
+    // A zero keeps the sign it had, which "-0.00" must not show.
+    const QString digits = cents.startsWith(u'-') ? cents.mid(1) : cents;
+    const qsizetype point = digits.indexOf(u'.');
+    return (below_zero ? QStringLiteral("-R ") : QStringLiteral("R ")) + grouped(digits.left(point))
+           + digits.mid(point);
+}
+
+QString rand_text(QStringView money_text)
+{
+    return rand_text(Decimal::parse(money_text));
 }
 
 }  // namespace qm::documents

@@ -2,11 +2,13 @@
 // What the PDF reports share: the green of their table headers, the look of their tables,
 // and the way they write dates and rand amounts.
 
+#include "core/decimal.h"
 #include "documents/story.h"
 #include "documents/table_style.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 
 #include <initializer_list>
 #include <vector>
@@ -29,9 +31,13 @@ std::vector<Cell> text_cells(std::initializer_list<const char*> texts);
 QString report_date(QDate date);
 
 // "R ", the amount with two decimals and its thousands grouped by blanks, and a leading
-// "-" below zero, decided before rounding: 1234.5 gives "R 1 234.50", -0.004 "-R 0.00".
-// The two decimals are correctly rounded from the exact value, a tie going to the even
-// digit.
-QString rand_text(double value);
+// "-" below zero, decided before rounding: 1234.5 gives "R 1 234.50", -0.004 "-R 0.00",
+// and -0.00 "R 0.00". The amount is rounded exactly, a tie going to the even cent (0.125
+// gives R 0.12, 2.675 gives R 2.68).
+QString rand_text(const Decimal& amount);
+
+// The rand text of a money text such as a pay line holds ("1234.50", "0"); a text that is
+// no number is a DecimalError.
+QString rand_text(QStringView money_text);
 
 }  // namespace qm::documents

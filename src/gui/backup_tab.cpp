@@ -1,11 +1,10 @@
 #include "gui/backup_tab.h"
 
-#include "core/backup.h"
 #include "core/crash_guard.h"
 #include "core/error_report.h"
-#include "core/errors.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "gui/actions.h"
 #include "gui/dialogs.h"
 #include "gui/theme.h"
 
@@ -14,12 +13,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace qm::gui {
 
-BackupTab::BackupTab() : table_(make_table({tr("Backup"), tr("Size (KB)"), tr("Made")}, 0))
+BackupTab::BackupTab()
+    : table_(new RecordTable<BackupEntry>(
+          {
+              {tr("Backup"), [](const BackupEntry& b) { return QFileInfo(b.path).fileName(); }},
+              {tr("Size (KB)"), [](const BackupEntry& b) { return QString::number(b.size_kb); }},
+              {tr("Made"), [](const BackupEntry& b) { return b.modified; }},
+          },
+          0))
 {
     auto* note = new QLabel(tr("A backup is made automatically each day. Copy the backups off this "
                                "computer regularly, for example to a USB stick."));
@@ -40,11 +45,7 @@ BackupTab::BackupTab() : table_(make_table({tr("Backup"), tr("Size (KB)"), tr("M
 
 void BackupTab::refresh()
 {
-    TableRows rows;
-    for (const BackupEntry& entry : list_backups()) {
-        rows.push_back({QFileInfo(entry.path).fileName(), entry.size_kb, entry.modified});
-    }
-    fill_table(table_, rows);
+    table_->set_records(list_backups());
 }
 
 void BackupTab::make()
@@ -82,10 +83,9 @@ void BackupTab::restore()
         // a refused file leaves the program running as it was. From then on nothing may read
         // the database on a timer: the records it would read are being replaced, and the
         // restored schema is only brought up to date by the next start.
-        restore_database(path, [this] { emit restore_starting(); });
-    } catch (const ValueError& refusal) {
-        warn(this, refusal.message());
-        return;
+        if (!attempt(this, [&] { restore_database(path, [this] { emit restore_starting(); }); })) {
+            return;
+        }
     } catch (...) {
         report_failure(tr("The backup could not be restored; the records were not replaced."),
                        tr("Restore failed"));

@@ -2,9 +2,10 @@
 // The settings page's "Backups" tab: the copies in the backups folder, a copy made on
 // demand, and the restore of a chosen copy, after which the program ends.
 
-#include <QWidget>
+#include "core/backup.h"
+#include "gui/record_table.h"
 
-class QTableWidget;
+#include <QWidget>
 
 namespace qm::gui {
 
@@ -31,7 +32,7 @@ private:
     // Logs the error being handled and shows `what` with its message.
     void report_failure(const QString& what, const QString& title);
 
-    QTableWidget* table_;
+    RecordTable<BackupEntry>* table_;
 };
 
 }  // namespace qm::gui

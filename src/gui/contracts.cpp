@@ -93,11 +93,7 @@ void ContractsDialog::refresh()
 
 std::optional<ContractRecord> ContractsDialog::selected()
 {
-    std::optional<ContractRecord> contract = table_->selected();
-    if (!contract) {
-        warn(this, tr("Please select a contract first."));
-    }
-    return contract;
+    return table_->selected_or_warn(this, tr("Please select a contract first."));
 }
 
 void ContractsDialog::upload()

@@ -3,6 +3,7 @@
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "core/numbers.h"
+#include "core/pay_codes.h"
 #include "gui/actions.h"
 #include "gui/theme.h"
 
@@ -158,18 +159,20 @@ QWidget* EmployeeDialog::hours_tab()
 QWidget* EmployeeDialog::pay_tab()
 {
     const EmployeeRecord stored = employee_.value_or(EmployeeRecord{});
-    const QString monthly = QStringLiteral("MONTHLY");
+    const QString hourly = pay_type_text(PayType::Hourly);
+    const QString salaried = pay_type_text(PayType::Monthly);
+    const QString monthly = frequency_text(PayFrequency::Monthly);
     pay_ = PayFields{
         .income_tax = line_edit("income_tax", stored.tax_number),
         .pay_type = combo_box("pay_type",
-                              {{tr("Hourly"), QStringLiteral("HOURLY")}, {tr("Monthly salary"), monthly}},
-                              stored.pay_type == monthly ? monthly : QStringLiteral("HOURLY")),
+                              {{tr("Hourly"), hourly}, {tr("Monthly salary"), salaried}},
+                              stored.pay_type == salaried ? salaried : hourly),
         // A new employee's rate starts blank, not "0".
         .pay_rate = line_edit("pay_rate", employee_ ? exact_text(stored.pay_rate) : QString()),
         .frequency = combo_box("frequency",
                                {{tr("Monthly"), monthly},
-                                {tr("Fortnightly"), QStringLiteral("FORTNIGHTLY")},
-                                {tr("Weekly"), QStringLiteral("WEEKLY")}},
+                                {tr("Fortnightly"), frequency_text(PayFrequency::Fortnightly)},
+                                {tr("Weekly"), frequency_text(PayFrequency::Weekly)}},
                                employee_ ? stored.pay_frequency : monthly),
         .medical = line_edit("medical", QString::number(stored.medical_members)),  // "0" when adding
         .exempt = check_box("exempt",

@@ -87,9 +87,9 @@ void EmployeesPage::refresh()
 
 std::optional<EmployeeRecord> EmployeesPage::selected()
 {
-    const std::optional<Listing> listing = table_->selected();
+    const std::optional<Listing> listing =
+        table_->selected_or_warn(this, tr("Please select an employee first."));
     if (!listing) {
-        warn(this, tr("Please select an employee first."));
         return std::nullopt;
     }
     return listing->employee;

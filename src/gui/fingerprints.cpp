@@ -5,7 +5,6 @@
 #include "core/errors.h"
 #include "core/fingerprint_matching.h"
 #include "gui/dialogs.h"
-#include "gui/selection.h"
 #include "gui/theme.h"
 
 #include <QCheckBox>
@@ -14,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -55,7 +53,15 @@ FingerprintDialog::FingerprintDialog(QWidget* parent, EmployeeRecord employee, E
     prompt_->setObjectName(QStringLiteral("prompt"));
     prompt_->setWordWrap(true);
 
-    table_ = make_table({tr("Finger"), tr("Scanner"), tr("Enrolled by"), tr("When")}, 0);
+    using F = FingerRecord;
+    table_ = new RecordTable<FingerRecord>(
+        {
+            {tr("Finger"), [](const F& f) { return f.finger; }},
+            {tr("Scanner"), [](const F& f) { return f.scanner_name.value_or(QString()); }},
+            {tr("Enrolled by"), [](const F& f) { return f.enrolled_by.value_or(QString()); }},
+            {tr("When"), [](const F& f) { return f.enrolled_at; }},
+        },
+        0);
 
     auto* remove_button = secondary(new QPushButton(tr("Remove selected")));
     connect(remove_button, &QPushButton::clicked, this, guard([this] { remove(); }));
@@ -98,22 +104,14 @@ void FingerprintDialog::closeEvent(QCloseEvent* event)
 
 void FingerprintDialog::refresh()
 {
-    rows_ = list_fingers(employee_.id);
-    TableRows rows;
-    for (const FingerRecord& record : rows_) {
-        rows.push_back({record.finger, record.scanner_name, record.enrolled_by, record.enrolled_at});
-    }
-    fill_table(table_, rows);
-    // A reloaded list starts with no row selected: a row may now show another record, and
-    // one that Qt selected as rows went is nobody's choice.
-    table_->clearSelection();
+    table_->set_records(list_fingers(employee_.id), AfterReload::SelectNothing);
 }
 
 // Withdrawing the agreement also removes the enrolled fingers, so it asks first when
 // there are any.
 void FingerprintDialog::consent_changed(bool checked)
 {
-    if (!checked && !rows_.empty()
+    if (!checked && !table_->records().empty()
         && !dialogs().ask_yes_no({this, tr("Remove fingerprints"),
                                   tr("This removes the employee's enrolled fingerprints. Continue?")})) {
         consent_->setChecked(true);
@@ -166,7 +164,8 @@ void FingerprintDialog::finish(const QList<QByteArray>& samples)
 
 void FingerprintDialog::remove()
 {
-    const std::optional<FingerRecord> finger = selected_record(this, *table_, rows_, tr("Please select a finger first."));
+    const std::optional<FingerRecord> finger =
+        table_->selected_or_warn(this, tr("Please select a finger first."));
     if (!finger) {
         return;
     }

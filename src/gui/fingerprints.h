@@ -9,6 +9,7 @@
 #include "core/fingerprint.h"
 #include "core/scanner.h"
 #include "gui/enrol_worker.h"
+#include "gui/record_table.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -17,13 +18,11 @@
 
 #include <chrono>
 #include <memory>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
 
 namespace qm::gui {
 
@@ -65,8 +64,7 @@ private:
     QComboBox* finger_ = nullptr;
     QPushButton* enrol_btn_ = nullptr;
     QLabel* prompt_ = nullptr;
-    QTableWidget* table_ = nullptr;
-    std::vector<FingerRecord> rows_;  // the table's rows, in order
+    RecordTable<FingerRecord>* table_ = nullptr;
 };
 
 }  // namespace qm::gui

@@ -16,12 +16,20 @@
 //     if (const std::optional<Listing> chosen = table_->selected()) { ... }
 //
 // The table looks like every other read-only list (`shape_table`): whole rows, one at a
-// time, nothing editable; the current row is always the selected one. Putting in new
-// records keeps the selected row number (the last row, when there are fewer rows now) and
-// the scroll position, as refilling a plain table does, so after a reload the same row may
-// hold another record. Rows keep the order given unless sorting is switched on
-// (`setSortingEnabled`); a column then sorts by its sort key, or by its text when it has
-// none, and the selection stays with its record. Main thread only.
+// time, nothing editable; the current row is always the selected one, so a row that Qt
+// makes current on its own is one the user sees chosen. Putting in new records keeps the
+// selected row number (the last row, when there are fewer rows now) and the scroll
+// position, as refilling a plain table does, so after a reload the same row may hold
+// another record; a list may reload with `AfterReload::SelectNothing` instead. A button
+// that acts on the chosen record takes it with `selected_or_warn`, which asks the user to
+// select one first:
+//
+//     const std::optional<Listing> chosen =
+//         table_->selected_or_warn(this, tr("Please select an employee first."));
+//
+// Rows keep the order given unless sorting is switched on (`setSortingEnabled`); a column
+// then sorts by its sort key, or by its text when it has none, and the selection stays with
+// its record. Main thread only.
 
 #include "gui/theme.h"
 
@@ -181,6 +189,14 @@ private:
     std::vector<Record> records_;
 };
 
+// What putting in new records does with the selected row.
+enum class AfterReload {
+    KeepSelectedRow,
+    // No row is selected: a row may now show another record, and the one that Qt selected
+    // as rows went is nobody's choice.
+    SelectNothing,
+};
+
 template <typename Record>
 class RecordTable : public QTableView {
 public:
@@ -202,7 +218,14 @@ public:
                 });
     }
 
-    void set_records(std::vector<Record> records) { model_->set_records(std::move(records)); }
+    void set_records(std::vector<Record> records, AfterReload after = AfterReload::KeepSelectedRow)
+    {
+        model_->set_records(std::move(records));
+        if (after == AfterReload::SelectNothing) {
+            clearSelection();
+        }
+    }
+
     const std::vector<Record>& records() const { return model_->records(); }
 
     // The record of the selected row, or nothing when no row is selected.
@@ -213,6 +236,17 @@ public:
             return std::nullopt;
         }
         return records().at(std::size_t(rows.front().row()));
+    }
+
+    // The record of the selected row; with no row selected, `refusal` ("Please select a
+    // user first.") in a warning box over `parent`, and nothing.
+    std::optional<Record> selected_or_warn(QWidget* parent, const QString& refusal) const
+    {
+        std::optional<Record> record = selected();
+        if (!record) {
+            warn(parent, refusal);
+        }
+        return record;
     }
 
 private:

@@ -1,8 +1,8 @@
 #include "gui/rules_tab.h"
 
 #include "core/crash_guard.h"
-#include "core/errors.h"
 #include "core/settings.h"
+#include "gui/actions.h"
 #include "gui/theme.h"
 
 #include <QCheckBox>
@@ -98,13 +98,9 @@ void RulesTab::save()
     for (const auto& [key, box] : switches_) {
         values.set(key, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    try {
-        save_settings(values);
-    } catch (const ValueError& refusal) {
-        warn(this, refusal.message());
-        return;
+    if (attempt(this, [&] { save_settings(values); })) {
+        inform(this, tr("Settings saved."), tr("Saved"));
     }
-    inform(this, tr("Settings saved."), tr("Saved"));
 }
 
 }  // namespace qm::gui

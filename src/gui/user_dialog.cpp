@@ -2,7 +2,7 @@
 
 #include "core/access.h"
 #include "core/crash_guard.h"
-#include "core/errors.h"
+#include "gui/actions.h"
 #include "gui/theme.h"
 
 #include <QCheckBox>
@@ -71,7 +71,7 @@ UserDialog::UserDialog(QWidget* parent, std::optional<UserRow> user)
 void UserDialog::save()
 {
     const QString role = role_->currentData().toString();
-    try {
+    const bool saved = attempt(this, [&] {
         if (user_) {
             const QString password = password_->text();
             update_user(user_->id, role, active_->isChecked(),
@@ -80,11 +80,10 @@ void UserDialog::save()
         } else {
             add_user(username_->text(), password_->text(), role);
         }
-    } catch (const ValueError& refusal) {
-        warn(this, refusal.message());
-        return;
+    });
+    if (saved) {
+        accept();
     }
-    accept();
 }
 
 }  // namespace qm::gui

@@ -2,18 +2,24 @@
 
 #include "core/access.h"
 #include "core/crash_guard.h"
-#include "gui/selection.h"
 #include "gui/theme.h"
 #include "gui/user_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace qm::gui {
 
-UsersTab::UsersTab() : table_(make_table({tr("Username"), tr("Role"), tr("Status")}, 0))
+UsersTab::UsersTab()
+    : table_(new RecordTable<UserRow>(
+          {
+              {tr("Username"), [](const UserRow& u) { return u.username; }},
+              {tr("Role"), [](const UserRow& u) { return role_label(u.role).value_or(u.role); }},
+              {tr("Status"),
+               [](const UserRow& u) { return u.is_active != 0 ? tr("Active") : tr("Disabled"); }},
+          },
+          0))
 {
     auto* edit_button = secondary(new QPushButton(tr("Edit")));
     auto* add_button = new QPushButton(tr("Add user"));
@@ -29,16 +35,7 @@ UsersTab::UsersTab() : table_(make_table({tr("Username"), tr("Role"), tr("Status
 
 void UsersTab::refresh()
 {
-    rows_ = list_users();
-    TableRows rows;
-    for (const UserRow& user : rows_) {
-        rows.push_back({user.username, role_label(user.role).value_or(user.role),
-                        user.is_active ? tr("Active") : tr("Disabled")});
-    }
-    fill_table(table_, rows);
-    // A reloaded list starts with no row selected: a row may now show another record, and
-    // one that Qt selected as rows went is nobody's choice.
-    table_->clearSelection();
+    table_->set_records(list_users(), AfterReload::SelectNothing);
 }
 
 void UsersTab::add()
@@ -51,7 +48,8 @@ void UsersTab::add()
 
 void UsersTab::edit()
 {
-    const std::optional<UserRow> user = selected_record(this, *table_, rows_, tr("Please select a user first."));
+    const std::optional<UserRow> user =
+        table_->selected_or_warn(this, tr("Please select a user first."));
     if (!user) {
         return;
     }

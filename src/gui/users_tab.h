@@ -3,12 +3,9 @@
 // changing one's role, active state and password through the user dialog.
 
 #include "core/users.h"
+#include "gui/record_table.h"
 
 #include <QWidget>
-
-#include <vector>
-
-class QTableWidget;
 
 namespace qm::gui {
 
@@ -18,7 +15,7 @@ class UsersTab : public QWidget {
 public:
     UsersTab();
 
-    // Reloads the accounts and refills the list.
+    // Reloads the accounts and refills the list, with no row selected.
     void refresh();
     // The user dialog for a new account; reloads when it is saved.
     void add();
@@ -26,8 +23,7 @@ public:
     void edit();
 
 private:
-    QTableWidget* table_;
-    std::vector<UserRow> rows_;  // row i of the table shows rows_[i]
+    RecordTable<UserRow>* table_;
 };
 
 }  // namespace qm::gui

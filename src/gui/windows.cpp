@@ -20,6 +20,17 @@ QMargins frame_of(const QWidget& window)
             outer.bottom() - inner.bottom()};
 }
 
+// Puts `window` on `screen` where centred_geometry says for a frame of `frame`.
+void place_on(QWidget& window, QScreen* screen, const QMargins& frame)
+{
+    window.setScreen(screen);
+    if (!window.testAttribute(Qt::WA_Resized)) {
+        window.adjustSize();  // as showing it would, before its size is taken as given
+    }
+    const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
+    window.setGeometry(centred_geometry(window.size(), minimum, screen->availableGeometry(), frame));
+}
+
 }  // namespace
 
 QRect centred_geometry(QSize size, QSize minimum, const QRect& free, const QMargins& frame)
@@ -34,11 +45,14 @@ QRect centred_geometry(QSize size, QSize minimum, const QRect& free, const QMarg
 // The new window is taken to get the frame that the window it replaces has.
 void place_in_place_of(QWidget& window, const QWidget& replaced)
 {
-    QScreen* screen = replaced.screen();
-    window.setScreen(screen);
-    const QSize minimum = window.minimumSizeHint().expandedTo(window.minimumSize());
-    window.setGeometry(
-        centred_geometry(window.size(), minimum, screen->availableGeometry(), frame_of(replaced)));
+    place_on(window, replaced.screen(), frame_of(replaced));
+}
+
+void place_first_window(QWidget& window)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        place_on(window, screen, QMargins());
+    }
 }
 
 void delete_remaining_windows()

@@ -2,7 +2,9 @@
 // Top-level windows replace one another: the opener makes the next window with
 // `replacement_window`, shows it, and only then closes itself, so that a window is always
 // open. The new window comes up on the screen of the one it replaces, centred in the part
-// of that screen that the taskbar leaves free.
+// of that screen that the taskbar leaves free; the program's first window (`first_window`,
+// or a start-up dialog through `place_first_window`) comes up that way on the primary
+// screen.
 //
 // A window made here deletes itself once it has been closed and control is back in the
 // event loop (Qt::WA_DeleteOnClose), and everything in it goes with it: its pages, their
@@ -21,7 +23,7 @@
 
 namespace qm::gui {
 
-// A new top-level window that deletes itself once closed; the first window of the program.
+// A new top-level window that deletes itself once closed, where the window system puts it.
 template <std::derived_from<QWidget> Window, typename... Args>
 Window* new_window(Args&&... args)
 {
@@ -38,7 +40,13 @@ Window* new_window(Args&&... args)
 QRect centred_geometry(QSize size, QSize minimum, const QRect& free, const QMargins& frame);
 
 // Puts `window`, not yet shown, on the screen of `replaced` where centred_geometry says.
+// A window that was given no size takes the one it would take when shown.
 void place_in_place_of(QWidget& window, const QWidget& replaced);
+
+// Puts `window`, not yet shown and with no window before it, on the primary screen as
+// place_in_place_of would. No frame is known before a first window is shown, so the window
+// itself is centred.
+void place_first_window(QWidget& window);
 
 // A new window, as new_window makes it, that takes the place of `replaced`.
 template <std::derived_from<QWidget> Window, typename... Args>
@@ -46,6 +54,15 @@ Window* replacement_window(const QWidget& replaced, Args&&... args)
 {
     Window* window = new_window<Window>(std::forward<Args>(args)...);
     place_in_place_of(*window, replaced);
+    return window;
+}
+
+// A new window, as new_window makes it, that is the program's first.
+template <std::derived_from<QWidget> Window, typename... Args>
+Window* first_window(Args&&... args)
+{
+    Window* window = new_window<Window>(std::forward<Args>(args)...);
+    place_first_window(*window);
     return window;
 }
 

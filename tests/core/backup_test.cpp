@@ -7,6 +7,7 @@
 
 #include "support/data_folder.h"
 #include "support/file_rights.h"
+#include "support/files.h"
 #include "support/refusal.h"
 #include "support/seed.h"
 
@@ -30,9 +31,7 @@ class BackupTest : public test::DataFolderTest {
 protected:
     static void touch(const QString& name, qint64 bytes = 0)
     {
-        QFile file(join_path(backups_dir(), name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(bytes, 'x'));
+        test::write_file(join_path(backups_dir(), name), QByteArray(bytes, 'x'));
     }
 
     static QStringList backup_names()
@@ -73,12 +72,6 @@ protected:
     static QStringList all_names(const QString& folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
-    static QByteArray bytes_of(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // A folder beside the data that holds the files a user might choose.
@@ -306,9 +299,7 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
 {
     const QString folder = candidates();
     const auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile file(join_path(folder, QString::fromLatin1(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        test::write_file(join_path(folder, QString::fromLatin1(name)), bytes);
     };
     const auto build = [&](const char* name, const char* sql) {
         db::Connection conn(join_path(folder, QString::fromLatin1(name)));
@@ -366,7 +357,7 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"damaged.db", DAMAGED},
     };
     add_audit_line("Employee added");
-    const QByteArray live = bytes_of(db_path());
+    const QByteArray live = test::file_bytes(db_path());
     const std::map<QString, QByteArray> chosen = contents_of(folder);
     for (const Case& c : cases) {
         const QString path = join_path(folder, QString::fromLatin1(c.name));
@@ -378,7 +369,7 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
     }
     EXPECT_EQ(contents_of(folder), chosen);
     EXPECT_TRUE(all_names(backups_dir()).isEmpty());  // no safety copy, no trial copy left
-    EXPECT_EQ(bytes_of(db_path()), live);
+    EXPECT_EQ(test::file_bytes(db_path()), live);
 }
 
 TEST_F(BackupTest, RestoresEveryFileTheNextStartCanBringForward)
@@ -459,11 +450,7 @@ TEST_F(BackupTest, RefusedRestoreChangesNothing)
 {
     add_audit_line("Employee added");
     const QString bogus = join_path(data_dir(), QStringLiteral("bogus.db"));
-    {
-        QFile file(bogus);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a database");
-    }
+    test::write_file(bogus, "not a database");
     QFile live(db_path());
     ASSERT_TRUE(live.open(QIODevice::ReadOnly));
     const QByteArray before = live.readAll();

@@ -4,6 +4,7 @@
 #include "core/private_files.h"
 
 #include "support/file_rights.h"
+#include "support/files.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -134,11 +135,7 @@ TEST_F(RotatingLogTest, LongRecordIsWrittenWholeAndTheNextOneRollsOver)
 
 TEST_F(RotatingLogTest, AppendsToAnExistingFileInUtf8)
 {
-    {
-        QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("earlier run\n");
-    }
+    test::write_file(path(), "earlier run\n");
     RotatingFileHandler handler(path(), 500000, 3);
     handler.handle(record(QStringLiteral("Café Ünit")));
     EXPECT_EQ(read("quillmere.log"), "earlier run\n" + line(QStringLiteral("Café Ünit")));

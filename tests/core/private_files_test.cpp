@@ -4,6 +4,7 @@
 
 #include "support/data_folder.h"
 #include "support/file_rights.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,9 +20,7 @@ class PrivateFilesTest : public test::DataFolderTest {
 protected:
     static void make(const QString& path, Rights rights)
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
+        test::write_file(path, {});
         ASSERT_TRUE(QFile::setPermissions(path, rights));
     }
 };

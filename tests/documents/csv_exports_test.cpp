@@ -1,10 +1,11 @@
-// The timesheet and leave report files, compared whole with the files kept beside this
+// The timesheet, leave report and pay run files, compared whole with the files kept beside this
 // test (csv_cases/<case>/expected.csv) and read back cell by cell.
 
 #include "documents/csv_exports.h"
 
 #include "core/local_time.h"
 #include "csv_reader.h"
+#include "pay_lines.h"
 #include "support/qt_printers.h"
 
 #include <QBuffer>
@@ -162,6 +163,10 @@ const std::vector<ExportCase>& cases()
         {"leave_empty", [](const QString& path) { export_leave_csv({}, path); }, {9}},
         {"leave_rows", [](const QString& path) { export_leave_csv(leave_rows(), path); },
          {9, 9, 9, 9, 9, 9, 9}},
+        {"payroll_empty", [](const QString& path) { export_payroll_csv({}, path); }, {17}},
+        {"payroll_lines",
+         [](const QString& path) { export_payroll_csv(test::sample_lines(), path); },
+         {17, 17, 17, 17, 17}},
     };
     return all;
 }
@@ -225,6 +230,40 @@ TEST(CsvExports, OutsideTextsReadBackGuardedAndWhole)
     }
     EXPECT_EQ(rows[3][4], "CHECK: Clock-out, then clock-in again");
     EXPECT_EQ(rows[4][4], "CHECK: -1 minutes of break");
+}
+
+TEST(CsvExports, PayRunCellsReadBackAsTheLinesHoldThem)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    export_payroll_csv(test::sample_lines(), buffer);
+    const std::vector<QStringList> rows = *test::read_csv(QString::fromUtf8(bytes.mid(3)));
+
+    ASSERT_EQ(rows.size(), 5u);
+    // Outside texts are guarded; figures, a negative net pay among them, never are.
+    EXPECT_EQ(rows[2].mid(0, 2), QStringList({"'-7", "'@Ann Smith"}));
+    EXPECT_EQ(rows[3][1], "Jo \"JJ\" Botha, Jr");
+    EXPECT_EQ(rows[4][1], "Zoë Muñoz");
+    EXPECT_EQ(rows[4][10], "-1847.58");
+    // The other deductions: what the total holds beyond PAYE and the employee's UIF, also
+    // where that UIF is the "0" of an exempt employee.
+    const qsizetype other = 9;
+    EXPECT_EQ(rows[1][other], "122.88");
+    EXPECT_EQ(rows[2][other], "0.00");
+    EXPECT_EQ(rows[3][other], "0.00");
+    EXPECT_EQ(rows[4][other], "1998.51");
+    EXPECT_EQ(rows[3].mid(11, 2), QStringList({"0", "0"}));
+}
+
+TEST(CsvExports, APayLineWhoseAmountIsNoNumberWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("payroll.csv");
+    std::vector<ListedLine> lines = test::sample_lines();
+    lines.back().paye = "1,200.00";
+    EXPECT_THROW(export_payroll_csv(lines, path), DecimalError);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 }  // namespace

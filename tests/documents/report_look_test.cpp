@@ -7,28 +7,43 @@
 namespace qm::documents {
 namespace {
 
-TEST(RandText, GroupsThousandsAndRoundsTheExactValueToCents)
+TEST(RandText, GroupsThousandsAndRoundsTheExactAmountToCents)
 {
     struct Case {
-        double value;
+        const char* amount;
         QString text;
     };
     const Case cases[] = {
-        {1234.5, "R 1 234.50"},
-        {-1234.5, "-R 1 234.50"},
-        {0.0, "R 0.00"},
-        {-0.0, "R 0.00"},
-        {1234567.891, "R 1 234 567.89"},
-        {0.125, "R 0.12"},  // exact ties go to the even cent
-        {0.375, "R 0.38"},
-        {2.675, "R 2.67"},  // the double nearest 2.675 lies just below it
-        {-0.004, "-R 0.00"},
-        {999.995, "R 1 000.00"},
-        {123456, "R 123 456.00"},
-        {12.0, "R 12.00"},
+        {"1234.5", "R 1 234.50"},
+        {"-1234.5", "-R 1 234.50"},
+        {"0", "R 0.00"},
+        {"0.0", "R 0.00"},
+        {"-0.00", "R 0.00"},  // a negative zero is not below zero
+        {"1234567.891", "R 1 234 567.89"},
+        {"0.125", "R 0.12"},  // exact ties go to the even cent
+        {"0.375", "R 0.38"},
+        {"2.675", "R 2.68"},
+        {"-0.004", "-R 0.00"},  // the sign is decided before rounding
+        {"999.995", "R 1 000.00"},
+        {"123456", "R 123 456.00"},
+        {"12.0", "R 12.00"},
+        {"-12", "-R 12.00"},
+        {"100", "R 100.00"},
+        {"1000", "R 1 000.00"},
+        // Beyond what a double holds to the cent.
+        {"98765432109876543.21", "R 98 765 432 109 876 543.21"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(rand_text(c.value), c.text) << c.value;
+        const QString amount = QString::fromLatin1(c.amount);
+        EXPECT_EQ(rand_text(Decimal::parse(amount)), c.text) << c.amount;
+        EXPECT_EQ(rand_text(QStringView(amount)), c.text) << c.amount;
+    }
+}
+
+TEST(RandText, OfATextThatIsNoNumberIsAnError)
+{
+    for (const char* text : {"", "R 12.00", "1,000", "NaN"}) {
+        EXPECT_THROW(rand_text(QStringView(QString::fromLatin1(text))), DecimalError) << text;
     }
 }
 

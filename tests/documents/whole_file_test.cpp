@@ -3,6 +3,7 @@
 #include "documents/whole_file.h"
 
 #include "core/errors.h"
+#include "support/files.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -23,13 +24,6 @@ std::string contents(const QString& path)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll().toStdString();
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 auto writing(const QByteArray& bytes)
@@ -93,7 +87,7 @@ TEST_F(WholeFileTest, MakesTheFileOrReplacesAnExistingOneWhole)
 
 TEST_F(WholeFileTest, AFileThatCannotBeMadeRaisesTheSystemsMessage)
 {
-    put(path("plain.txt"), "not a folder");
+    test::write_file(path("plain.txt"), "not a folder");
     const struct {
         QString target;
         std::string message;
@@ -111,7 +105,7 @@ TEST_F(WholeFileTest, AFileThatCannotBeMadeRaisesTheSystemsMessage)
 TEST_F(WholeFileTest, AWriteTheSystemCutsShortLeavesTheOldFileAndNoPartialOne)
 {
     const QString target = path("leave.csv");
-    put(target, "old content\r\n");
+    test::write_file(target, "old content\r\n");
     std::string failure;
     {
         FileSizeCap cap(16);
@@ -125,7 +119,7 @@ TEST_F(WholeFileTest, AWriteTheSystemCutsShortLeavesTheOldFileAndNoPartialOne)
 TEST_F(WholeFileTest, AFailingWriterLeavesNothingBehind)
 {
     const QString target = path("leave.csv");
-    put(target, "old content\r\n");
+    test::write_file(target, "old content\r\n");
     EXPECT_THROW(write_whole_file(target,
                                   [](QIODevice& device) {
                                       write_fully(device, "half a row,");

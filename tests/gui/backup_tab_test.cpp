@@ -6,6 +6,7 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/files.h"
 #include "support/log_capture.h"
 #include "support/screens.h"
 #include "support/seed.h"
@@ -15,7 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -35,9 +36,7 @@ protected:
 
     static void write_file(const QString& name, const QByteArray& bytes)
     {
-        QFile file(join_path(backups_dir(), name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        test::write_file(join_path(backups_dir(), name), bytes);
     }
 
     static QStringList backup_names()
@@ -65,14 +64,12 @@ TEST_F(BackupTabTest, ListsDatabaseFilesWithWholeKilobytes)
     write_file("c_two.db", QByteArray(2048, 'x'));
     write_file("notes.txt", "not listed");
     const BackupTab tab;
-    const auto* table = tab.findChild<QTableWidget*>();
-    ASSERT_EQ(table->rowCount(), 3);
-    const QStringList names = {"c_two.db", "b_almost.DB", "a_small.db"};
-    const QStringList sizes = {"2", "1", "1"};
-    for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(table->item(r, 0)->text(), names[r]);
-        EXPECT_EQ(table->item(r, 1)->text(), sizes[r]);
-        EXPECT_EQ(table->item(r, 2)->text().size(), 16);  // "yyyy-MM-dd HH:mm"
+    const auto* table = tab.findChild<QTableView*>();
+    EXPECT_EQ(test::column_headers(*table), QStringList({"Backup", "Size (KB)", "Made"}));
+    EXPECT_EQ(test::shown_column(*table, 0), QStringList({"c_two.db", "b_almost.DB", "a_small.db"}));
+    EXPECT_EQ(test::shown_column(*table, 1), QStringList({"2", "1", "1"}));
+    for (const QString& made : test::shown_column(*table, 2)) {
+        EXPECT_EQ(made.size(), 16);  // "yyyy-MM-dd HH:mm"
     }
 }
 
@@ -86,7 +83,7 @@ TEST_F(BackupTabTest, BackUpNowAddsACopyAndSaysWhere)
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Information);
     EXPECT_EQ(dialogs.messages[0].title, "Backed up");
     EXPECT_EQ(dialogs.messages[0].text, "Saved to:\n" + path);
-    EXPECT_EQ(tab.findChild<QTableWidget*>()->rowCount(), 1);
+    EXPECT_EQ(tab.findChild<QTableView*>()->model()->rowCount(), 1);
     EXPECT_NO_THROW(check_backup_file(path));
 }
 
@@ -181,7 +178,7 @@ TEST_F(BackupTabTest, FailedBackupOrRestoreIsShownAndLogged)
         "The backup could not be restored; the records were not replaced.\n\n"));
     EXPECT_EQ(starting, 0);
     EXPECT_EQ(backup_names(), QStringList{QFileInfo(copy).fileName()});
-    EXPECT_EQ(tab.findChild<QTableWidget*>()->rowCount(), 1);
+    EXPECT_EQ(tab.findChild<QTableView*>()->model()->rowCount(), 1);
     ASSERT_EQ(log.records().size(), 2u);
     EXPECT_EQ(log.records()[0].level, LogLevel::Error);
     EXPECT_FALSE(log.records()[1].report.isEmpty());

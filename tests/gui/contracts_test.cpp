@@ -1,10 +1,10 @@
 #include "gui/contracts.h"
 
-#include "core/access.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/files.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
@@ -27,38 +27,19 @@ namespace {
 
 const QString NO_SELECTION = "Please select a contract first.";
 
-class ContractsDialogTest : public test::DataFolderTest {
+class ContractsDialogTest : public test::SignedInTest {
 protected:
     void SetUp() override
     {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "admin");
+        SignedInTest::SetUp();
         ann = test::seed_employee("E1", "Ann", "Bee");
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
-    }
-
-    static EmployeeRecord employee(qint64 id)
-    {
-        for (const EmployeeRecord& record : list_employees()) {
-            if (record.id == id) {
-                return record;
-            }
-        }
-        throw std::out_of_range("no such employee");
     }
 
     // A file of `size` bytes, ready to upload.
     QString file(const QString& name, qint64 size, char fill = 'x')
     {
         const QString path = files.filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray(size, fill));
+        test::write_file(path, QByteArray(size, fill));
         return path;
     }
 
@@ -74,20 +55,12 @@ protected:
 
     std::unique_ptr<ContractsDialog> open_dialog()
     {
-        return std::make_unique<ContractsDialog>(nullptr, employee(ann));
+        return std::make_unique<ContractsDialog>(nullptr, test::stored_employee(ann));
     }
 
     static QTableView* table(const QDialog& dialog) { return dialog.findChild<QTableView*>(); }
 
-    static QStringList column(const QDialog& dialog, int c)
-    {
-        const QAbstractItemModel* model = table(dialog)->model();
-        QStringList cells;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            cells << model->index(r, c).data().toString();
-        }
-        return cells;
-    }
+    static QStringList column(const QDialog& dialog, int c) { return test::shown_column(*table(dialog), c); }
 
     // The dialogs' private folders in the temporary folder.
     QStringList private_folders() const
@@ -132,12 +105,7 @@ TEST_F(ContractsDialogTest, ListsTheEmployeesContractsNewestFirstWithTheirSizes)
     const auto dialog = open_dialog();
     EXPECT_EQ(dialog->windowTitle(), "Contract: Ann Bee");
     EXPECT_EQ(dialog->minimumSize(), QSize(560, 340));
-    const QAbstractItemModel* model = table(*dialog)->model();
-    QStringList headers;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        headers << model->headerData(c, Qt::Horizontal).toString();
-    }
-    EXPECT_EQ(headers, QStringList({"File", "Size (KB)", "Uploaded by", "When"}));
+    EXPECT_EQ(test::column_headers(*table(*dialog)), QStringList({"File", "Size (KB)", "Uploaded by", "When"}));
     // Uploaded within the same second: the higher id first.
     EXPECT_EQ(column(*dialog, 0),
               QStringList({"c15728640.pdf", "c2048.pdf", "c2047.pdf", "c1024.pdf", "c1023.pdf", "c1.pdf"}));

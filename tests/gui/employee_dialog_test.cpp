@@ -24,30 +24,8 @@ namespace {
 
 using Fields = std::map<QString, QString>;  // line edit name -> text to type
 
-class EmployeeDialogTest : public test::DataFolderTest {
+class EmployeeDialogTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "admin");
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
-    }
-
-    static EmployeeRecord stored(qint64 id)
-    {
-        for (const EmployeeRecord& employee : list_employees()) {
-            if (employee.id == id) {
-                return employee;
-            }
-        }
-        throw std::out_of_range("no such employee");
-    }
-
     static EmployeeRecord by_number(const QString& number)
     {
         for (const EmployeeRecord& employee : list_employees()) {
@@ -85,19 +63,7 @@ protected:
         for (const auto& [name, typed] : fields) {
             dialog.findChild<QLineEdit*>(name)->setText(typed);
         }
-        dialogs.messages.clear();
-        test::find_button(&dialog, "Save")->click();
-        if (dialog.result() == QDialog::Accepted) {
-            EXPECT_TRUE(dialogs.messages.empty());
-            return std::nullopt;
-        }
-        EXPECT_EQ(dialogs.messages.size(), 1u);
-        if (dialogs.messages.empty()) {
-            return QString();
-        }
-        EXPECT_EQ(dialogs.messages[0].title, "Please check");
-        EXPECT_EQ(dialogs.messages[0].parent, &dialog);
-        return dialogs.messages[0].text;
+        return test::refusal_on_saving(dialog, dialogs);
     }
 
     test::FakeDialogs dialogs;
@@ -214,14 +180,14 @@ TEST_F(EmployeeDialogTest, StoredFiguresShowExactlyAndSurviveASave)
                                              {"weekly_hours", c.weekly_hours},
                                              {"opening_annual", c.opening_annual},
                                              {"opening_sick_used", c.opening_sick_used}});
-            const EmployeeRecord before = stored(id);
+            const EmployeeRecord before = test::stored_employee(id);
             EmployeeDialog dialog(nullptr, before);
             EXPECT_EQ(text(dialog, "weekly_hours"), c.hours_text);
             if (QString::fromLatin1(role) == "admin") {
                 EXPECT_EQ(text(dialog, "pay_rate"), c.rate_text);
             }
             EXPECT_EQ(save(dialog), std::nullopt) << c.rate_text;
-            const EmployeeRecord after = stored(id);
+            const EmployeeRecord after = test::stored_employee(id);
             EXPECT_EQ(after.pay_rate, before.pay_rate) << c.rate_text << ' ' << role;
             EXPECT_EQ(after.weekly_hours, before.weekly_hours) << c.rate_text << ' ' << role;
             EXPECT_EQ(after.opening_annual, before.opening_annual) << c.rate_text << ' ' << role;
@@ -236,7 +202,7 @@ TEST_F(EmployeeDialogTest, EditingShowsTheStoredRecordAndKeepsABlankPin)
                                      {"pin", "1234"}, {"pay_type", "MONTHLY"}, {"pay_frequency", "WEEKLY"},
                                      {"work_days", 6}, {"works_sundays", true}, {"medical_members", 2},
                                      {"uif_exempt", true}, {"department", "Stores"}, {"start_date", "2024-03-01"}});
-    const EmployeeRecord before = stored(id);
+    const EmployeeRecord before = test::stored_employee(id);
     EmployeeDialog dialog(nullptr, before);
     EXPECT_EQ(dialog.windowTitle(), "Edit employee");
     EXPECT_EQ(text(dialog, "number"), "E7");
@@ -254,7 +220,7 @@ TEST_F(EmployeeDialogTest, EditingShowsTheStoredRecordAndKeepsABlankPin)
 
     dialog.findChild<QCheckBox*>("active")->setChecked(false);
     EXPECT_EQ(save(dialog, {{"first", "Anna"}}), std::nullopt);
-    const EmployeeRecord after = stored(id);
+    const EmployeeRecord after = test::stored_employee(id);
     EXPECT_EQ(after.first_name, "Anna");
     EXPECT_EQ(after.is_active, 0);
     EXPECT_EQ(after.pin_hash, before.pin_hash);
@@ -269,11 +235,11 @@ TEST_F(EmployeeDialogTest, StoredChoicesThatAreNoItemShowNoneAndSaveAsTheDefault
         db::Connection conn = db::get_connection();
         conn.execute("UPDATE employees SET pay_frequency = 'DAILY', work_days = 9 WHERE id = ?", {id});
     }
-    EmployeeDialog dialog(nullptr, stored(id));
+    EmployeeDialog dialog(nullptr, test::stored_employee(id));
     EXPECT_EQ(dialog.findChild<QComboBox*>("frequency")->currentIndex(), -1);
     EXPECT_EQ(dialog.findChild<QComboBox*>("work_days")->currentIndex(), -1);
     EXPECT_EQ(save(dialog), std::nullopt);
-    const EmployeeRecord after = stored(id);
+    const EmployeeRecord after = test::stored_employee(id);
     EXPECT_EQ(after.pay_frequency, "MONTHLY");
     EXPECT_EQ(after.work_days, 5);
 }
@@ -286,11 +252,11 @@ TEST_F(EmployeeDialogTest, WithoutPayViewThePayTabIsGoneAndPayStaysAsStored)
                                      {"medical_members", 3}, {"premium_exempt", true}, {"uif_exempt", true}});
     set_current_user("sam", "supervisor");
 
-    EmployeeDialog edit(nullptr, stored(id));
+    EmployeeDialog edit(nullptr, test::stored_employee(id));
     EXPECT_EQ(tabs(edit), QStringList({"Details", "Hours and leave"}));
     EXPECT_EQ(edit.findChild<QLineEdit*>("pay_rate"), nullptr);
     EXPECT_EQ(save(edit, {{"last", "Bell"}}), std::nullopt);
-    const EmployeeRecord after = stored(id);
+    const EmployeeRecord after = test::stored_employee(id);
     EXPECT_EQ(after.last_name, "Bell");
     EXPECT_EQ(after.tax_number, "0123456789");
     EXPECT_EQ(after.pay_type, "MONTHLY");

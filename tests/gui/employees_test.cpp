@@ -8,11 +8,11 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/files.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,36 +28,17 @@ namespace {
 
 const QString NO_SELECTION = "Please select an employee first.";
 
-class EmployeesPageTest : public test::DataFolderTest {
+class EmployeesPageTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "admin");
-    }
-
     void TearDown() override
     {
         test::delete_windows();
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     static QTableView* table(const QWidget& page) { return page.findChild<QTableView*>(); }
 
-    static std::vector<QStringList> rows(const QWidget& page)
-    {
-        const QAbstractItemModel* model = table(page)->model();
-        std::vector<QStringList> shown;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c) {
-                cells << model->index(r, c).data().toString();
-            }
-            shown.push_back(cells);
-        }
-        return shown;
-    }
+    static std::vector<QStringList> rows(const QWidget& page) { return test::shown_rows(*table(page)); }
 
     // The top row's items, left to right: a label's text, a button's text (with "*" when
     // it is a secondary one), "|" for the stretch.
@@ -81,10 +62,7 @@ protected:
     void add_contracts(qint64 employee, int count)
     {
         const QString path = files.filePath("contract.pdf");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("%PDF");
-        file.close();
+        test::write_file(path, "%PDF");
         for (int i = 0; i < count; ++i) {
             add_contract(employee, path, "boss");
         }
@@ -129,12 +107,7 @@ TEST_F(EmployeesPageTest, ListsEveryEmployeeWithFingersContractsAndStatus)
     add_contracts(bob, 1);
 
     EmployeesPage page;
-    const QAbstractItemModel* model = table(page)->model();
-    QStringList headers;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        headers << model->headerData(c, Qt::Horizontal).toString();
-    }
-    EXPECT_EQ(headers, QStringList({"No", "Name", "Department", "Job title", "Fingerprints", "Contract", "Status"}));
+    EXPECT_EQ(test::column_headers(*table(page)), QStringList({"No", "Name", "Department", "Job title", "Fingerprints", "Contract", "Status"}));
     const std::vector<QStringList> expected = {
         {"E2", "Bob Abel", "", "", "", "Yes", "Inactive"},  // in surname order, not at the end
         {"E1", "Ann Bee", "Stores", "Clerk", "2", "Yes", "Active"},

@@ -1,12 +1,12 @@
 #include "gui/fingerprints.h"
 
-#include "core/access.h"
 #include "core/fingerprint_matching.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_scanner.h"
+#include "support/screens.h"
 #include "support/seed.h"
 
 #include <QCheckBox>
@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,12 +29,11 @@ using test::FakeScanner;
 
 const QString ENROLLED = "Enrolled. Ask them to test it on the terminal.";
 
-class FingerprintDialogTest : public test::DataFolderTest {
+class FingerprintDialogTest : public test::SignedInTest {
 protected:
     void SetUp() override
     {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "admin");
+        SignedInTest::SetUp();
         ann = test::seed_employee("E1", "Ann", "Bee");
         bob = test::seed_employee("E2", "Bob", "Cox");
     }
@@ -42,18 +41,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
-    }
-
-    static EmployeeRecord record(qint64 id)
-    {
-        for (const EmployeeRecord& employee : list_employees()) {
-            if (employee.id == id) {
-                return employee;
-            }
-        }
-        throw std::out_of_range("no such employee");
+        SignedInTest::TearDown();
     }
 
     // Opens the dialog for Ann, with the scanner plugged in when one is given.
@@ -63,7 +51,8 @@ protected:
         drivers = std::make_unique<test::ScopedDrivers>(
             with_scanner ? std::vector<std::shared_ptr<ScannerDriver>>{std::make_shared<test::FakeDriver>(scanner)}
                          : std::vector<std::shared_ptr<ScannerDriver>>{});
-        dialog = std::make_unique<FingerprintDialog>(nullptr, record(ann), EnrolTimings{0ms, close_wait});
+        dialog = std::make_unique<FingerprintDialog>(nullptr, test::stored_employee(ann),
+                                                     EnrolTimings{0ms, close_wait});
     }
 
     void enrol_directly(qint64 employee, const QString& finger, const char* sample)
@@ -73,7 +62,7 @@ protected:
     }
 
     QCheckBox* consent() const { return dialog->findChild<QCheckBox*>(); }
-    QTableWidget* table() const { return dialog->findChild<QTableWidget*>(); }
+    QTableView* table() const { return dialog->findChild<QTableView*>(); }
     QString prompt() const { return dialog->findChild<QLabel*>("prompt")->text(); }
     QString status() const { return dialog->findChild<QLabel*>("status")->text(); }
 
@@ -97,14 +86,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return button("Scan finger")->isEnabled(); }, 5000));
     }
 
-    QStringList table_column(int column) const
-    {
-        QStringList texts;
-        for (int row = 0; row < table()->rowCount(); ++row) {
-            texts << table()->item(row, column)->text();
-        }
-        return texts;
-    }
+    QStringList table_column(int column) const { return test::shown_column(*table(), column); }
 
     static QStringList audit_actions()
     {
@@ -162,7 +144,7 @@ TEST_F(FingerprintDialogTest, WithdrawingWithFingersListedAsksAndRemovesThem)
     EXPECT_EQ(answers.questions[1].text, "This removes the employee's enrolled fingerprints. Continue?");
     EXPECT_FALSE(has_consent(ann));
     EXPECT_TRUE(list_fingers(ann).empty());
-    EXPECT_EQ(table()->rowCount(), 0);
+    EXPECT_EQ(table()->model()->rowCount(), 0);
     EXPECT_EQ(audit_actions().back(), "Fingerprint removed: Employee " + QString::number(ann) + ": 2 finger(s)");
 }
 
@@ -182,7 +164,7 @@ TEST_F(FingerprintDialogTest, ThreeScansEnrolTheFingerShownWhenTheyEnd)
     scan({{QByteArray("ann")}, {QByteArray("ann")}, {QByteArray("ann")}});
     EXPECT_EQ(prompt(), ENROLLED);
     EXPECT_EQ(scanner->capture_timeouts, std::vector<int>(3, SCAN_TIMEOUT_MS));
-    ASSERT_EQ(table()->rowCount(), 1);
+    ASSERT_EQ(table()->model()->rowCount(), 1);
     EXPECT_EQ(table_column(0), QStringList{"Left thumb"});
     EXPECT_EQ(table_column(1), QStringList{"Fake scanner"});
     EXPECT_EQ(table_column(2), QStringList{"boss"});
@@ -227,7 +209,7 @@ TEST_F(FingerprintDialogTest, FailedScansAndRefusalsShowInThePrompt)
         scan(c.captures);
         EXPECT_EQ(prompt(), c.prompt);
         EXPECT_EQ(list_fingers(ann).size(), fingers);
-        EXPECT_EQ(table()->rowCount(), static_cast<int>(fingers));
+        EXPECT_EQ(table()->model()->rowCount(), static_cast<int>(fingers));
         dialog.reset();
     }
 }
@@ -251,7 +233,7 @@ TEST_F(FingerprintDialogTest, RemoveTakesExactlyTheSelectedFinger)
     EXPECT_EQ(audit_actions().back(), "Fingerprint removed: Employee " + QString::number(ann) + ": 1 finger(s)");
 
     // The finger left is not chosen, though Qt moved its current cell there.
-    EXPECT_EQ(table()->currentRow(), 0);
+    EXPECT_EQ(table()->currentIndex().row(), 0);
     button("Remove selected")->click();
     EXPECT_EQ(answers.messages.back().text, "Please select a finger first.");
     EXPECT_EQ(list_fingers(ann).size(), 1u);

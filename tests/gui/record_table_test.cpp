@@ -1,5 +1,6 @@
 #include "gui/record_table.h"
 
+#include "support/fake_dialogs.h"
 #include "support/qt_printers.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace qm::gui {
 namespace {
@@ -84,6 +87,51 @@ TEST(RecordTable, TheSelectedRowGivesItsRecordAndKeepsItsNumberOverReloads)
     table.selectionModel()->setCurrentIndex(table.model()->index(1, 0), QItemSelectionModel::NoUpdate);
     ASSERT_TRUE(table.selected());
     EXPECT_EQ(table.selected()->name, "Bob");
+}
+
+TEST(RecordTable, WithoutASelectedRowTheUserIsAskedToSelectOne)
+{
+    test::FakeDialogs dialogs;
+    QWidget parent;
+    RecordTable<Person> table(person_columns());
+    const std::vector<Person> people = {{"Ann", 30}, {"Bob", 4}, {"Cat", 7}};
+
+    struct Case {
+        const char* what;
+        std::function<void(RecordTable<Person>&)> arrange;
+        std::optional<QString> chosen;
+    };
+    for (const Case& c : {
+             Case{"nothing", [](RecordTable<Person>&) {}, std::nullopt},
+             Case{"the second row selected", [](RecordTable<Person>& t) { t.selectRow(1); }, "Bob"},
+             Case{"a selection cleared again",
+                  [](RecordTable<Person>& t) {
+                      t.selectRow(2);
+                      t.clearSelection();
+                  },
+                  std::nullopt},
+             Case{"a reload that selects nothing",
+                  [&people](RecordTable<Person>& t) {
+                      t.selectRow(2);
+                      t.set_records({people[0], people[1]}, AfterReload::SelectNothing);
+                  },
+                  std::nullopt},
+         }) {
+        table.set_records(people);
+        table.selectionModel()->clear();
+        dialogs.messages.clear();
+        c.arrange(table);
+        const std::optional<Person> chosen = table.selected_or_warn(&parent, "Please select a user first.");
+        EXPECT_EQ(chosen ? std::optional(chosen->name) : std::nullopt, c.chosen) << c.what;
+        if (c.chosen) {
+            EXPECT_TRUE(dialogs.messages.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.messages[0].parent, &parent);
+        EXPECT_EQ(dialogs.messages[0].title, "Please check");
+        EXPECT_EQ(dialogs.messages[0].text, "Please select a user first.");
+    }
 }
 
 TEST(RecordTable, ColumnsSizedToTheirContentsGrowWithNewRecords)

@@ -1,9 +1,9 @@
 #include "gui/theme.h"
 
 #include "support/fake_dialogs.h"
+#include "support/files.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -114,10 +114,7 @@ TEST(Theme, LogoPixmap)
     image.fill(Qt::darkGreen);
     ASSERT_TRUE(image.save(good));
     const QString bad = dir.filePath("bad.png");
-    QFile file(bad);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not an image");
-    file.close();
+    test::write_file(bad, "not an image");
 
     EXPECT_FALSE(logo_pixmap(120, dir.filePath("missing.png")));
     EXPECT_FALSE(logo_pixmap(120, bad));

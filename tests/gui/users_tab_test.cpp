@@ -1,6 +1,5 @@
 #include "gui/users_tab.h"
 
-#include "core/access.h"
 #include "db/database.h"
 #include "gui/user_dialog.h"
 
@@ -13,7 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -22,19 +21,14 @@
 namespace qm::gui {
 namespace {
 
-class UsersTest : public test::DataFolderTest {
+class UsersTest : public test::SignedInTest {
 protected:
+    UsersTest() : SignedInTest("alice") {}
+
     void SetUp() override
     {
-        DataFolderTest::SetUp();
+        SignedInTest::SetUp();
         db::create_user("alice", "password1", "admin");
-        set_current_user("alice", "admin");
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
     }
 
     static UserRow stored(const QString& username)
@@ -60,15 +54,7 @@ protected:
         auto* roles = dialog.findChild<QComboBox*>("role");
         roles->setCurrentIndex(roles->findData(role));
         dialog.findChild<QCheckBox*>("active")->setChecked(active);
-        dialogs.messages.clear();
-        test::find_button(&dialog, "Save")->click();
-        if (dialog.result() == QDialog::Accepted) {
-            EXPECT_TRUE(dialogs.messages.empty());
-            return std::nullopt;
-        }
-        EXPECT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages.at(0).title, "Please check");
-        return dialogs.messages.at(0).text;
+        return test::refusal_on_saving(dialog, dialogs);
     }
 
     test::FakeDialogs dialogs;
@@ -155,9 +141,7 @@ TEST_F(UsersTest, AStoredRoleThatIsNoRoleIsNotQuietlyReplaced)
     const auto* roles = dialog.findChild<QComboBox*>("role");
     EXPECT_EQ(roles->currentIndex(), -1);
     dialog.findChild<QCheckBox*>("active")->setChecked(false);
-    test::find_button(&dialog, "Save")->click();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Please choose a role.");
+    EXPECT_EQ(test::refusal_on_saving(dialog, dialogs), "Please choose a role.");
     EXPECT_EQ(stored("bob").role, "auditor");
     EXPECT_EQ(stored("bob").is_active, 1);
 }
@@ -168,18 +152,13 @@ TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
     update_user(stored("bob").id, "viewer", false);
     db::create_user("aaron", "password1", "supervisor");
     UsersTab tab;
-    auto* table = tab.findChild<QTableWidget*>();
+    auto* table = tab.findChild<QTableView*>();
+    EXPECT_EQ(test::column_headers(*table), QStringList({"Username", "Role", "Status"}));
     const std::vector<QStringList> expected = {
         {"aaron", "Supervisor", "Active"}, {"alice", "Administrator", "Active"}, {"bob", "View only", "Disabled"}};
-    ASSERT_EQ(table->rowCount(), 3);
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(table->item(r, c)->text(), expected[r][c]);
-        }
-    }
+    EXPECT_EQ(test::shown_rows(*table), expected);
 
-    // Qt's current cell, which it sets on its own, is no choice.
-    table->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+    // No account is chosen before a row is selected.
     test::find_button(&tab, "Edit")->click();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Please select a user first.");
@@ -193,7 +172,7 @@ TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
     });
     test::find_button(&tab, "Edit")->click();
     EXPECT_TRUE(reactivate.answered());
-    EXPECT_EQ(table->item(2, 2)->text(), "Active");
+    EXPECT_EQ(test::shown_rows(*table).at(2).at(2), "Active");
 
     const test::ModalAnswer add([](QWidget* modal) {
         modal->findChild<QLineEdit*>("username")->setText("zoe");
@@ -202,8 +181,7 @@ TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
     });
     test::find_button(&tab, "Add user")->click();
     EXPECT_TRUE(add.answered());
-    ASSERT_EQ(table->rowCount(), 4);
-    EXPECT_EQ(table->item(3, 0)->text(), "zoe");
+    EXPECT_EQ(test::shown_column(*table, 0), QStringList({"aaron", "alice", "bob", "zoe"}));
 
     // A reload leaves no row chosen: a row may now show another account.
     dialogs.messages.clear();

@@ -3,6 +3,7 @@
 #include "core/access.h"
 #include "db/database.h"
 #include "gui/dashboard.h"
+#include "gui/first_run.h"
 #include "gui/login.h"
 #include "gui/terminal.h"
 
@@ -11,6 +12,7 @@
 #include "support/screens.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -71,12 +73,12 @@ protected:
         return nullptr;
     }
 
-    // The sign-in window sits on `screen`, in the middle of its free area.
-    static void expect_centred(const LoginWindow* login, const QScreen* screen)
+    // The window sits on `screen`, in the middle of its free area.
+    static void expect_centred(const QWidget* window, const QScreen* screen)
     {
-        ASSERT_NE(login, nullptr);
-        EXPECT_EQ(login->screen(), screen);
-        EXPECT_EQ(login->geometry().center(), screen->availableGeometry().center());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->screen(), screen);
+        EXPECT_EQ(window->geometry().center(), screen->availableGeometry().center());
     }
 
     test::FakeDialogs dialogs;
@@ -114,6 +116,23 @@ TEST_F(ReplacementWindowTest, EachNextWindowComesUpCentredOnTheScreenOfTheOneItR
     test::find_button(terminal, "Close terminal")->click();
     EXPECT_TRUE(sign_in.answered());
     expect_centred(shown_login(), screen);
+}
+
+TEST_F(ReplacementWindowTest, TheStartUpWindowsComeUpCentredOnThePrimaryScreen)
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    auto* login = first_window<LoginWindow>();
+    login->show();
+    expect_centred(login, primary);
+
+    // A dialog that sizes itself when shown keeps the size it takes.
+    FirstRunDialog unplaced;
+    unplaced.show();
+    FirstRunDialog first_run;
+    place_first_window(first_run);
+    first_run.show();
+    EXPECT_EQ(first_run.size(), unplaced.size());
+    expect_centred(&first_run, primary);
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include "core/private_files.h"
 
 #include "support/file_rights.h"
+#include "support/files.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,37 +21,24 @@ protected:
         return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    static QByteArray read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QTemporaryDir dir;
 };
 
 TEST_F(PendingFileTest, TakesItsNameOnlyOnceWholeReplacingAnOlderFile)
 {
     const QString final_path = dir.filePath("copy.db");
-    write(final_path, "older");
+    test::write_file(final_path, "older");
     {
         PendingFile file(final_path);
         EXPECT_TRUE(file.path().startsWith(final_path + '.'));
         EXPECT_TRUE(file.path().endsWith(PENDING_SUFFIX));
         EXPECT_EQ(test::rights_of(file.path()), PRIVATE_FILE);
-        write(file.path(), "whole");
-        EXPECT_EQ(read(final_path), "older");
+        test::write_file(file.path(), "whole");
+        EXPECT_EQ(test::file_bytes(final_path), "older");
         file.put_in_place();
     }
     EXPECT_EQ(names(), QStringList{"copy.db"});
-    EXPECT_EQ(read(final_path), "whole");
+    EXPECT_EQ(test::file_bytes(final_path), "whole");
     EXPECT_EQ(test::rights_of(final_path), PRIVATE_FILE);
 }
 
@@ -59,8 +46,8 @@ TEST_F(PendingFileTest, FileNeverPutInPlaceLeavesNothing)
 {
     {
         PendingFile file(dir.filePath("copy.db"));
-        write(file.path(), "half");
-        write(file.path() + "-journal", "journal");
+        test::write_file(file.path(), "half");
+        test::write_file(file.path() + "-journal", "journal");
     }
     EXPECT_TRUE(names().isEmpty());
 }
@@ -68,9 +55,9 @@ TEST_F(PendingFileTest, FileNeverPutInPlaceLeavesNothing)
 TEST_F(PendingFileTest, LeftoversOfWritersThatAreGoneAreRemoved)
 {
     const PendingFile held(dir.filePath("current.db"));
-    write(dir.filePath("old.db.a1b2c3.part"), "left by a crash");
-    write(dir.filePath("old.db.a1b2c3.part-journal"), "its journal");
-    write(dir.filePath("kept.db"), "a backup");
+    test::write_file(dir.filePath("old.db.a1b2c3.part"), "left by a crash");
+    test::write_file(dir.filePath("old.db.a1b2c3.part-journal"), "its journal");
+    test::write_file(dir.filePath("kept.db"), "a backup");
     remove_leftovers(dir.path());
     EXPECT_EQ(names(), QStringList({QFileInfo(held.path()).fileName(), "kept.db"}));
 }

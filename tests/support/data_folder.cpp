@@ -1,6 +1,9 @@
 #include "support/data_folder.h"
 
+#include "core/access.h"
 #include "db/database.h"
+
+#include <utility>
 
 namespace qm::test {
 
@@ -17,6 +20,20 @@ void DataFolderTest::TearDown()
 {
     config_env_.reset();
     env_.reset();
+}
+
+SignedInTest::SignedInTest(QString username) : username_(std::move(username)) {}
+
+void SignedInTest::SetUp()
+{
+    DataFolderTest::SetUp();
+    set_current_user(username_, QStringLiteral("admin"));
+}
+
+void SignedInTest::TearDown()
+{
+    set_current_user(std::nullopt, std::nullopt);
+    DataFolderTest::TearDown();
 }
 
 }  // namespace qm::test

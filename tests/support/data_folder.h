@@ -1,7 +1,7 @@
 #pragma once
 // A test fixture that points the program at a fresh, empty data folder with the schema
 // in place, and at a fresh per-user configuration folder, and puts the environment back
-// afterwards.
+// afterwards; and one that also has an administrator signed in.
 
 #include "support/qt_printers.h"
 #include "support/scoped_env.h"
@@ -28,6 +28,19 @@ private:
     QTemporaryDir config_dir_;
     std::unique_ptr<ScopedEnv> env_;
     std::unique_ptr<ScopedEnv> config_env_;
+};
+
+// A DataFolderTest during which `username` is signed in as an administrator; nobody is
+// signed in afterwards.
+class SignedInTest : public DataFolderTest {
+protected:
+    explicit SignedInTest(QString username = QStringLiteral("boss"));
+
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    QString username_;
 };
 
 }  // namespace qm::test

@@ -1,8 +1,12 @@
 #include "support/screens.h"
 
+#include "support/fake_dialogs.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -49,6 +53,57 @@ QPushButton* find_button(const QWidget* parent, const QString& text)
     }
     ADD_FAILURE() << "no button " << text.toStdString();
     return nullptr;
+}
+
+std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs)
+{
+    dialogs.messages.clear();
+    find_button(&dialog, "Save")->click();
+    if (dialog.result() == QDialog::Accepted) {
+        EXPECT_TRUE(dialogs.messages.empty());
+        return std::nullopt;
+    }
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    if (dialogs.messages.empty()) {
+        return QString();
+    }
+    EXPECT_EQ(dialogs.messages[0].title, "Please check");
+    EXPECT_EQ(dialogs.messages[0].parent, &dialog);
+    return dialogs.messages[0].text;
+}
+
+QStringList column_headers(const QTableView& table)
+{
+    const QAbstractItemModel* model = table.model();
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        headers << model->headerData(c, Qt::Horizontal).toString();
+    }
+    return headers;
+}
+
+std::vector<QStringList> shown_rows(const QTableView& table)
+{
+    const QAbstractItemModel* model = table.model();
+    std::vector<QStringList> rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            cells << model->index(r, c).data().toString();
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+QStringList shown_column(const QTableView& table, int column)
+{
+    const QAbstractItemModel* model = table.model();
+    QStringList cells;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        cells << model->index(r, column).data().toString();
+    }
+    return cells;
 }
 
 void release_closed_windows()

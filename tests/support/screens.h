@@ -1,16 +1,24 @@
 #pragma once
 // Helpers for tests that drive screens: answering a modal window, finding a button by its
-// text, and releasing the windows that the screens open.
+// text, saving a dialog, reading what a list shows, and releasing the windows that the
+// screens open.
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
+class QDialog;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 namespace qm::test {
+
+class FakeDialogs;
 
 // Handles the next modal window that opens (a dialog run with exec(), say) instead of a
 // person. A window that does not open within five seconds fails the test; one that is
@@ -32,6 +40,20 @@ private:
 
 // The push button with this text inside `parent`; a test failure when there is none.
 QPushButton* find_button(const QWidget* parent, const QString& text);
+
+// Presses the dialog's "Save" button and gives the refusal it showed over itself in a
+// "Please check" box (through `dialogs`, cleared first), or nothing when it was accepted
+// and showed nothing; anything else fails the test.
+std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs);
+
+// The texts of a list's column headers, left to right.
+QStringList column_headers(const QTableView& table);
+
+// The texts of a list's cells, row by row.
+std::vector<QStringList> shown_rows(const QTableView& table);
+
+// The texts of one column of a list, top to bottom.
+QStringList shown_column(const QTableView& table, int column);
 
 // Deletes the windows that were closed and are waiting for the event loop to release
 // them, as the loop would.

@@ -4,6 +4,7 @@
 #include "core/local_time.h"
 #include "db/database.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace qm::test {
@@ -33,6 +34,16 @@ qint64 seed_paid_employee(const QString& number, const QString& first_name, cons
                        {QStringLiteral("tax_number"), QStringLiteral("0123456789")}};
     values.insert(fields);
     return save_employee(values);
+}
+
+EmployeeRecord stored_employee(qint64 id)
+{
+    for (const EmployeeRecord& employee : list_employees()) {
+        if (employee.id == id) {
+            return employee;
+        }
+    }
+    throw std::out_of_range("no such employee");
 }
 
 QDateTime at(int day_offset, int hour, int minute, int second)

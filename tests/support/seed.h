@@ -1,5 +1,7 @@
 #pragma once
-// Small helpers that put records into a test's database.
+// Small helpers that put records into a test's database and find them there.
+
+#include "core/employees.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,6 +18,10 @@ qint64 seed_employee(const QString& number, const QString& first_name, const QSt
 // any of that. Gives its id.
 qint64 seed_paid_employee(const QString& number, const QString& first_name, const QString& last_name,
                           const QVariantMap& fields = {});
+
+// The stored employee with this id, inactive ones included; std::out_of_range when there
+// is none.
+EmployeeRecord stored_employee(qint64 id);
 
 // A wall-clock time on a fixed date: 2026-11-02 (a Monday) plus `day_offset` days.
 QDateTime at(int day_offset, int hour, int minute, int second = 0);
