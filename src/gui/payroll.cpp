@@ -7,7 +7,11 @@
 #include "core/pay_codes.h"
 #include "gui/actions.h"
 #include "gui/adjust_dialog.h"
+#include "documents/csv_exports.h"
+#include "documents/payroll_pdf.h"
+#include "documents/payslips.h"
 #include "gui/dialogs.h"
+#include "gui/export_flow.h"
 #include "gui/new_run_dialog.h"
 #include "gui/theme.h"
 
@@ -110,6 +114,9 @@ PayrollPage::PayrollPage()
     actions->addWidget(adjust_button_);
     actions->addWidget(delete_button_);
     actions->addStretch(1);
+    actions->addWidget(button(this, tr("Summary CSV"), &PayrollPage::export_csv, true));
+    actions->addWidget(button(this, tr("Summary PDF"), &PayrollPage::export_pdf, true));
+    actions->addWidget(button(this, tr("Payslips (PDF)"), &PayrollPage::export_payslips, false));
     actions->addWidget(finalise_button_);
 
     auto* note = new QLabel(STANDING_NOTE);
@@ -236,6 +243,43 @@ void PayrollPage::finalise()
     }
     attempt(this, [&] { finalise_run(run->id, current_username()); });
     refresh(run->id);
+}
+
+void PayrollPage::export_csv()
+{
+    save(QStringLiteral("payroll"), QStringLiteral("csv"),
+         [](const PayRun&, const std::vector<ListedLine>& lines, const QString& path) {
+             documents::export_payroll_csv(lines, path);
+         });
+}
+
+void PayrollPage::export_pdf()
+{
+    save(QStringLiteral("payroll"), QStringLiteral("pdf"), documents::export_payroll_pdf);
+}
+
+void PayrollPage::export_payslips()
+{
+    const std::optional<PayRun> run = selected_run();
+    if (run && run->status != u"FINAL") {
+        warn(this, tr("Please finalise the pay run first, so payslips match what is paid."));
+        return;
+    }
+    save(QStringLiteral("payslips"), QStringLiteral("pdf"), documents::export_payslips);
+}
+
+void PayrollPage::save(const QString& stem, const QString& kind, const Writer& write)
+{
+    const std::optional<PayRun> run = selected_run();
+    // The lines as the user sees them, whatever happens while the save dialog is open.
+    const std::vector<ListedLine> lines = lines_->records();
+    if (!run || lines.empty()) {
+        warn(this, tr("Please select a pay run first."));
+        return;
+    }
+    const ExportFile file{tr("Save"), stem, QDate::fromString(run->start_date, Qt::ISODate),
+                          QDate::fromString(run->end_date, Qt::ISODate), kind};
+    save_export(this, file, [&](const QString& path) { write(*run, lines, path); });
 }
 
 }  // namespace qm::gui

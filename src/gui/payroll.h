@@ -10,7 +10,9 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -38,10 +40,21 @@ public:
     void delete_run();
     // Finalises the selected run, once the user has confirmed it.
     void finalise();
+    // Save the selected run's lines as listed: its summary as CSV or PDF, of a draft or a
+    // final run, and its payslips, of a final run only.
+    void export_csv();
+    void export_pdf();
+    void export_payslips();
 
 private:
+    using Writer = std::function<void(const PayRun& run, const std::vector<ListedLine>& lines,
+                                      const QString& path)>;
+
     // The run of the selected row, or nothing.
     std::optional<PayRun> selected_run() const;
+    // The save flow for the selected run, proposing "<stem>_<first day>_<last day>.<kind>";
+    // without a run or its lines, asks for one first.
+    void save(const QString& stem, const QString& kind, const Writer& write);
     void show_totals();
 
     RecordTable<PayRun>* runs_;

@@ -9,7 +9,6 @@
 #include "support/seed.h"
 
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -18,20 +17,15 @@
 namespace qm::gui {
 namespace {
 
-class AdjustDialogTest : public test::DataFolderTest {
+class AdjustDialogTest : public test::SignedInTest {
 protected:
+    AdjustDialogTest() : SignedInTest(QStringLiteral("clerk")) {}
+
     void SetUp() override
     {
-        DataFolderTest::SetUp();
-        set_current_user("clerk", "manager");
+        SignedInTest::SetUp();
         test::seed_paid_employee("E1", "Ann", "Bee");
         run_ = create_run("MONTHLY", QDate(2026, 11, 1), QDate(2026, 11, 30), QDate(2026, 11, 25), "boss");
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
     }
 
     ListedLine line() const { return run_lines(run_).at(0); }
@@ -59,19 +53,7 @@ protected:
         for (int i = 0; i < typed.size(); ++i) {
             box(dialog, names[i])->setText(typed[i]);
         }
-        dialogs.messages.clear();
-        test::find_button(&dialog, "Save")->click();
-        if (dialog.result() == QDialog::Accepted) {
-            EXPECT_TRUE(dialogs.messages.empty());
-            return std::nullopt;
-        }
-        EXPECT_EQ(dialogs.messages.size(), 1u);
-        if (dialogs.messages.empty()) {
-            return QString();
-        }
-        EXPECT_EQ(dialogs.messages[0].title, "Please check");
-        EXPECT_EQ(dialogs.messages[0].parent, &dialog);
-        return dialogs.messages[0].text;
+        return test::refusal_on_saving(dialog, dialogs);
     }
 
     qint64 run_ = 0;
@@ -86,12 +68,7 @@ TEST_F(AdjustDialogTest, ANeverAdjustedLineOpensWithZeros)
     EXPECT_EQ(texts(dialog), QStringList({"0", "0", "0", ""}));
     EXPECT_EQ(box(dialog, "note")->placeholderText(), "e.g. Staff loan. Shows on the payslip");
     EXPECT_EQ(box(dialog, "allowance")->placeholderText(), "");
-    const auto* form = dialog.findChild<QFormLayout*>();
-    QStringList labels;
-    for (int row = 0; row < form->rowCount(); ++row) {
-        labels << qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget())->text();
-    }
-    EXPECT_EQ(labels, QStringList({"Regular taxable allowance (R):", "Once-off bonus (R):",
+    EXPECT_EQ(test::form_labels(*dialog.findChild<QFormLayout*>()), QStringList({"Regular taxable allowance (R):", "Once-off bonus (R):",
                                    "Other deduction after tax (R):", "Deduction is for:"}));
     EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1);
 }

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -20,19 +19,9 @@
 namespace qm::gui {
 namespace {
 
-class NewRunDialogTest : public test::DataFolderTest {
+class NewRunDialogTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("clerk", "manager");
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
-    }
+    NewRunDialogTest() : SignedInTest(QStringLiteral("clerk")) {}
 
     static QDateEdit* box(const NewRunDialog& dialog, const char* name)
     {
@@ -55,23 +44,9 @@ protected:
         box(dialog, "pay_date")->setDate(pay_date);
     }
 
-    // Presses "Create draft" and gives the refusal shown, or nothing when the dialog was
-    // accepted.
     std::optional<QString> create(NewRunDialog& dialog)
     {
-        dialogs.messages.clear();
-        test::find_button(&dialog, "Create draft")->click();
-        if (dialog.result() == QDialog::Accepted) {
-            EXPECT_TRUE(dialogs.messages.empty());
-            return std::nullopt;
-        }
-        EXPECT_EQ(dialogs.messages.size(), 1u);
-        if (dialogs.messages.empty()) {
-            return QString();
-        }
-        EXPECT_EQ(dialogs.messages[0].title, "Please check");
-        EXPECT_EQ(dialogs.messages[0].parent, &dialog);
-        return dialogs.messages[0].text;
+        return test::refusal_on_pressing(dialog, dialogs, QStringLiteral("Create draft"));
     }
 
     test::FakeDialogs dialogs;
@@ -94,12 +69,7 @@ TEST_F(NewRunDialogTest, OpensOnTheCurrentMonthPaidOnItsLastDay)
     EXPECT_EQ(dialog.windowTitle(), "New pay run");
     EXPECT_EQ(dialog.minimumWidth(), 340);
     EXPECT_EQ(dialog.run_id(), std::nullopt);
-    const auto* form = dialog.findChild<QFormLayout*>();
-    QStringList labels;
-    for (int row = 0; row < form->rowCount(); ++row) {
-        labels << qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget())->text();
-    }
-    EXPECT_EQ(labels, QStringList({"Who is paid:", "Period from:", "Period to:", "Pay date:"}));
+    EXPECT_EQ(test::form_labels(*dialog.findChild<QFormLayout*>()), QStringList({"Who is paid:", "Period from:", "Period to:", "Pay date:"}));
     const auto* frequency = dialog.findChild<QComboBox*>("frequency");
     QStringList items;
     for (int i = 0; i < frequency->count(); ++i) {

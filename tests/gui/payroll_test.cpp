@@ -3,6 +3,7 @@
 #include "core/access.h"
 #include "core/decimal.h"
 #include "core/money.h"
+#include "core/paths.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"
@@ -13,7 +14,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
-#include <QHBoxLayout>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,19 +33,9 @@ const QDate NOV_PAY(2026, 11, 25);
 const QString FINALISE_QUESTION =
     "Finalising locks every figure in this pay run and can't be undone. Continue?";
 
-class PayrollPageTest : public test::DataFolderTest {
+class PayrollPageTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("clerk", "manager");
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
-    }
+    PayrollPageTest() : SignedInTest(QStringLiteral("clerk")) {}
 
     static QTableView* table(const QWidget& page, const char* name)
     {
@@ -52,26 +44,7 @@ protected:
 
     static std::vector<QStringList> rows(const QWidget& page, const char* name)
     {
-        const QAbstractItemModel* model = table(page, name)->model();
-        std::vector<QStringList> shown;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c) {
-                cells << model->index(r, c).data().toString();
-            }
-            shown.push_back(cells);
-        }
-        return shown;
-    }
-
-    static QStringList headers(const QWidget& page, const char* name)
-    {
-        const QAbstractItemModel* model = table(page, name)->model();
-        QStringList texts;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            texts << model->headerData(c, Qt::Horizontal).toString();
-        }
-        return texts;
+        return test::shown_rows(*table(page, name));
     }
 
     // The row of the runs table that is selected, or -1.
@@ -91,24 +64,6 @@ protected:
             enabled.push_back(test::find_button(&page, text)->isEnabled());
         }
         return enabled;
-    }
-
-    // A layout's items, left to right: a label's text, a button's text (with "*" when it
-    // is a secondary one), "|" for a stretch.
-    static QStringList items(const QLayout& row)
-    {
-        QStringList shown;
-        for (int i = 0; i < row.count(); ++i) {
-            QWidget* widget = row.itemAt(i)->widget();
-            if (auto* button = qobject_cast<QPushButton*>(widget)) {
-                shown << button->text() + (button->property("secondary").toBool() ? "*" : "");
-            } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-                shown << label->text();
-            } else {
-                shown << "|";
-            }
-        }
-        return shown;
     }
 
     static qint64 november_run(const QString& frequency = "MONTHLY")
@@ -138,12 +93,13 @@ TEST_F(PayrollPageTest, StartsWithNothingSelectedAndTheDraftButtonsDisabled)
 
     const auto* layout = qobject_cast<QVBoxLayout*>(page.layout());
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(items(*layout->itemAt(0)->layout()), QStringList({"Payroll", "|", "New pay run"}));
+    EXPECT_EQ(test::layout_items(*layout->itemAt(0)->layout()), QStringList({"Payroll", "|", "New pay run"}));
     EXPECT_EQ(layout->itemAt(1)->widget(), table(page, "runs"));
     EXPECT_EQ(layout->itemAt(2)->widget(), table(page, "lines"));
     EXPECT_EQ(layout->stretch(2), 1);
-    EXPECT_EQ(items(*layout->itemAt(4)->layout()),
-              QStringList({"Adjust employee*", "Delete draft*", "|", "Finalise"}));
+    EXPECT_EQ(test::layout_items(*layout->itemAt(4)->layout()),
+              QStringList({"Adjust employee*", "Delete draft*", "|", "Summary CSV*", "Summary PDF*",
+                           "Payslips (PDF)", "Finalise"}));
     const auto* note = qobject_cast<QLabel*>(layout->itemAt(5)->widget());
     EXPECT_EQ(note->text(), "Have your accountant check the first pay run. Not included yet: pension or "
                             "retirement annuity deductions, fringe benefits, tax directives and SARS filing.");
@@ -152,8 +108,8 @@ TEST_F(PayrollPageTest, StartsWithNothingSelectedAndTheDraftButtonsDisabled)
     EXPECT_EQ(page.findChild<QLabel*>("totals")->styleSheet(), "color: #61756B;");
     EXPECT_EQ(table(page, "runs")->maximumHeight(), 170);
 
-    EXPECT_EQ(headers(page, "runs"), QStringList({"Period", "Paid", "Frequency", "Status", "Finalised by"}));
-    EXPECT_EQ(headers(page, "lines"),
+    EXPECT_EQ(test::column_headers(*table(page, "runs")), QStringList({"Period", "Paid", "Frequency", "Status", "Finalised by"}));
+    EXPECT_EQ(test::column_headers(*table(page, "lines")),
               QStringList({"No", "Name", "Ordinary h", "Overtime h", "Sunday h", "Holiday h", "Gross",
                            "PAYE", "UIF", "Net pay", "To check"}));
     EXPECT_EQ(rows(page, "runs").size(), 1u);
@@ -382,6 +338,58 @@ TEST_F(PayrollPageTest, AnAdjustmentIsPricedAsSoonAsItIsSaved)
     EXPECT_EQ(rows(page, "lines")[0][6], "21234.50");
     EXPECT_TRUE(totals(page).startsWith("Gross R 21 234.50   Net R "));
     EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(PayrollPageTest, ExportsNeedARunWithLinesAndPayslipsAFinalRun)
+{
+    const QString no_run = "Please check: Please select a pay run first.";
+    const QString not_final = "Please check: Please finalise the pay run first, so payslips match what is paid.";
+    const QStringList exports = {"Summary CSV", "Summary PDF", "Payslips (PDF)"};
+    const auto press_each = [&](const QWidget& page) {
+        for (const QString& text : exports) {
+            test::find_button(&page, text)->click();
+        }
+    };
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    const qint64 october = create_run("MONTHLY", QDate(2026, 10, 1), QDate(2026, 10, 31),
+                                      QDate(2026, 10, 28), "boss");
+    finalise_run(october, "boss");
+    const qint64 november = november_run();
+    PayrollPage page;
+
+    press_each(page);  // nothing selected
+    EXPECT_EQ(shown(), QStringList({no_run, no_run, no_run}));
+
+    // A draft: its summaries may be saved (the dialogs are cancelled here), its payslips not.
+    table(page, "runs")->selectRow(0);
+    press_each(page);
+    EXPECT_EQ(shown(), QStringList({not_final}));
+    ASSERT_EQ(dialogs.file_choices.size(), 2u);
+    EXPECT_EQ(dialogs.file_choices[0].start, QDir(documents_dir()).filePath("payroll_2026-11-01_2026-11-30.csv"));
+    EXPECT_EQ(dialogs.file_choices[1].start, QDir(documents_dir()).filePath("payroll_2026-11-01_2026-11-30.pdf"));
+
+    // A draft whose lines can't be listed has nothing to save, and still no payslips.
+    db::Connection conn = db::get_connection();
+    conn.execute("UPDATE pay_runs SET pay_date = '2031-01-15' WHERE id = ?", {november});
+    page.refresh();
+    shown();
+    press_each(page);
+    EXPECT_EQ(shown(), QStringList({no_run, no_run, not_final}));
+
+    // A final run's payslips, into a folder that isn't there.
+    table(page, "runs")->selectRow(1);
+    dialogs.file_choices.clear();
+    dialogs.files = {QDir(folder()).filePath("missing/payslips.pdf")};
+    test::find_button(&page, "Payslips (PDF)")->click();
+    ASSERT_EQ(dialogs.file_choices.size(), 1u);
+    EXPECT_EQ(dialogs.file_choices[0].caption, "Save");
+    EXPECT_EQ(dialogs.file_choices[0].filter, "PDF files (*.pdf)");
+    EXPECT_EQ(dialogs.file_choices[0].start, QDir(documents_dir()).filePath("payslips_2026-10-01_2026-10-31.pdf"));
+    const QStringList refused = shown();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("Please check: Could not save the file. Is it open in another program?\n\n"))
+        << refused[0].toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("missing/payslips.pdf")));
 }
 
 }  // namespace
