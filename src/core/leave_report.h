@@ -3,9 +3,11 @@
 // the days left on the period's last day, already written as the texts the report shows.
 // The leave page's table and the leave exports read the same records.
 
+#include <QDate>
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace qm {
 
@@ -16,5 +18,13 @@ struct LeaveReportRow {
     std::array<QString, 3> balance;  // ANNUAL, SICK, FAMILY left, or "-" three times
     bool operator==(const LeaveReportRow&) const = default;
 };
+
+// The report for the period from `start` to `end`, both included, with the balances as at
+// `end`; callers pass a `start` no later than `end`. Every active employee has a line, an
+// inactive one only with leave in the period (any share of a day, however small), in the
+// order of list_employees: last name, then first name. Days taken are rounded to two
+// decimals; every figure is in the short general form, a negative zero as "-0". Reads the
+// database afresh on every call; its errors reach the caller.
+std::vector<LeaveReportRow> report_rows(QDate start, QDate end);
 
 }  // namespace qm

@@ -44,7 +44,7 @@ QString without_negative_zero(QString text)
 
 // Without a precision, the shortest text of that format that reads back exactly. The
 // buffer holds any finite double written so: at most 309 integer digits, or a sign, "0."
-// and about 340 fraction digits.
+// and about 340 fraction digits. A negative zero keeps its sign here.
 QString format_double(double value, std::chars_format format, std::optional<int> precision)
 {
     std::array<char, 400> buffer{};
@@ -52,8 +52,7 @@ QString format_double(double value, std::chars_format format, std::optional<int>
     char* const last = first + buffer.size();
     const auto result = precision ? std::to_chars(first, last, value, format, *precision)
                                   : std::to_chars(first, last, value, format);
-    return without_negative_zero(
-        QString::fromLatin1(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data())));
+    return QString::fromLatin1(buffer.data(), static_cast<qsizetype>(result.ptr - buffer.data()));
 }
 
 }  // namespace
@@ -156,19 +155,21 @@ qint64 round_even(double value)
     return static_cast<qint64>(std::nearbyint(value));
 }
 
-QString short_text(double value)
+QString short_text(double value, NegativeZero zero)
 {
-    return format_double(value, std::chars_format::general, 6);
+    const QString text = format_double(value, std::chars_format::general, 6);
+    return zero == NegativeZero::Shown ? text : without_negative_zero(text);
 }
 
 QString fixed_text(double value, int places)
 {
-    return format_double(value, std::chars_format::fixed, places);
+    return without_negative_zero(format_double(value, std::chars_format::fixed, places));
 }
 
 QString exact_text(double value)
 {
-    QString text = format_double(value, std::chars_format::fixed, std::nullopt);
+    QString text =
+        without_negative_zero(format_double(value, std::chars_format::fixed, std::nullopt));
     if (std::isfinite(value) && !text.contains(u'.')) {
         text += QStringLiteral(".0");
     }

@@ -34,15 +34,21 @@ std::optional<qint64> read_whole(QStringView text);
 // Rounds to `places` decimals the way a correctly rounded decimal conversion does: on
 // the exact binary value, an exact half going to the even digit (0.125 gives 0.12,
 // 0.375 gives 0.38, and 2.675 gives 2.67 because its binary value lies below the half).
+// A value that rounds to zero keeps its sign (-0.001 gives -0.0).
 double round_places(double value, int places);
 
 // Rounds to a whole number, an exact half going to the even neighbour (457.5 gives 458,
 // 472.5 gives 472).
 qint64 round_even(double value);
 
-// The short general form: at most six significant digits, no trailing zeros and no
-// trailing point (5, 0.5, 2.5, 1e+06). Never "-0".
-QString short_text(double value);
+// Whether a number text keeps the minus of a negative zero. The leave report shows it, so
+// that a balance rounded up to zero from below reads "-0"; every other text drops it.
+enum class NegativeZero { Dropped, Shown };
+
+// The short general form, that of printf's "%g": six significant digits, no trailing
+// zeros and no trailing point (5, 0.5, 2.5, 12.1), an exponent from a million up and for
+// sizes below 0.0001 (1e+06, 1.234e-05). A negative zero is "0" unless `zero` shows it.
+QString short_text(double value, NegativeZero zero = NegativeZero::Dropped);
 
 // Exactly `places` decimals, correctly rounded (7.50, 0.02). Never a negative zero.
 QString fixed_text(double value, int places);

@@ -4,6 +4,7 @@
 #include "core/crash_guard.h"
 #include "core/paths.h"
 #include "gui/employees.h"
+#include "gui/leave.h"
 #include "gui/login.h"
 #include "gui/overview.h"
 #include "gui/payroll.h"
@@ -73,7 +74,7 @@ const std::vector<NavEntry>& navigation()
         {"Employees", "employees_edit", make_page<EmployeesPage>},
         {"Clock records", "clock_correct", make_placeholder("Clock records")},
         {"Timesheets", "reports_view", make_placeholder("Timesheets")},
-        {"Leave", "leave_manage", make_placeholder("Leave")},
+        {"Leave", "leave_manage", make_page<LeavePage>},
         {"Payroll", "payroll_run", make_page<PayrollPage>},
         {"Settings", "settings_manage", make_page<SettingsHub>},
     };

@@ -69,6 +69,8 @@ TEST(Rounding, TwoPlacesTiesToEvenOnTheBinaryValue)
     EXPECT_EQ(round_places(2.675, 2), 2.67);
     EXPECT_EQ(round_places(104.0 / 26, 2), 4.0);
     EXPECT_EQ(round_places(1.0 / 26, 2), 0.04);
+    EXPECT_TRUE(std::signbit(round_places(-0.001, 2)));
+    EXPECT_FALSE(std::signbit(round_places(0.001, 2)));
 }
 
 TEST(Rounding, WholeNumbersTieToEven)
@@ -90,6 +92,18 @@ TEST(NumberTexts, ShortGeneralForm)
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(short_text(value), QString::fromLatin1(text)) << text;
     }
+}
+
+TEST(NumberTexts, ShortFormShowsANegativeZeroOnlyWhenAsked)
+{
+    const std::pair<double, const char*> cases[] = {
+        {3.0, "3"}, {0.5, "0.5"}, {2.25, "2.25"}, {12.10, "12.1"},
+        {0.0, "0"}, {-1.5, "-1.5"}, {-0.0, "-0"}, {round_places(-0.001, 2), "-0"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(short_text(value, NegativeZero::Shown), QString::fromLatin1(text)) << text;
+    }
+    EXPECT_EQ(short_text(-0.0, NegativeZero::Dropped), u"0");
 }
 
 TEST(NumberTexts, FixedDecimals)

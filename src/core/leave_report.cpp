@@ -1,0 +1,55 @@
+#include "core/leave_report.h"
+
+#include "core/employees.h"
+#include "core/leave.h"
+#include "core/numbers.h"
+
+#include <algorithm>
+
+namespace qm {
+namespace {
+
+// The leave types of the `taken` texts, in their order.
+constexpr std::array<LeaveType, 4> TAKEN_TYPES = {LeaveType::Annual, LeaveType::Sick,
+                                                  LeaveType::Family, LeaveType::Unpaid};
+
+QString day_text(double days)
+{
+    return short_text(days, NegativeZero::Shown);
+}
+
+bool any_taken(const LeaveDays& taken)
+{
+    return std::any_of(taken.begin(), taken.end(),
+                       [](const LeaveDays::Entry& entry) { return entry.second != 0.0; });
+}
+
+}  // namespace
+
+std::vector<LeaveReportRow> report_rows(QDate start, QDate end)
+{
+    std::vector<LeaveReportRow> rows;
+    for (const EmployeeRecord& employee : list_employees(false)) {
+        // Both are read for every employee, also for one who is then left out.
+        const LeaveDays taken = days_in_period(employee, start, end);
+        const std::optional<LeaveBalances> left = balances(employee, end);
+        if (employee.is_active == 0 && !any_taken(taken)) {
+            continue;
+        }
+        LeaveReportRow row{.no = employee.employee_no,
+                           .name = employee.first_name + u' ' + employee.last_name,
+                           .taken = {},
+                           .balance = {QStringLiteral("-"), QStringLiteral("-"),
+                                       QStringLiteral("-")}};
+        for (std::size_t i = 0; i < TAKEN_TYPES.size(); ++i) {
+            row.taken[i] = day_text(round_places(taken.at(TAKEN_TYPES[i]), 2));
+        }
+        if (left) {
+            row.balance = {day_text(left->annual), day_text(left->sick), day_text(left->family)};
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace qm

@@ -1,0 +1,238 @@
+#include "gui/leave.h"
+
+#include "core/access.h"
+#include "core/crash_guard.h"
+#include "core/local_time.h"
+#include "core/numbers.h"
+#include "documents/csv_exports.h"
+#include "documents/leave_pdf.h"
+#include "gui/actions.h"
+#include "gui/add_leave_dialog.h"
+#include "gui/date_boxes.h"
+#include "gui/dialogs.h"
+#include "gui/export_flow.h"
+#include "gui/theme.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace qm::gui {
+namespace {
+
+// Records listed reach back this far: three years of 365 days and three days more.
+constexpr int RECORDS_DAYS_BACK = 1098;
+
+QPushButton* button(QWidget* page, const QString& text, const std::function<void()>& action)
+{
+    auto* made = new QPushButton(text);
+    QObject::connect(made, &QPushButton::clicked, page, guard(action));
+    return made;
+}
+
+}  // namespace
+
+LeavePage::LeavePage()
+{
+    const QDate today = local_today();
+    start_ = date_edit(QDate(today.year(), 1, 1));
+    end_ = date_edit(today);
+
+    using L = Listing;
+    summary_ = new RecordTable<Listing>(
+        {
+            {tr("No"), [](const L& l) { return l.row.no; }},
+            {tr("Name"), [](const L& l) { return l.row.name; }},
+            {tr("Annual taken"), [](const L& l) { return l.row.taken[0]; }},
+            {tr("Sick taken"), [](const L& l) { return l.row.taken[1]; }},
+            {tr("Family taken"), [](const L& l) { return l.row.taken[2]; }},
+            {tr("Unpaid taken"), [](const L& l) { return l.row.taken[3]; }},
+            {tr("Annual left"), [](const L& l) { return l.row.balance[0]; }},
+            {tr("Sick left"), [](const L& l) { return l.row.balance[1]; }},
+            {tr("Family left"), [](const L& l) { return l.row.balance[2]; }},
+        },
+        1);
+    using R = LeaveRecord;
+    records_ = new RecordTable<LeaveRecord>(
+        {
+            {tr("Type"), [](const R& r) { return LEAVE_TYPES.at(r.leave_type); }},
+            {tr("From"), [](const R& r) { return r.start_date; }},
+            {tr("To"), [](const R& r) { return r.end_date; }},
+            {tr("Days"), [](const R& r) { return short_text(r.days); }},
+            {tr("Proof seen"),
+             [](const R& r) { return r.certificate_seen != 0 ? tr("Yes") : QString(); }},
+            {tr("Note"), [](const R& r) { return r.note; }},
+        },
+        5);
+    start_->setObjectName(QStringLiteral("start"));
+    end_->setObjectName(QStringLiteral("end"));
+    summary_->setObjectName(QStringLiteral("summary"));
+    records_->setObjectName(QStringLiteral("records"));
+    connect(summary_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            guard([this] {
+                if (!refreshing_) {
+                    show_records();
+                }
+            }));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(heading(new QLabel(tr("Leave"))));
+    top->addStretch(1);
+    top->addWidget(new QLabel(tr("From")));
+    top->addWidget(start_);
+    top->addWidget(new QLabel(tr("to")));
+    top->addWidget(end_);
+    top->addWidget(button(this, tr("Show"), [this] { refresh(); }));
+    top->addWidget(secondary(button(this, tr("Export CSV"), [this] { export_csv(); })));
+    top->addWidget(secondary(button(this, tr("Export PDF"), [this] { export_pdf(); })));
+
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(new QLabel(tr("Leave records for the selected employee")));
+    actions->addStretch(1);
+    actions->addWidget(secondary(button(this, tr("Cancel selected leave"), [this] { cancel(); })));
+    actions->addWidget(button(this, tr("Capture leave"), [this] { capture(); }));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(summary_, 3);
+    layout->addLayout(actions);
+    layout->addWidget(records_, 2);
+    refresh();
+}
+
+std::optional<LeavePage::Period> LeavePage::period()
+{
+    const QDate first = to_date(start_);
+    const QDate last = to_date(end_);
+    if (first > last) {
+        warn(this, tr("The 'from' date is after the 'to' date."));
+        return std::nullopt;
+    }
+    return Period{first, last};
+}
+
+std::vector<LeavePage::Listing> LeavePage::listings(const Period& period) const
+{
+    std::map<QString, EmployeeRecord> by_number;
+    for (EmployeeRecord& employee : list_employees(false)) {
+        by_number.emplace(employee.employee_no, std::move(employee));
+    }
+    std::vector<Listing> listed;
+    for (LeaveReportRow& row : report_rows(period.first, period.second)) {
+        // Employee numbers are unique; the report names each employee by theirs.
+        EmployeeRecord employee = by_number.at(row.no);
+        listed.push_back({std::move(row), std::move(employee)});
+    }
+    return listed;
+}
+
+void LeavePage::refresh()
+{
+    const std::optional<Period> chosen = period();
+    if (!chosen) {
+        return;
+    }
+    const std::optional<Listing> before = summary_->selected();
+    std::vector<Listing> listed = listings(*chosen);
+    {
+        // The selection changes made here reload no records; they are shown once below, also
+        // when the employee is back on the line they were on.
+        const QScopedValueRollback quiet(refreshing_, true);
+        summary_->set_records(std::move(listed));
+        records_->set_records({});
+        select_employee(before ? std::optional(before->employee.id) : std::nullopt);
+    }
+    show_records();
+}
+
+void LeavePage::select_employee(std::optional<qint64> employee_id)
+{
+    summary_->selectionModel()->clear();
+    const std::vector<Listing>& listed = summary_->records();
+    for (std::size_t i = 0; employee_id && i < listed.size(); ++i) {
+        if (listed[i].employee.id == *employee_id) {
+            summary_->selectRow(int(i));
+            return;
+        }
+    }
+}
+
+void LeavePage::show_records()
+{
+    const std::optional<Listing> chosen = summary_->selected();
+    if (!chosen) {
+        return;
+    }
+    records_->set_records(
+        list_leave(chosen->employee.id, local_today().addDays(-RECORDS_DAYS_BACK)));
+}
+
+void LeavePage::capture()
+{
+    const std::optional<Listing> chosen = summary_->selected();
+    if (!chosen) {
+        warn(this, tr("Please select an employee first."));
+        return;
+    }
+    AddLeaveDialog dialog(this, chosen->employee);
+    if (dialog.exec() == QDialog::Accepted) {
+        refresh();
+    }
+}
+
+void LeavePage::cancel()
+{
+    const std::optional<LeaveRecord> record = records_->selected();
+    if (!record) {
+        warn(this, tr("Please select a leave record first."));
+        return;
+    }
+    const std::optional<QString> reason = dialogs().ask_text(
+        {this, tr("Cancel leave"), tr("Why is this leave being cancelled?"), QString()});
+    if (!reason) {
+        return;
+    }
+    // The reason goes as typed: the leave register trims it and refuses a blank one.
+    if (attempt(this, [&] { cancel_leave(record->id, *reason, current_username()); })) {
+        refresh();
+    }
+}
+
+void LeavePage::export_report(const QString& kind, const Writer& write)
+{
+    const std::optional<Period> chosen = period();
+    if (!chosen) {
+        return;
+    }
+    // The rows are built when the file is written, so the file holds the leave of the
+    // moment, whether or not the page shows that period.
+    const ExportFile file{tr("Save leave report"), QStringLiteral("leave"), chosen->first,
+                          chosen->second, kind};
+    save_export(this, file, [&](const QString& path) {
+        write(report_rows(chosen->first, chosen->second), *chosen, path);
+    });
+}
+
+void LeavePage::export_csv()
+{
+    export_report(QStringLiteral("csv"),
+                  [](const std::vector<LeaveReportRow>& rows, const Period&, const QString& path) {
+                      documents::export_leave_csv(rows, path);
+                  });
+}
+
+void LeavePage::export_pdf()
+{
+    export_report(QStringLiteral("pdf"), [](const std::vector<LeaveReportRow>& rows,
+                                            const Period& period, const QString& path) {
+        documents::export_leave_pdf(rows, period.first, period.second, path);
+    });
+}
+
+}  // namespace qm::gui
