@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "db/database.h"
 #include "documents/timesheet_pdf.h"
+#include "gui/add_leave_dialog.h"
 #include "gui/adjust_dialog.h"
 #include "gui/application.h"
 #include "gui/contracts.h"
@@ -14,6 +15,7 @@
 #include "gui/employees.h"
 #include "gui/fingerprints.h"
 #include "gui/first_run.h"
+#include "gui/leave.h"
 #include "gui/login.h"
 #include "gui/manager_login.h"
 #include "gui/new_run_dialog.h"
@@ -92,6 +94,8 @@ void build_screens()
     build<gui::EmployeeDialog>();
     build<gui::ContractsDialog>(nullptr, EmployeeRecord{});
     build<gui::FingerprintDialog>(nullptr, EmployeeRecord{});
+    build<gui::LeavePage>();
+    build<gui::AddLeaveDialog>(nullptr, EmployeeRecord{});
     build<gui::PayrollPage>();
     build<gui::NewRunDialog>();
     build<gui::AdjustDialog>(nullptr, ListedLine{});
