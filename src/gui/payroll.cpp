@@ -5,11 +5,11 @@
 #include "core/decimal.h"
 #include "core/money.h"
 #include "core/pay_codes.h"
-#include "gui/actions.h"
-#include "gui/adjust_dialog.h"
 #include "documents/csv_exports.h"
 #include "documents/payroll_pdf.h"
 #include "documents/payslips.h"
+#include "gui/actions.h"
+#include "gui/adjust_dialog.h"
 #include "gui/dialogs.h"
 #include "gui/export_flow.h"
 #include "gui/new_run_dialog.h"
@@ -236,7 +236,8 @@ void PayrollPage::finalise()
                                        [](const ListedLine& line) { return !line.warnings.empty(); });
     QString question = tr("Finalising locks every figure in this pay run and can't be undone. Continue?");
     if (flagged > 0) {
-        question = tr("%1 employee(s) still have something to check.").arg(flagged) + QStringLiteral("\n\n") + question;
+        question = tr("%1 employee(s) still have something to check.").arg(flagged)
+                   + QStringLiteral("\n\n") + question;
     }
     if (!dialogs().ask_yes_no({this, tr("Finalise pay run"), question})) {
         return;

@@ -68,8 +68,9 @@ TEST_F(AdjustDialogTest, ANeverAdjustedLineOpensWithZeros)
     EXPECT_EQ(texts(dialog), QStringList({"0", "0", "0", ""}));
     EXPECT_EQ(box(dialog, "note")->placeholderText(), "e.g. Staff loan. Shows on the payslip");
     EXPECT_EQ(box(dialog, "allowance")->placeholderText(), "");
-    EXPECT_EQ(test::form_labels(*dialog.findChild<QFormLayout*>()), QStringList({"Regular taxable allowance (R):", "Once-off bonus (R):",
-                                   "Other deduction after tax (R):", "Deduction is for:"}));
+    EXPECT_EQ(test::form_labels(*dialog.findChild<QFormLayout*>()),
+              QStringList({"Regular taxable allowance (R):", "Once-off bonus (R):",
+                           "Other deduction after tax (R):", "Deduction is for:"}));
     EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1);
 }
 

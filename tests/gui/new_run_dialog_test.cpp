@@ -69,7 +69,8 @@ TEST_F(NewRunDialogTest, OpensOnTheCurrentMonthPaidOnItsLastDay)
     EXPECT_EQ(dialog.windowTitle(), "New pay run");
     EXPECT_EQ(dialog.minimumWidth(), 340);
     EXPECT_EQ(dialog.run_id(), std::nullopt);
-    EXPECT_EQ(test::form_labels(*dialog.findChild<QFormLayout*>()), QStringList({"Who is paid:", "Period from:", "Period to:", "Pay date:"}));
+    EXPECT_EQ(test::form_labels(*dialog.findChild<QFormLayout*>()),
+              QStringList({"Who is paid:", "Period from:", "Period to:", "Pay date:"}));
     const auto* frequency = dialog.findChild<QComboBox*>("frequency");
     QStringList items;
     for (int i = 0; i < frequency->count(); ++i) {
@@ -112,7 +113,7 @@ TEST_F(NewRunDialogTest, ShowsEachRefusalAndStaysOpenUntilARunIsCreated)
         EXPECT_EQ(box(dialog, "start")->date(), c.start);
         EXPECT_EQ(frequency->currentData(), c.frequency);
     }
-    EXPECT_TRUE(list_runs().size() == 1);
+    EXPECT_EQ(list_runs().size(), 1u);
 
     // Any pay date in a tax year with a table will do, even one before the period.
     frequency->setCurrentIndex(0);

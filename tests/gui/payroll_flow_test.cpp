@@ -153,7 +153,8 @@ TEST_F(PayrollFlowTest, AWeekFromNewEmployeesToPayslipsAndTheSummary)
     ASSERT_EQ(dialogs.questions.size(), 1u);
     EXPECT_EQ(dialogs.questions[0].text,
               "Finalising locks every figure in this pay run and can't be undone. Continue?");
-    EXPECT_EQ(rows(payroll, "runs")[0], QStringList({"2026-11-02 to 2026-11-08", "2026-11-06", "Weekly", "Final", "clerk"}));
+    EXPECT_EQ(rows(payroll, "runs")[0],
+              QStringList({"2026-11-02 to 2026-11-08", "2026-11-06", "Weekly", "Final", "clerk"}));
     EXPECT_EQ(rows(payroll, "lines"), lines);  // frozen as they were priced
 
     const QString payslips = save(payroll, "Payslips (PDF)", "payslips.pdf", "payslips_2026-11-02_2026-11-08.pdf");

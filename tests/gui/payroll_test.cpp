@@ -108,7 +108,8 @@ TEST_F(PayrollPageTest, StartsWithNothingSelectedAndTheDraftButtonsDisabled)
     EXPECT_EQ(page.findChild<QLabel*>("totals")->styleSheet(), "color: #61756B;");
     EXPECT_EQ(table(page, "runs")->maximumHeight(), 170);
 
-    EXPECT_EQ(test::column_headers(*table(page, "runs")), QStringList({"Period", "Paid", "Frequency", "Status", "Finalised by"}));
+    EXPECT_EQ(test::column_headers(*table(page, "runs")),
+              QStringList({"Period", "Paid", "Frequency", "Status", "Finalised by"}));
     EXPECT_EQ(test::column_headers(*table(page, "lines")),
               QStringList({"No", "Name", "Ordinary h", "Overtime h", "Sunday h", "Holiday h", "Gross",
                            "PAYE", "UIF", "Net pay", "To check"}));
@@ -212,7 +213,8 @@ TEST_F(PayrollPageTest, FinalisingAsksFirstCountingTheLinesToCheck)
 
     dialogs.answers = {true};
     test::find_button(&page, "Finalise")->click();
-    EXPECT_EQ(rows(page, "runs")[0], QStringList({"2026-11-01 to 2026-11-30", "2026-11-25", "Monthly", "Final", "clerk"}));
+    EXPECT_EQ(rows(page, "runs")[0],
+              QStringList({"2026-11-01 to 2026-11-30", "2026-11-25", "Monthly", "Final", "clerk"}));
     EXPECT_EQ(selected_run_row(page), 0);
     EXPECT_EQ(rows(page, "lines").size(), 3u);
     EXPECT_EQ(draft_buttons(page), std::vector<bool>({false, false, false}));
