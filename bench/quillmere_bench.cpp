@@ -1,5 +1,6 @@
-// How long the worked-hours summaries of a month take for a whole staff, and how long the
-// listing of a draft pay run of that staff takes, each against the floor of reading the same
+// How long the worked-hours summaries of a month take for a whole staff (one employee at a
+// time, and as the timesheets page gathers them), the overview's problems of seven days, and
+// the listing of a draft pay run of that staff, each against the floor of reading the same
 // rows straight from SQLite. Runs on a fresh database in a temporary data folder; prints the
 // times and their ratios, and ends with status 1 when either takes more than its limit times
 // its raw read.
@@ -38,11 +39,19 @@ constexpr Comparison SUMMARIES = {"employee_summary/500 employees/month",
                                   "raw_sqlite_read/same rows/one connection", 5.0};
 constexpr Comparison PAY_RUN = {"run_lines/draft of 500 employees/month",
                                 "raw_sqlite_read/pay run rows/one connection", 4.0};
+constexpr Comparison TIMESHEETS = {"timesheets page/500 employees/month",
+                                   "raw_sqlite_read/timesheet rows/one connection", 2.5};
+constexpr Comparison OVERVIEW = {"overview problems/500 employees/seven days",
+                                 "raw_sqlite_read/overview rows/one connection", 2.5};
 
 const QDate PERIOD_START(2026, 11, 1);
 const QDate PERIOD_END(2026, 11, 30);
 const QDate PAY_DATE(2026, 11, 25);
 const QDateTime NOW = qm::wall_time(QDate(2026, 12, 16), QTime(12, 0));
+// The overview looks at today and the seven days before; late on the period's last day,
+// some of the day's shifts are still open.
+const QDateTime OVERVIEW_NOW = qm::wall_time(PERIOD_END, QTime(17, 0));
+constexpr int OVERVIEW_DAYS = 7;
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -181,6 +190,83 @@ void raw_pay_run_read(benchmark::State& state, qint64 run_id)
     }
 }
 
+// What the timesheets page works out at a refresh: every employee's summary of the month,
+// on one connection in one read transaction. Every employee of the benchmark is active, so
+// the page lists them all.
+void timesheets_page(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::vector<qm::Summary> summaries =
+            qm::employee_summaries(qm::list_employees(false), PERIOD_START, PERIOD_END, NOW);
+        benchmark::DoNotOptimize(summaries.data());
+    }
+}
+
+// What the overview works out at each of its refreshes: the problems of every active
+// employee from seven days before today up to today.
+void overview_problems(benchmark::State& state)
+{
+    const QDate end = OVERVIEW_NOW.date();
+    for (auto _ : state) {
+        std::size_t problems = 0;
+        for (const qm::Summary& summary : qm::employee_summaries(
+                 qm::list_employees(true), end.addDays(-OVERVIEW_DAYS), end, OVERVIEW_NOW)) {
+            problems += summary.exceptions.size();
+        }
+        benchmark::DoNotOptimize(problems);
+    }
+}
+
+// The rows that the summaries of a period read for a list of employees.
+struct PeriodRows {
+    const char* employees_sql;
+    QDate start;
+    QDate end;
+};
+
+// The floor of those summaries: the employees, the settings, and each employee's clock and
+// break rows of the summaries' window and leave records overlapping the period, prepared
+// once on one connection.
+void raw_period_read(benchmark::State& state, const PeriodRows& read)
+{
+    const QDate first = read.start.addDays(1 - read.start.dayOfWeek());
+    const std::string from = qm::iso_text(first.addDays(-2)).toStdString();
+    const std::string before = qm::iso_text(read.end.addDays(3)).toStdString();
+    const std::string period_start = qm::iso_text(read.start).toStdString();
+    const std::string after_period = qm::iso_text(read.end.addDays(1)).toStdString();
+    qm::db::Connection conn = qm::db::get_connection();
+    const RawStatement employees = prepare(conn, read.employees_sql);
+    const RawStatement settings = prepare(conn, "SELECT * FROM settings");
+    const RawStatement events =
+        prepare(conn, "SELECT * FROM clock_events WHERE employee_id = ? AND event_time >= ? "
+                      "AND event_time < ? AND voided = 0 ORDER BY event_time, id");
+    const RawStatement breaks =
+        prepare(conn, "SELECT * FROM break_events WHERE employee_id = ? AND start_time >= ? "
+                      "AND start_time < ? AND voided = 0 ORDER BY start_time, id");
+    const RawStatement leave =
+        prepare(conn, "SELECT * FROM leave_records WHERE employee_id = ? AND end_date >= ? "
+                      "AND start_date < ? AND voided = 0 ORDER BY start_date");
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        std::vector<qint64> ids;
+        sqlite3_reset(employees.get());
+        while (sqlite3_step(employees.get()) == SQLITE_ROW) {
+            bytes += touch_row(employees.get());
+            ids.push_back(sqlite3_column_int64(employees.get(), 0));  // employees.id
+        }
+        sqlite3_reset(settings.get());
+        while (sqlite3_step(settings.get()) == SQLITE_ROW) {
+            bytes += touch_row(settings.get());
+        }
+        for (const qint64 employee_id : ids) {
+            bytes += read_rows(events.get(), employee_id, from, before);
+            bytes += read_rows(breaks.get(), employee_id, from, before);
+            bytes += read_rows(leave.get(), employee_id, period_start, after_period);
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 // The console report, without colours, keeping the fastest time per iteration of each
 // benchmark.
 class TimingReporter : public benchmark::ConsoleReporter {
@@ -240,12 +326,23 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(PAY_RUN.raw_name, raw_pay_run_read, run_id)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(TIMESHEETS.name, timesheets_page)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        TIMESHEETS.raw_name, raw_period_read,
+        PeriodRows{"SELECT * FROM employees ORDER BY last_name, first_name", PERIOD_START, PERIOD_END})
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(OVERVIEW.name, overview_problems)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        OVERVIEW.raw_name, raw_period_read,
+        PeriodRows{"SELECT * FROM employees WHERE is_active = 1 ORDER BY last_name, first_name",
+                   OVERVIEW_NOW.date().addDays(-OVERVIEW_DAYS), OVERVIEW_NOW.date()})
+        ->Unit(benchmark::kMillisecond);
     TimingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     bool within = true;
-    for (const Comparison& comparison : {SUMMARIES, PAY_RUN}) {
+    for (const Comparison& comparison : {SUMMARIES, PAY_RUN, TIMESHEETS, OVERVIEW}) {
         const std::optional<double> timed = reporter.fastest(comparison.name);
         const std::optional<double> raw = reporter.fastest(comparison.raw_name);
         if (!timed || !raw) {
@@ -255,7 +352,7 @@ int main(int argc, char** argv)
         within = within && ratio <= comparison.limit;
         std::printf("\n%s: %.2f ms\n", comparison.name, *timed * 1000);
         std::printf("%s: %.2f ms\n", comparison.raw_name, *raw * 1000);
-        std::printf("ratio: %.2fx (limit %.0fx) %s\n", ratio, comparison.limit,
+        std::printf("ratio: %.2fx (limit %gx) %s\n", ratio, comparison.limit,
                     ratio <= comparison.limit ? "within the limit" : "OVER THE LIMIT");
     }
     return within ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "gui/adjust_dialog.h"
 #include "gui/application.h"
 #include "gui/contracts.h"
+#include "gui/correction_dialogs.h"
 #include "gui/dashboard.h"
 #include "gui/employee_dialog.h"
 #include "gui/employees.h"
@@ -20,9 +21,11 @@
 #include "gui/manager_login.h"
 #include "gui/new_run_dialog.h"
 #include "gui/payroll.h"
+#include "gui/records.h"
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
+#include "gui/timesheets.h"
 #include "gui/user_dialog.h"
 #include "gui/users_tab.h"
 
@@ -82,8 +85,8 @@ void build(Arguments&&... arguments)
 
 // Each window class is built once, without being shown; the terminal's scanner watcher
 // is stopped again as the terminal goes. Nobody is signed in, so the dashboard builds only
-// its overview and the settings leave out the users tab: the other pages and tabs are
-// built here on their own.
+// its overview and the settings leave out the users tab: the other pages, tabs and dialogs
+// are built here on their own.
 void build_screens()
 {
     build<gui::Dashboard>();
@@ -94,6 +97,10 @@ void build_screens()
     build<gui::EmployeeDialog>();
     build<gui::ContractsDialog>(nullptr, EmployeeRecord{});
     build<gui::FingerprintDialog>(nullptr, EmployeeRecord{});
+    build<gui::RecordsPage>();
+    build<gui::AddRecordDialog>(nullptr, EmployeeRecord{});
+    build<gui::AddBreakDialog>(nullptr, EmployeeRecord{});
+    build<gui::TimesheetsPage>();
     build<gui::LeavePage>();
     build<gui::AddLeaveDialog>(nullptr, EmployeeRecord{});
     build<gui::PayrollPage>();

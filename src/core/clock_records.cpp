@@ -1,6 +1,7 @@
 #include "core/clock_records.h"
 
 #include "core/clocking.h"
+#include "core/employees.h"
 #include "core/errors.h"
 #include "core/local_time.h"
 #include "db/database.h"
@@ -201,9 +202,8 @@ std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now)
     db::Connection conn = db::get_connection();
     const qint64 max_shift = max_shift_msecs(conn);
     std::vector<WhoIsInRow> rows;
-    for (const db::Row& employee : conn.query(
-             "SELECT * FROM employees WHERE is_active = 1 ORDER BY last_name, first_name")) {
-        const qint64 employee_id = employee.integer("id");
+    for (const EmployeeRecord& employee : list_employees(conn, true)) {
+        const qint64 employee_id = employee.id;
         const std::optional<db::Row> last = last_event(conn, employee_id);
         if (!last || last->text("event_type") != u"IN") {
             continue;
@@ -213,9 +213,9 @@ std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now)
             continue;
         }
         const std::optional<db::Row> running = open_break(conn, employee_id);
-        rows.push_back({employee.text("employee_no"),
-                        employee.text("first_name") + u' ' + employee.text("last_name"),
-                        employee.text("department"), since,
+        rows.push_back({employee.employee_no,
+                        employee.first_name + u' ' + employee.last_name,
+                        employee.department, since,
                         running ? break_label(running->text("break_type")) : QString()});
     }
     return rows;

@@ -361,21 +361,24 @@ EmployeeRecord employee_from_row(const db::Row& row)
     return record;
 }
 
-std::vector<EmployeeRecord> list_employees(bool active_only)
+std::vector<EmployeeRecord> list_employees(db::Connection& conn, bool active_only)
 {
-    std::vector<db::Row> rows;
-    {
-        db::Connection conn = db::get_connection();
-        rows = conn.query(active_only ? "SELECT * FROM employees WHERE is_active = 1 "
-                                        "ORDER BY last_name, first_name"
-                                      : "SELECT * FROM employees ORDER BY last_name, first_name");
-    }
+    const std::vector<db::Row> rows =
+        conn.query(active_only ? "SELECT * FROM employees WHERE is_active = 1 "
+                                 "ORDER BY last_name, first_name"
+                               : "SELECT * FROM employees ORDER BY last_name, first_name");
     std::vector<EmployeeRecord> records;
     records.reserve(rows.size());
     for (const db::Row& row : rows) {
         records.push_back(employee_from_row(row));
     }
     return records;
+}
+
+std::vector<EmployeeRecord> list_employees(bool active_only)
+{
+    db::Connection conn = db::get_connection();
+    return list_employees(conn, active_only);
 }
 
 qint64 save_employee(const QVariantMap& values, const std::optional<QString>& actor,

@@ -55,6 +55,7 @@ EmployeeRecord employee_from_row(const db::Row& row);
 // Every employee, or only the active ones, by surname and then first name (plain byte
 // order, so capitals sort first).
 std::vector<EmployeeRecord> list_employees(bool active_only = false);
+std::vector<EmployeeRecord> list_employees(db::Connection& conn, bool active_only);
 
 // Adds an employee (no `employee_id`) or changes the one with that id, from the values
 // of the employee dialog, and gives the employee's id. Any key may be missing; a missing

@@ -3,6 +3,7 @@
 #include "core/employees.h"
 #include "core/leave.h"
 #include "core/numbers.h"
+#include "db/database.h"
 
 #include <algorithm>
 
@@ -28,11 +29,14 @@ bool any_taken(const LeaveDays& taken)
 
 std::vector<LeaveReportRow> report_rows(QDate start, QDate end)
 {
+    // One read transaction: every figure of the report comes from the same moment.
+    db::Connection conn = db::get_connection();
+    const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
     std::vector<LeaveReportRow> rows;
-    for (const EmployeeRecord& employee : list_employees(false)) {
+    for (const EmployeeRecord& employee : list_employees(conn, false)) {
         // Both are read for every employee, also for one who is then left out.
-        const LeaveDays taken = days_in_period(employee, start, end);
-        const std::optional<LeaveBalances> left = balances(employee, end);
+        const LeaveDays taken = days_in_period(conn, employee, start, end);
+        const std::optional<LeaveBalances> left = balances(conn, employee, end);
         if (employee.is_active == 0 && !any_taken(taken)) {
             continue;
         }

@@ -8,10 +8,11 @@
 #include "gui/login.h"
 #include "gui/overview.h"
 #include "gui/payroll.h"
-#include "gui/placeholder_page.h"
+#include "gui/records.h"
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
+#include "gui/timesheets.h"
 #include "gui/windows.h"
 
 #include <QHBoxLayout>
@@ -50,16 +51,6 @@ DashboardPage make_page()
     return made;
 }
 
-// A page that this build does not have yet.
-std::function<DashboardPage()> make_placeholder(const char* title)
-{
-    return [title] {
-        DashboardPage made;
-        made.widget = new PlaceholderPage(QString::fromLatin1(title));
-        return made;
-    };
-}
-
 struct NavEntry {
     const char* label;
     const char* permission;  // nullptr: every role sees the page
@@ -72,8 +63,8 @@ const std::vector<NavEntry>& navigation()
     static const std::vector<NavEntry> entries = {
         {"Overview", nullptr, make_page<OverviewPage>},
         {"Employees", "employees_edit", make_page<EmployeesPage>},
-        {"Clock records", "clock_correct", make_placeholder("Clock records")},
-        {"Timesheets", "reports_view", make_placeholder("Timesheets")},
+        {"Clock records", "clock_correct", make_page<RecordsPage>},
+        {"Timesheets", "reports_view", make_page<TimesheetsPage>},
         {"Leave", "leave_manage", make_page<LeavePage>},
         {"Payroll", "payroll_run", make_page<PayrollPage>},
         {"Settings", "settings_manage", make_page<SettingsHub>},

@@ -3,7 +3,8 @@
 //
 // The records stay whole in one vector and each column says how to show a record; the
 // selected row gives back its record, so a screen never keeps a second list in step with
-// the table's row numbers. A page keeps the table as a child widget:
+// the table's row numbers. A column may also give a record's cell a text colour. A page
+// keeps the table as a child widget:
 //
 //     struct Listing { EmployeeRecord employee; qint64 fingers = 0; };
 //     table_ = new RecordTable<Listing>(
@@ -34,6 +35,7 @@
 #include "gui/theme.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QItemSelectionModel>
 #include <QString>
 #include <QTableView>
@@ -52,11 +54,12 @@ template <typename Record>
 struct Column {
     using Text = std::function<QString(const Record&)>;
     using SortKey = std::function<QVariant(const Record&)>;
+    using Colour = std::function<std::optional<QColor>(const Record&)>;
 
     Column(QString header, Text text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
-           SortKey sort_key = {})
+           SortKey sort_key = {}, Colour colour = {})
         : header(std::move(header)), text(std::move(text)), alignment(alignment),
-          sort_key(std::move(sort_key))
+          sort_key(std::move(sort_key)), colour(std::move(colour))
     {
     }
 
@@ -64,6 +67,7 @@ struct Column {
     Text text;
     Qt::Alignment alignment;
     SortKey sort_key;  // what the column sorts by; none: its text
+    Colour colour;     // the text colour of a record's cell; none, or no colour: the table's own
 };
 
 // The records and their columns as a Qt table model. The model role SORT_ROLE gives a
@@ -127,6 +131,8 @@ public:
             return column.text(record);
         case Qt::TextAlignmentRole:
             return column.alignment.toInt();
+        case Qt::ForegroundRole:
+            return foreground(column, record);
         case SORT_ROLE:
             return sort_key(column, record);
         default:
@@ -183,6 +189,12 @@ private:
     static QVariant sort_key(const Column<Record>& column, const Record& record)
     {
         return column.sort_key ? column.sort_key(record) : QVariant(column.text(record));
+    }
+
+    static QVariant foreground(const Column<Record>& column, const Record& record)
+    {
+        const std::optional<QColor> colour = column.colour ? column.colour(record) : std::nullopt;
+        return colour ? QVariant(*colour) : QVariant();
     }
 
     std::vector<Column<Record>> columns_;

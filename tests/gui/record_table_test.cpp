@@ -134,6 +134,21 @@ TEST(RecordTable, WithoutASelectedRowTheUserIsAskedToSelectOne)
     }
 }
 
+TEST(RecordTable, AColumnMayColourTheTextOfSomeRecords)
+{
+    RecordTable<Person> table({{"Age", [](const Person& p) { return QString::number(p.age); },
+                                Qt::AlignLeft | Qt::AlignVCenter, {},
+                                [](const Person& p) {
+                                    return p.age < 18 ? std::optional(QColor(Qt::red)) : std::nullopt;
+                                }},
+                               {"Name", [](const Person& p) { return p.name; }}});
+    table.set_records({{"Ann", 30}, {"Bob", 4}});
+    const QAbstractItemModel* model = table.model();
+    EXPECT_FALSE(model->index(0, 0).data(Qt::ForegroundRole).isValid());  // the table's own
+    EXPECT_EQ(model->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(model->index(1, 1).data(Qt::ForegroundRole).isValid());
+}
+
 TEST(RecordTable, ColumnsSizedToTheirContentsGrowWithNewRecords)
 {
     RecordTable<Person> table(person_columns(), 0);

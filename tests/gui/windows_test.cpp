@@ -96,7 +96,13 @@ TEST_F(ReplacementWindowTest, EachNextWindowComesUpCentredOnTheScreenOfTheOneItR
     Dashboard* dashboard = first->dashboard();
     ASSERT_NE(dashboard, nullptr);
     EXPECT_EQ(dashboard->screen(), screen);
-    EXPECT_TRUE(screen->availableGeometry().contains(dashboard->frameGeometry()));
+    // Inside the free area, but where the pages need more width than this small test
+    // screen has: then as narrow as they allow, with the title bar still inside.
+    const QRect free = screen->availableGeometry();
+    const QRect frame = dashboard->frameGeometry();
+    EXPECT_TRUE(free.contains(frame.topLeft()));
+    EXPECT_LE(frame.bottom(), free.bottom());
+    EXPECT_TRUE(frame.right() <= free.right() || dashboard->width() == dashboard->minimumSizeHint().width());
 
     dashboard->logout();
     const QPointer<LoginWindow> after_log_out = shown_login();

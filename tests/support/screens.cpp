@@ -80,22 +80,6 @@ std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs)
     return refusal_on_pressing(dialog, dialogs, QStringLiteral("Save"));
 }
 
-QStringList layout_items(const QLayout& row)
-{
-    QStringList items;
-    for (int i = 0; i < row.count(); ++i) {
-        QWidget* widget = row.itemAt(i)->widget();
-        if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            items << button->text() + (button->property("secondary").toBool() ? "*" : "");
-        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            items << label->text();
-        } else {
-            items << "|";
-        }
-    }
-    return items;
-}
-
 QStringList form_labels(const QFormLayout& form)
 {
     QStringList labels;
@@ -139,6 +123,24 @@ QStringList shown_column(const QTableView& table, int column)
         cells << model->index(r, column).data().toString();
     }
     return cells;
+}
+
+QStringList layout_items(const QLayout& layout)
+{
+    QStringList items;
+    for (int i = 0; i < layout.count(); ++i) {
+        QWidget* widget = layout.itemAt(i)->widget();
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            items << button->text() + (button->property("secondary").toBool() ? "*" : "");
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            items << label->text();
+        } else if (widget != nullptr) {
+            items << widget->objectName();
+        } else {
+            items << "|";
+        }
+    }
+    return items;
 }
 
 void release_closed_windows()

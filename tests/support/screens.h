@@ -51,10 +51,6 @@ std::optional<QString> refusal_on_pressing(QDialog& dialog, FakeDialogs& dialogs
 // The same for the dialog's "Save" button.
 std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs);
 
-// A row's items, left to right: a label's text, a button's text (with "*" after a
-// secondary one), "|" for a stretch.
-QStringList layout_items(const QLayout& row);
-
 // The texts of a form's row labels, top to bottom.
 QStringList form_labels(const QFormLayout& form);
 
@@ -66,6 +62,10 @@ std::vector<QStringList> shown_rows(const QTableView& table);
 
 // The texts of one column of a list, top to bottom.
 QStringList shown_column(const QTableView& table, int column);
+
+// A row of widgets as the user sees it, in order: a label's text, a button's text (with
+// "*" when it is a secondary one), "|" for a stretch, and the object name of anything else.
+QStringList layout_items(const QLayout& layout);
 
 // Deletes the windows that were closed and are waiting for the event loop to release
 // them, as the loop would.

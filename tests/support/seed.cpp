@@ -46,6 +46,24 @@ EmployeeRecord stored_employee(qint64 id)
     throw std::out_of_range("no such employee");
 }
 
+qint64 seed_clock(qint64 employee_id, const QString& time, const QString& type, const QString& source,
+                  const std::optional<QString>& note, const std::optional<QString>& created_by)
+{
+    db::Connection conn = db::get_connection();
+    conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note, created_by) "
+                 "VALUES (?, ?, ?, ?, ?, ?)",
+                 {employee_id, time, type, source, note, created_by});
+    return conn.query_one("SELECT last_insert_rowid() AS id")->integer("id");
+}
+
+void seed_break(qint64 employee_id, const QString& type, const QString& start,
+                const std::optional<QString>& end)
+{
+    db::Connection conn = db::get_connection();
+    conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, end_time) VALUES (?, ?, ?, ?)",
+                 {employee_id, type, start, end});
+}
+
 QDateTime at(int day_offset, int hour, int minute, int second)
 {
     return wall_time(QDate(2026, 11, 2).addDays(day_offset), QTime(hour, minute, second));

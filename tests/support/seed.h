@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace qm::test {
 
 // Adds an employee with a PIN and gives its id.
@@ -22,6 +24,17 @@ qint64 seed_paid_employee(const QString& number, const QString& first_name, cons
 // The stored employee with this id, inactive ones included; std::out_of_range when there
 // is none.
 EmployeeRecord stored_employee(qint64 id);
+
+// Adds a clock record as stored text ("2026-11-02 07:30:00", "IN"), by default as the
+// terminal writes it, and gives its id.
+qint64 seed_clock(qint64 employee_id, const QString& time, const QString& type,
+                  const QString& source = QStringLiteral("TERMINAL"),
+                  const std::optional<QString>& note = std::nullopt,
+                  const std::optional<QString>& created_by = std::nullopt);
+
+// Adds a break of `type` ("LUNCH" or "TEA") from `start`, ended at `end` or still running.
+void seed_break(qint64 employee_id, const QString& type, const QString& start,
+                const std::optional<QString>& end);
 
 // A wall-clock time on a fixed date: 2026-11-02 (a Monday) plus `day_offset` days.
 QDateTime at(int day_offset, int hour, int minute, int second = 0);

@@ -1,0 +1,140 @@
+#include "gui/correction_dialogs.h"
+
+#include "core/access.h"
+#include "core/clock_records.h"
+#include "core/crash_guard.h"
+#include "core/local_time.h"
+#include "gui/actions.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace qm::gui {
+namespace {
+
+constexpr int MIN_WIDTH = 380;
+
+// A box holding `value`, shown to the minute on the 24-hour clock, with the calendar
+// pop-up. It has no bounds: a time in the future is refused only when saving.
+QDateTimeEdit* date_time_box(const char* name, const QDateTime& value)
+{
+    auto* box = new QDateTimeEdit(value);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setCalendarPopup(true);
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return box;
+}
+
+// The types as shown, each with the code that is stored; the first is chosen.
+QComboBox* type_combo(const std::vector<std::pair<QString, QString>>& items)
+{
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("kind"));
+    for (const auto& [label, code] : items) {
+        combo->addItem(label, code);
+    }
+    return combo;
+}
+
+// The wall-clock date and time that the box shows, with the seconds dropped.
+QDateTime to_the_minute(const QDateTimeEdit* box)
+{
+    const QDateTime shown = box->dateTime();
+    return wall_time(shown.date(), QTime(shown.time().hour(), shown.time().minute()));
+}
+
+QLineEdit* reason_edit(const QString& placeholder)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QStringLiteral("reason"));
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+QLabel* employee_label(const EmployeeRecord& employee)
+{
+    return new QLabel(employee.first_name + u' ' + employee.last_name);
+}
+
+// The dialog's form, and its one button below it.
+void lay_out(QDialog* dialog, QFormLayout* form, QPushButton* button)
+{
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addWidget(button);
+}
+
+}  // namespace
+
+AddRecordDialog::AddRecordDialog(QWidget* parent, EmployeeRecord employee)
+    : QDialog(parent), employee_(std::move(employee))
+{
+    setWindowTitle(tr("Add missed clock record"));
+    setMinimumWidth(MIN_WIDTH);
+    when_ = date_time_box("when", QDateTime::currentDateTime());
+    kind_ = type_combo({{tr("Clock in"), QStringLiteral("IN")}, {tr("Clock out"), QStringLiteral("OUT")}});
+    reason_ = reason_edit(tr("e.g. Forgot to clock out, confirmed by supervisor"));
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Employee:"), employee_label(employee_));
+    form->addRow(tr("Date and time:"), when_);
+    form->addRow(tr("Type:"), kind_);
+    form->addRow(tr("Reason:"), reason_);
+    auto* button = new QPushButton(tr("Add record"));
+    connect(button, &QPushButton::clicked, this, guard([this] { save(); }));
+    lay_out(this, form, button);
+}
+
+void AddRecordDialog::save()
+{
+    const QDateTime when = to_the_minute(when_);
+    const QString type = kind_->currentData().toString();
+    const QString reason = reason_->text();
+    if (attempt(this, [&] { add_manual_event(employee_.id, when, type, reason, current_username()); })) {
+        accept();
+    }
+}
+
+AddBreakDialog::AddBreakDialog(QWidget* parent, EmployeeRecord employee)
+    : QDialog(parent), employee_(std::move(employee))
+{
+    setWindowTitle(tr("Add missed break"));
+    setMinimumWidth(MIN_WIDTH);
+    const QDateTime now = QDateTime::currentDateTime();
+    kind_ = type_combo({{tr("Lunch"), QStringLiteral("LUNCH")}, {tr("Tea"), QStringLiteral("TEA")}});
+    start_ = date_time_box("start", now);
+    end_ = date_time_box("end", now);
+    reason_ = reason_edit(tr("e.g. Break not ended, confirmed by supervisor"));
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Employee:"), employee_label(employee_));
+    form->addRow(tr("Type:"), kind_);
+    form->addRow(tr("Started:"), start_);
+    form->addRow(tr("Ended:"), end_);
+    form->addRow(tr("Reason:"), reason_);
+    auto* button = new QPushButton(tr("Add break"));
+    connect(button, &QPushButton::clicked, this, guard([this] { save(); }));
+    lay_out(this, form, button);
+}
+
+void AddBreakDialog::save()
+{
+    const QString type = kind_->currentData().toString();
+    const QDateTime start = to_the_minute(start_);
+    const QDateTime end = to_the_minute(end_);
+    const QString reason = reason_->text();
+    if (attempt(this, [&] {
+            add_manual_break(employee_.id, type, start, end, reason, current_username());
+        })) {
+        accept();
+    }
+}
+
+}  // namespace qm::gui

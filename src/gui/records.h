@@ -1,0 +1,56 @@
+#pragma once
+// The dashboard's "Clock records" page: one employee's clock-ins, clock-outs and lunch and
+// tea breaks of a period, in time order, removed ones included and marked with who
+// removed them and why. Missed records and breaks are added through their dialogs, and
+// the selected record is removed with a reason; nothing is ever deleted. The page holds
+// no clocking rules: the clock records list, add and remove, and their refusals are shown.
+
+#include "core/clock_records.h"
+#include "core/employees.h"
+#include "gui/record_table.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <variant>
+
+class QComboBox;
+class QDateEdit;
+
+namespace qm::gui {
+
+class RecordsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the page, for the period of today and the seven days before, and loads it.
+    RecordsPage();
+
+    // Re-reads the employees, keeping the chosen one, and reloads the list once.
+    void refresh();
+    // Lists the chosen employee's records of the period in the boxes.
+    void show_records();
+    // The missed clock record dialog for the chosen employee; reloads when it stores one.
+    void add();
+    // The missed break dialog for the chosen employee; reloads when it stores one.
+    void add_break();
+    // Asks why, then removes the record of the selected row and reloads.
+    void void_record();
+
+    // One row of the list: a clock record or a break.
+    using Entry = std::variant<ClockRecord, BreakRecord>;
+
+private:
+    // The employee chosen in the combo, or nothing when there are no employees.
+    std::optional<EmployeeRecord> chosen() const;
+    // Runs a correction dialog for the chosen employee.
+    template <typename Dialog>
+    void correct();
+
+    QComboBox* employee_;
+    QDateEdit* start_ = nullptr;
+    QDateEdit* end_ = nullptr;
+    RecordTable<Entry>* table_;
+};
+
+}  // namespace qm::gui

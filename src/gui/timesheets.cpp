@@ -1,0 +1,212 @@
+#include "gui/timesheets.h"
+
+#include "core/crash_guard.h"
+#include "core/employees.h"
+#include "core/local_time.h"
+#include "core/numbers.h"
+#include "documents/csv_exports.h"
+#include "documents/timesheet_pdf.h"
+#include "gui/date_boxes.h"
+#include "gui/export_flow.h"
+#include "gui/theme.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qm::gui {
+namespace {
+
+// Day names are English whatever the system's language.
+const QLocale ENGLISH(QLocale::English, QLocale::UnitedKingdom);
+
+constexpr int DETAIL_HEADING_SIZE = 14;
+
+// "Wed 2026-11-04".
+QString day_text(QDate date)
+{
+    return ENGLISH.toString(date, QStringLiteral("ddd yyyy-MM-dd"));
+}
+
+// "07:30-12:00, 12:45-16:30".
+QString shifts_text(const std::vector<Shift>& shifts)
+{
+    QStringList texts;
+    for (const Shift& shift : shifts) {
+        texts << hm_text(shift.clock_in) + u'-' + hm_text(shift.clock_out);
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+Column<Summary> hours_column(const QString& header, qint64 (*minutes)(const Summary&))
+{
+    return {header, [minutes](const Summary& summary) { return hours_text(minutes(summary)); }};
+}
+
+Column<Summary> leave_column(const QString& header, LeaveType type)
+{
+    return {header, [type](const Summary& summary) { return short_text(summary.leave.at(type)); }};
+}
+
+template <typename Line>
+Column<Line> day_column(const QString& header, qint64 DayHours::*minutes)
+{
+    return {header, [minutes](const Line& line) {
+                return line.day ? hours_text((*line.day).*minutes) : QString();
+            }};
+}
+
+}  // namespace
+
+TimesheetsPage::TimesheetsPage()
+{
+    const QDate today = local_today();
+    start_ = date_edit(QDate(today.year(), today.month(), 1));
+    end_ = date_edit(today);
+    using S = Summary;
+    summary_ = new RecordTable<Summary>(
+        {
+            {tr("No"), [](const S& s) { return s.employee.employee_no; }},
+            {tr("Name"), [](const S& s) { return s.employee.first_name + u' ' + s.employee.last_name; }},
+            {tr("Days"), [](const S& s) { return QString::number(s.days.size()); }},
+            hours_column(tr("Ordinary"), [](const S& s) { return s.ordinary; }),
+            hours_column(tr("Overtime"), [](const S& s) { return s.overtime; }),
+            hours_column(tr("Sunday"), [](const S& s) { return s.sunday; }),
+            hours_column(tr("Holiday"), [](const S& s) { return s.holiday; }),
+            hours_column(tr("Total"), [](const S& s) { return s.total(); }),
+            leave_column(tr("Annual"), LeaveType::Annual),
+            leave_column(tr("Sick"), LeaveType::Sick),
+            leave_column(tr("Family"), LeaveType::Family),
+            leave_column(tr("Unpaid"), LeaveType::Unpaid),
+            {tr("To check"),
+             [](const S& s) { return s.exceptions.empty() ? QString() : QString::number(s.exceptions.size()); },
+             Qt::AlignLeft | Qt::AlignVCenter, {},
+             [](const S& s) { return s.exceptions.empty() ? std::nullopt : std::optional(QColor(RED)); }},
+        },
+        1);
+    using L = DetailLine;
+    detail_ = new RecordTable<DetailLine>(
+        {
+            {tr("Date"), [](const L& l) { return day_text(l.date); }},
+            {tr("Clock in / out"), [](const L& l) { return l.day ? shifts_text(l.day->shifts) : QString(); }},
+            day_column<L>(tr("Ordinary"), &DayHours::ordinary),
+            day_column<L>(tr("Overtime"), &DayHours::overtime),
+            day_column<L>(tr("Sunday"), &DayHours::sunday),
+            day_column<L>(tr("Holiday"), &DayHours::holiday),
+            day_column<L>(tr("Lunch/tea unpaid"), &DayHours::unpaid_break),
+            day_column<L>(tr("Lunch/tea paid"), &DayHours::paid_break),
+            {tr("Note"), [](const L& l) { return l.note; }},
+        },
+        8);
+
+    start_->setObjectName(QStringLiteral("start"));
+    end_->setObjectName(QStringLiteral("end"));
+    summary_->setObjectName(QStringLiteral("summary"));
+    detail_->setObjectName(QStringLiteral("detail"));
+
+    auto* show_button = new QPushButton(tr("Show"));
+    auto* csv_button = secondary(new QPushButton(tr("Export CSV")));
+    auto* pdf_button = secondary(new QPushButton(tr("Export PDF")));
+    auto* top = new QHBoxLayout;
+    top->addWidget(heading(new QLabel(tr("Timesheets"))));
+    top->addStretch(1);
+    top->addWidget(new QLabel(tr("From")));
+    top->addWidget(start_);
+    top->addWidget(new QLabel(tr("to")));
+    top->addWidget(end_);
+    for (QPushButton* button : {show_button, csv_button, pdf_button}) {
+        top->addWidget(button);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(summary_, 3);
+    layout->addWidget(heading(new QLabel(tr("Daily detail (select an employee above)")), DETAIL_HEADING_SIZE));
+    layout->addWidget(detail_, 2);
+
+    connect(show_button, &QPushButton::clicked, this, guard([this] { refresh(); }));
+    connect(csv_button, &QPushButton::clicked, this, guard([this] { export_csv(); }));
+    connect(pdf_button, &QPushButton::clicked, this, guard([this] { export_pdf(); }));
+    connect(summary_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            guard([this] { show_detail(); }));
+    refresh();
+}
+
+std::optional<TimesheetsPage::Period> TimesheetsPage::period()
+{
+    const Period asked{to_date(start_), to_date(end_)};
+    if (asked.start > asked.end) {
+        warn(this, tr("The 'from' date is after the 'to' date."));
+        return std::nullopt;
+    }
+    return asked;
+}
+
+void TimesheetsPage::refresh()
+{
+    const std::optional<Period> asked = period();
+    if (!asked) {
+        return;
+    }
+    // Every employee's summary, inactive ones included, from one reading of the database.
+    std::vector<Summary> listed = employee_summaries(list_employees(false), asked->start, asked->end);
+    std::erase_if(listed, [](const Summary& summary) {
+        return summary.employee.is_active == 0 && summary.days.empty() && summary.exceptions.empty();
+    });
+    // Only a complete list takes the place of the one shown, together with its period.
+    summary_->set_records(std::move(listed), AfterReload::SelectNothing);
+    shown_ = *asked;
+    detail_->set_records({});
+}
+
+void TimesheetsPage::show_detail()
+{
+    const std::optional<Summary> summary = summary_->selected();
+    std::vector<DetailLine> lines;
+    if (summary) {
+        for (const DayHours& day : summary->days) {
+            lines.push_back({day.day, day, day.holiday_name});
+        }
+        for (const Problem& problem : summary->exceptions) {
+            lines.push_back({problem.date, std::nullopt, problem.text});
+        }
+        // By date; a day's hours come before that date's problems, which keep their order.
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const DetailLine& a, const DetailLine& b) { return a.date < b.date; });
+    }
+    detail_->set_records(std::move(lines));
+}
+
+void TimesheetsPage::save_as(const QString& kind, const Writer& write)
+{
+    // What is saved is what the page lists, and the period it was worked out for.
+    const std::vector<Summary> summaries = summary_->records();
+    const Period period = shown_;
+    if (summaries.empty()) {
+        warn(this, tr("There is nothing to export."));
+        return;
+    }
+    save_export(this, {tr("Save timesheet"), QStringLiteral("timesheet"), period.start, period.end, kind},
+                [&](const QString& path) { write(summaries, period, path); });
+}
+
+void TimesheetsPage::export_csv()
+{
+    save_as(QStringLiteral("csv"), [](const std::vector<Summary>& summaries, const Period&,
+                                      const QString& path) { documents::export_csv(summaries, path); });
+}
+
+void TimesheetsPage::export_pdf()
+{
+    save_as(QStringLiteral("pdf"), [](const std::vector<Summary>& summaries, const Period& period,
+                                      const QString& path) {
+        documents::export_pdf(summaries, period.start, period.end, path);
+    });
+}
+
+}  // namespace qm::gui

@@ -1,0 +1,65 @@
+#pragma once
+// The dashboard's "Timesheets" page: for a period, one row per employee with the worked
+// hours by kind and their total, the leave days by type and the number of problems to
+// check; the selected employee's days with their shifts, hours and breaks, and each
+// problem on its date; and the listed summaries saved as CSV or PDF. Every active employee
+// is listed, an inactive one only with a counted day or a problem in the period. The page
+// has no rules of its own and changes no data.
+
+#include "core/timesheet.h"
+#include "gui/record_table.h"
+
+#include <QDate>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QDateEdit;
+
+namespace qm::gui {
+
+class TimesheetsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the page, for the period from the first of this month to today, and loads it.
+    TimesheetsPage();
+
+    // Works out every employee's summary for the period in the boxes, lists them and
+    // empties the detail. A period that ends before it starts is refused with a warning;
+    // either way, until a new list is complete the previous one stays as it was.
+    void refresh();
+    // Shows the selected employee's days and problems; nothing when no row is selected.
+    void show_detail();
+    // Save the listed summaries, named and headed with the period they were worked out
+    // for (not dates typed since), through the save flow of every export.
+    void export_csv();
+    void export_pdf();
+
+private:
+    struct Period {
+        QDate start;
+        QDate end;
+    };
+    // One row of the detail: a worked day, or a problem (no hours, its text as the note).
+    struct DetailLine {
+        QDate date;
+        std::optional<DayHours> day;
+        QString note;
+    };
+    using Writer = std::function<void(const std::vector<Summary>&, const Period&, const QString& path)>;
+
+    // The period in the boxes; when it ends before it starts, a warning and nothing.
+    std::optional<Period> period();
+    void save_as(const QString& kind, const Writer& write);
+
+    QDateEdit* start_ = nullptr;
+    QDateEdit* end_ = nullptr;
+    RecordTable<Summary>* summary_ = nullptr;
+    RecordTable<DetailLine>* detail_ = nullptr;
+    Period shown_;  // the period that the listed summaries were worked out for
+};
+
+}  // namespace qm::gui
