@@ -6,14 +6,28 @@
 #include "core/paths.h"
 #include "db/database.h"
 #include "documents/timesheet_pdf.h"
+#include "gui/add_leave_dialog.h"
+#include "gui/adjust_dialog.h"
 #include "gui/application.h"
+#include "gui/contracts.h"
+#include "gui/correction_dialogs.h"
 #include "gui/dashboard.h"
+#include "gui/employee_dialog.h"
+#include "gui/employees.h"
 #include "gui/fingerprints.h"
 #include "gui/first_run.h"
+#include "gui/leave.h"
 #include "gui/login.h"
+#include "gui/manager_login.h"
+#include "gui/new_run_dialog.h"
+#include "gui/payroll.h"
+#include "gui/records.h"
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
+#include "gui/timesheets.h"
+#include "gui/user_dialog.h"
+#include "gui/users_tab.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,14 +84,31 @@ void build(Arguments&&... arguments)
 }
 
 // Each window class is built once, without being shown; the terminal's scanner watcher
-// is stopped again as the terminal goes.
+// is stopped again as the terminal goes. Nobody is signed in, so the dashboard builds only
+// its overview and the settings leave out the users tab: the other pages, tabs and dialogs
+// are built here on their own.
 void build_screens()
 {
     build<gui::Dashboard>();
     build<gui::SettingsHub>();
+    build<gui::UsersTab>();
+    build<gui::UserDialog>(nullptr);
+    build<gui::EmployeesPage>();
+    build<gui::EmployeeDialog>();
+    build<gui::ContractsDialog>(nullptr, EmployeeRecord{});
     build<gui::FingerprintDialog>(nullptr, EmployeeRecord{});
+    build<gui::RecordsPage>();
+    build<gui::AddRecordDialog>(nullptr, EmployeeRecord{});
+    build<gui::AddBreakDialog>(nullptr, EmployeeRecord{});
+    build<gui::TimesheetsPage>();
+    build<gui::LeavePage>();
+    build<gui::AddLeaveDialog>(nullptr, EmployeeRecord{});
+    build<gui::PayrollPage>();
+    build<gui::NewRunDialog>();
+    build<gui::AdjustDialog>(nullptr, ListedLine{});
     build<gui::LoginWindow>();
     build<gui::TerminalWindow>();
+    build<gui::ManagerLoginDialog>();
     build<gui::FirstRunDialog>();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/decimal.h"
 
+#include <QString>
 #include <QStringView>
 
 #include <concepts>
@@ -23,6 +24,11 @@ Decimal money(double value);
 // Text as Decimal::parse reads it, however many digits it holds: " 1e3 " gives 1000.00,
 // while "", "1,000", "R100", "NaN" and "Infinity" are a DecimalError.
 Decimal money(QStringView text);
+
+// The amount in cents as a person reads it, the whole part grouped in threes from the right
+// by blanks: 1234567.891 gives "1 234 567.89", -1500.5 "-1 500.50", 999.999 "1 000.00". A
+// zero shows no sign.
+QString grouped_money_text(const Decimal& value);
 
 template <std::integral T>
     requires(!std::same_as<T, bool>)

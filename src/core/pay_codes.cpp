@@ -18,6 +18,12 @@ QString frequency_text(PayFrequency frequency)
     return QString::fromLatin1(entry_of(frequency).text);
 }
 
+QString frequency_label(PayFrequency frequency)
+{
+    const QString text = frequency_text(frequency);
+    return text.left(1) + text.mid(1).toLower();
+}
+
 std::optional<PayFrequency> read_frequency(QStringView text)
 {
     for (const FrequencyPeriods& entry : PERIODS) {

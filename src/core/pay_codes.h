@@ -30,6 +30,9 @@ inline constexpr std::array<FrequencyPeriods, 3> PERIODS = {{
 // "MONTHLY", "FORTNIGHTLY" or "WEEKLY".
 QString frequency_text(PayFrequency frequency);
 
+// The frequency as people read it: "Monthly", "Fortnightly" or "Weekly".
+QString frequency_label(PayFrequency frequency);
+
 // The frequency of one of those three texts exactly, or nothing.
 std::optional<PayFrequency> read_frequency(QStringView text);
 

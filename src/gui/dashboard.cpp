@@ -7,7 +7,7 @@
 #include "gui/leave.h"
 #include "gui/login.h"
 #include "gui/overview.h"
-#include "gui/placeholder_page.h"
+#include "gui/payroll.h"
 #include "gui/records.h"
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
@@ -51,16 +51,6 @@ DashboardPage make_page()
     return made;
 }
 
-// A page that this build does not have yet.
-std::function<DashboardPage()> make_placeholder(const char* title)
-{
-    return [title] {
-        DashboardPage made;
-        made.widget = new PlaceholderPage(QString::fromLatin1(title));
-        return made;
-    };
-}
-
 struct NavEntry {
     const char* label;
     const char* permission;  // nullptr: every role sees the page
@@ -76,7 +66,7 @@ const std::vector<NavEntry>& navigation()
         {"Clock records", "clock_correct", make_page<RecordsPage>},
         {"Timesheets", "reports_view", make_page<TimesheetsPage>},
         {"Leave", "leave_manage", make_page<LeavePage>},
-        {"Payroll", "payroll_run", make_placeholder("Payroll")},
+        {"Payroll", "payroll_run", make_page<PayrollPage>},
         {"Settings", "settings_manage", make_page<SettingsHub>},
     };
     return entries;

@@ -35,6 +35,7 @@ QPushButton:hover { background-color: %5; }
 QPushButton:disabled { background-color: #A9B9B0; }
 QPushButton[secondary="true"] { background: white; color: %4; border: 1px solid %4; }
 QPushButton[secondary="true"]:hover { background: #E5EFE9; }
+QPushButton[secondary="true"]:disabled { background: %1; color: %6; border: 1px solid %3; }
 QTableView { background: white; border: 1px solid %3; gridline-color: #E4ECE7; }
 QTableView::item:selected { background: %4; color: white; }
 QHeaderView::section {

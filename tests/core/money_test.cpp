@@ -54,5 +54,19 @@ TEST(Money, RefusesWhatIsNoNumberOrTooLarge)
     EXPECT_THROW(money(1e300), DecimalError);
 }
 
+TEST(Money, GroupedTextSeparatesThousandsByBlanks)
+{
+    const std::pair<const char16_t*, const char*> texts[] = {
+        {u"1234567.891", "1 234 567.89"}, {u"-1500.5", "-1 500.50"}, {u"999.999", "1 000.00"},
+        {u"1000", "1 000.00"},            {u"999.99", "999.99"},     {u"0", "0.00"},
+        {u"-0.001", "0.00"},              {u"-12", "-12.00"},        {u"123456", "123 456.00"},
+        {u"2.675", "2.68"},  // exact: the tie goes up, as every amount's cents do
+    };
+    for (const auto& [text, shown] : texts) {
+        EXPECT_EQ(grouped_money_text(Decimal::parse(text)), QString::fromLatin1(shown))
+            << QString::fromUtf16(text).toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace qm

@@ -9,13 +9,14 @@ namespace {
 
 TEST(PayCodes, FrequenciesReadAndWriteTheirStoredTexts)
 {
-    const std::tuple<PayFrequency, const char*, int> cases[] = {
-        {PayFrequency::Monthly, "MONTHLY", 12},
-        {PayFrequency::Fortnightly, "FORTNIGHTLY", 26},
-        {PayFrequency::Weekly, "WEEKLY", 52},
+    const std::tuple<PayFrequency, const char*, int, const char*> cases[] = {
+        {PayFrequency::Monthly, "MONTHLY", 12, "Monthly"},
+        {PayFrequency::Fortnightly, "FORTNIGHTLY", 26, "Fortnightly"},
+        {PayFrequency::Weekly, "WEEKLY", 52, "Weekly"},
     };
-    for (const auto& [frequency, text, periods] : cases) {
+    for (const auto& [frequency, text, periods, label] : cases) {
         EXPECT_EQ(frequency_text(frequency), QString::fromLatin1(text));
+        EXPECT_EQ(frequency_label(frequency), QString::fromLatin1(label));
         EXPECT_EQ(read_frequency(QString::fromLatin1(text)), frequency);
         EXPECT_EQ(periods_a_year(frequency), periods);
     }

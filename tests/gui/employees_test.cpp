@@ -14,7 +14,6 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -40,24 +39,8 @@ protected:
 
     static std::vector<QStringList> rows(const QWidget& page) { return test::shown_rows(*table(page)); }
 
-    // The top row's items, left to right: a label's text, a button's text (with "*" when
-    // it is a secondary one), "|" for the stretch.
-    static QStringList top_row(const QWidget& page)
-    {
-        const auto* row = page.findChild<QHBoxLayout*>();
-        QStringList items;
-        for (int i = 0; i < row->count(); ++i) {
-            QWidget* widget = row->itemAt(i)->widget();
-            if (auto* button = qobject_cast<QPushButton*>(widget)) {
-                items << button->text() + (button->property("secondary").toBool() ? "*" : "");
-            } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-                items << label->text();
-            } else {
-                items << "|";
-            }
-        }
-        return items;
-    }
+    // The top row's items, left to right.
+    static QStringList top_row(const QWidget& page) { return test::layout_items(*page.findChild<QHBoxLayout*>()); }
 
     void add_contracts(qint64 employee, int count)
     {

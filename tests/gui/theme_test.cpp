@@ -52,6 +52,9 @@ TEST_F(StyledButtonTest, PlainAndSecondaryButtons)
     QPushButton other("Cancel");
     EXPECT_EQ(secondary(&other), &other);
     EXPECT_EQ(face_and_edge(other), std::pair(QColor(Qt::white), QColor(VERDEL)));
+    // Greyed out like a disabled field, so that it no longer looks like a button to press.
+    other.setEnabled(false);
+    EXPECT_EQ(face_and_edge(other), std::pair(QColor(LEAF_BG), QColor(LINE)));
 }
 
 TEST(Theme, MakeTableForReadOnlyLists)

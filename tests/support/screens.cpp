@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -57,10 +58,10 @@ QPushButton* find_button(const QWidget* parent, const QString& text)
     return nullptr;
 }
 
-std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs)
+std::optional<QString> refusal_on_pressing(QDialog& dialog, FakeDialogs& dialogs, const QString& button)
 {
     dialogs.messages.clear();
-    find_button(&dialog, "Save")->click();
+    find_button(&dialog, button)->click();
     if (dialog.result() == QDialog::Accepted) {
         EXPECT_TRUE(dialogs.messages.empty());
         return std::nullopt;
@@ -72,6 +73,22 @@ std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs)
     EXPECT_EQ(dialogs.messages[0].title, "Please check");
     EXPECT_EQ(dialogs.messages[0].parent, &dialog);
     return dialogs.messages[0].text;
+}
+
+std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs)
+{
+    return refusal_on_pressing(dialog, dialogs, QStringLiteral("Save"));
+}
+
+QStringList form_labels(const QFormLayout& form)
+{
+    QStringList labels;
+    for (int row = 0; row < form.rowCount(); ++row) {
+        const QLayoutItem* item = form.itemAt(row, QFormLayout::LabelRole);
+        const auto* label = item != nullptr ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        labels << (label != nullptr ? label->text() : QString());
+    }
+    return labels;
 }
 
 QStringList column_headers(const QTableView& table)

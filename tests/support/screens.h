@@ -12,6 +12,7 @@
 #include <vector>
 
 class QDialog;
+class QFormLayout;
 class QLayout;
 class QPushButton;
 class QTableView;
@@ -42,10 +43,16 @@ private:
 // The push button with this text inside `parent`; a test failure when there is none.
 QPushButton* find_button(const QWidget* parent, const QString& text);
 
-// Presses the dialog's "Save" button and gives the refusal it showed over itself in a
-// "Please check" box (through `dialogs`, cleared first), or nothing when it was accepted
-// and showed nothing; anything else fails the test.
+// Presses the dialog's `button` and gives the refusal it showed over itself in a "Please
+// check" box (through `dialogs`, cleared first), or nothing when it was accepted and
+// showed nothing; anything else fails the test.
+std::optional<QString> refusal_on_pressing(QDialog& dialog, FakeDialogs& dialogs, const QString& button);
+
+// The same for the dialog's "Save" button.
 std::optional<QString> refusal_on_saving(QDialog& dialog, FakeDialogs& dialogs);
+
+// The texts of a form's row labels, top to bottom.
+QStringList form_labels(const QFormLayout& form);
 
 // The texts of a list's column headers, left to right.
 QStringList column_headers(const QTableView& table);

@@ -19,6 +19,23 @@ qint64 seed_employee(const QString& number, const QString& first_name, const QSt
                           {QStringLiteral("is_active"), active}});
 }
 
+qint64 seed_paid_employee(const QString& number, const QString& first_name, const QString& last_name,
+                          const QVariantMap& fields)
+{
+    QVariantMap values{{QStringLiteral("employee_no"), number},
+                       {QStringLiteral("first_name"), first_name},
+                       {QStringLiteral("last_name"), last_name},
+                       {QStringLiteral("pin"), QStringLiteral("1234")},
+                       {QStringLiteral("pay_type"), QStringLiteral("MONTHLY")},
+                       {QStringLiteral("pay_rate"), QStringLiteral("20000")},
+                       {QStringLiteral("pay_frequency"), QStringLiteral("MONTHLY")},
+                       {QStringLiteral("start_date"), QStringLiteral("2020-01-06")},
+                       {QStringLiteral("date_of_birth"), QStringLiteral("1986-06-15")},
+                       {QStringLiteral("tax_number"), QStringLiteral("0123456789")}};
+    values.insert(fields);
+    return save_employee(values);
+}
+
 EmployeeRecord stored_employee(qint64 id)
 {
     for (const EmployeeRecord& employee : list_employees()) {

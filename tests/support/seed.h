@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -13,6 +14,12 @@ namespace qm::test {
 // Adds an employee with a PIN and gives its id.
 qint64 seed_employee(const QString& number, const QString& first_name, const QString& last_name,
                      const QString& pin = QStringLiteral("1234"), bool active = true);
+
+// Adds an employee on a monthly salary of 20000, paid monthly since 2020, with a date of
+// birth and a tax number, so that their pay line has nothing to check; `fields` replace
+// any of that. Gives its id.
+qint64 seed_paid_employee(const QString& number, const QString& first_name, const QString& last_name,
+                          const QVariantMap& fields = {});
 
 // The stored employee with this id, inactive ones included; std::out_of_range when there
 // is none.

@@ -1,0 +1,286 @@
+#include "gui/payroll.h"
+
+#include "core/access.h"
+#include "core/crash_guard.h"
+#include "core/decimal.h"
+#include "core/money.h"
+#include "core/pay_codes.h"
+#include "documents/csv_exports.h"
+#include "documents/payroll_pdf.h"
+#include "documents/payslips.h"
+#include "gui/actions.h"
+#include "gui/adjust_dialog.h"
+#include "gui/dialogs.h"
+#include "gui/export_flow.h"
+#include "gui/new_run_dialog.h"
+#include "gui/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qm::gui {
+namespace {
+
+constexpr int RUNS_MAX_HEIGHT = 170;
+constexpr Qt::Alignment FIGURE = Qt::AlignRight | Qt::AlignVCenter;
+
+const QString STANDING_NOTE = QStringLiteral(
+    "Have your accountant check the first pay run. Not included yet: pension or retirement "
+    "annuity deductions, fringe benefits, tax directives and SARS filing.");
+
+// The frequency as people read it; a stored text of no known frequency as it stands.
+QString frequency_shown(const QString& stored)
+{
+    const std::optional<PayFrequency> frequency = read_frequency(stored);
+    return frequency ? frequency_label(*frequency) : stored;
+}
+
+std::vector<Column<PayRun>> run_columns()
+{
+    using R = PayRun;
+    return {
+        {PayrollPage::tr("Period"), [](const R& r) { return r.start_date + QStringLiteral(" to ") + r.end_date; }},
+        {PayrollPage::tr("Paid"), [](const R& r) { return r.pay_date; }},
+        {PayrollPage::tr("Frequency"), [](const R& r) { return frequency_shown(r.frequency); }},
+        {PayrollPage::tr("Status"),
+         [](const R& r) { return r.status == u"FINAL" ? PayrollPage::tr("Final") : PayrollPage::tr("Draft"); }},
+        {PayrollPage::tr("Finalised by"), [](const R& r) { return r.finalised_by.value_or(QString()); }},
+    };
+}
+
+std::vector<Column<ListedLine>> line_columns()
+{
+    using L = ListedLine;
+    return {
+        {PayrollPage::tr("No"), [](const L& l) { return l.employee.employee_no; }},
+        {PayrollPage::tr("Name"), [](const L& l) { return l.employee.first_name + u' ' + l.employee.last_name; }},
+        {PayrollPage::tr("Ordinary h"), [](const L& l) { return l.hours.ordinary; }, FIGURE},
+        {PayrollPage::tr("Overtime h"), [](const L& l) { return l.hours.overtime; }, FIGURE},
+        {PayrollPage::tr("Sunday h"), [](const L& l) { return l.hours.sunday; }, FIGURE},
+        {PayrollPage::tr("Holiday h"), [](const L& l) { return l.hours.holiday; }, FIGURE},
+        {PayrollPage::tr("Gross"), [](const L& l) { return l.gross; }, FIGURE},
+        {PayrollPage::tr("PAYE"), [](const L& l) { return l.paye; }, FIGURE},
+        {PayrollPage::tr("UIF"), [](const L& l) { return l.uif_employee; }, FIGURE},
+        {PayrollPage::tr("Net pay"), [](const L& l) { return l.net; }, FIGURE},
+        {PayrollPage::tr("To check"),
+         [](const L& l) { return QStringList(l.warnings.begin(), l.warnings.end()).join(QStringLiteral("; ")); }},
+    };
+}
+
+QPushButton* button(PayrollPage* page, const QString& text, void (PayrollPage::*action)(), bool is_secondary)
+{
+    auto* made = new QPushButton(text);
+    if (is_secondary) {
+        secondary(made);
+    }
+    QObject::connect(made, &QPushButton::clicked, page,
+                     guard([page, action] { (page->*action)(); }));
+    return made;
+}
+
+}  // namespace
+
+PayrollPage::PayrollPage()
+    : runs_(new RecordTable<PayRun>(run_columns(), 0)),
+      lines_(new RecordTable<ListedLine>(line_columns(), 10)),
+      totals_(new QLabel)
+{
+    runs_->setObjectName(QStringLiteral("runs"));
+    runs_->setMaximumHeight(RUNS_MAX_HEIGHT);
+    connect(runs_->selectionModel(), &QItemSelectionModel::selectionChanged, this, guard([this] {
+                if (!reloading_) {
+                    show_lines();
+                }
+            }));
+    lines_->setObjectName(QStringLiteral("lines"));
+    totals_->setObjectName(QStringLiteral("totals"));
+    totals_->setStyleSheet(QStringLiteral("color: %1;").arg(MUTED));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(heading(new QLabel(tr("Payroll"))));
+    top->addStretch(1);
+    top->addWidget(button(this, tr("New pay run"), &PayrollPage::new_run, false));
+
+    adjust_button_ = button(this, tr("Adjust employee"), &PayrollPage::adjust, true);
+    delete_button_ = button(this, tr("Delete draft"), &PayrollPage::delete_run, true);
+    finalise_button_ = button(this, tr("Finalise"), &PayrollPage::finalise, false);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(adjust_button_);
+    actions->addWidget(delete_button_);
+    actions->addStretch(1);
+    actions->addWidget(button(this, tr("Summary CSV"), &PayrollPage::export_csv, true));
+    actions->addWidget(button(this, tr("Summary PDF"), &PayrollPage::export_pdf, true));
+    actions->addWidget(button(this, tr("Payslips (PDF)"), &PayrollPage::export_payslips, false));
+    actions->addWidget(finalise_button_);
+
+    auto* note = new QLabel(STANDING_NOTE);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(AMBER));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(runs_);
+    layout->addWidget(lines_, 1);
+    layout->addWidget(totals_);
+    layout->addLayout(actions);
+    layout->addWidget(note);
+    refresh();
+}
+
+std::optional<PayRun> PayrollPage::selected_run() const
+{
+    return runs_->selected();
+}
+
+void PayrollPage::refresh(std::optional<qint64> select_id)
+{
+    if (!select_id) {
+        if (const std::optional<PayRun> run = selected_run()) {
+            select_id = run->id;
+        }
+    }
+    {
+        const QScopedValueRollback reloading(reloading_, true);
+        runs_->set_records(list_runs());
+        const std::vector<PayRun>& runs = runs_->records();
+        const auto found = std::find_if(runs.begin(), runs.end(),
+                                        [&](const PayRun& run) { return run.id == select_id; });
+        if (found != runs.end()) {
+            runs_->selectRow(int(found - runs.begin()));
+        }
+    }
+    show_lines();
+}
+
+void PayrollPage::show_lines()
+{
+    const std::optional<PayRun> run = selected_run();
+    std::vector<ListedLine> lines;
+    if (run) {
+        attempt(this, [&] { lines = run_lines(run->id); });
+    }
+    lines_->set_records(std::move(lines));
+    const bool draft = run && run->is_draft();
+    for (QPushButton* draft_only : {adjust_button_, delete_button_, finalise_button_}) {
+        draft_only->setEnabled(draft);
+    }
+    show_totals();
+}
+
+// Exact sums of the lines' amounts as listed.
+void PayrollPage::show_totals()
+{
+    const std::vector<ListedLine>& lines = lines_->records();
+    if (lines.empty()) {
+        totals_->clear();
+        return;
+    }
+    Decimal gross;
+    Decimal net;
+    Decimal employer_cost;
+    for (const ListedLine& line : lines) {
+        gross += Decimal::parse(line.gross);
+        net += Decimal::parse(line.net);
+        employer_cost += Decimal::parse(line.employer_cost);
+    }
+    totals_->setText(tr("Gross R %1   Net R %2   Employer cost R %3")
+                         .arg(grouped_money_text(gross), grouped_money_text(net),
+                              grouped_money_text(employer_cost)));
+}
+
+void PayrollPage::new_run()
+{
+    NewRunDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted) {
+        refresh(dialog.run_id());
+    }
+}
+
+void PayrollPage::adjust()
+{
+    const std::optional<ListedLine> line = lines_->selected();
+    if (!line) {
+        warn(this, tr("Please select an employee first."));
+        return;
+    }
+    AdjustDialog dialog(this, *line);
+    if (dialog.exec() == QDialog::Accepted) {
+        show_lines();
+    }
+}
+
+void PayrollPage::delete_run()
+{
+    const std::optional<PayRun> run = selected_run();
+    if (!run || !dialogs().ask_yes_no({this, tr("Delete draft"), tr("Delete this draft pay run?")})) {
+        return;
+    }
+    attempt(this, [&] { delete_draft(run->id, current_username()); });
+    refresh();
+}
+
+void PayrollPage::finalise()
+{
+    const std::optional<PayRun> run = selected_run();
+    if (!run) {
+        return;
+    }
+    const std::vector<ListedLine>& lines = lines_->records();
+    const auto flagged = std::count_if(lines.begin(), lines.end(),
+                                       [](const ListedLine& line) { return !line.warnings.empty(); });
+    QString question = tr("Finalising locks every figure in this pay run and can't be undone. Continue?");
+    if (flagged > 0) {
+        question = tr("%1 employee(s) still have something to check.").arg(flagged)
+                   + QStringLiteral("\n\n") + question;
+    }
+    if (!dialogs().ask_yes_no({this, tr("Finalise pay run"), question})) {
+        return;
+    }
+    attempt(this, [&] { finalise_run(run->id, current_username()); });
+    refresh(run->id);
+}
+
+void PayrollPage::export_csv()
+{
+    save(QStringLiteral("payroll"), QStringLiteral("csv"),
+         [](const PayRun&, const std::vector<ListedLine>& lines, const QString& path) {
+             documents::export_payroll_csv(lines, path);
+         });
+}
+
+void PayrollPage::export_pdf()
+{
+    save(QStringLiteral("payroll"), QStringLiteral("pdf"), documents::export_payroll_pdf);
+}
+
+void PayrollPage::export_payslips()
+{
+    const std::optional<PayRun> run = selected_run();
+    if (run && run->status != u"FINAL") {
+        warn(this, tr("Please finalise the pay run first, so payslips match what is paid."));
+        return;
+    }
+    save(QStringLiteral("payslips"), QStringLiteral("pdf"), documents::export_payslips);
+}
+
+void PayrollPage::save(const QString& stem, const QString& kind, const Writer& write)
+{
+    const std::optional<PayRun> run = selected_run();
+    // The lines as the user sees them, whatever happens while the save dialog is open.
+    const std::vector<ListedLine> lines = lines_->records();
+    if (!run || lines.empty()) {
+        warn(this, tr("Please select a pay run first."));
+        return;
+    }
+    const ExportFile file{tr("Save"), stem, QDate::fromString(run->start_date, Qt::ISODate),
+                          QDate::fromString(run->end_date, Qt::ISODate), kind};
+    save_export(this, file, [&](const QString& path) { write(*run, lines, path); });
+}
+
+}  // namespace qm::gui

@@ -1,0 +1,70 @@
+#pragma once
+// The dashboard's "Payroll" page: every pay run, newest period first, and the pay lines of
+// the selected run with their totals; it starts new runs, adjusts a draft's lines, deletes
+// drafts, finalises runs and saves the run summary and the payslips. Every figure comes
+// from the pay runs as listed, and every change goes through them in the signed-in user's
+// name: the page keeps no payroll rules of its own.
+
+#include "core/payroll.h"
+#include "gui/record_table.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+namespace qm::gui {
+
+class PayrollPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the page and lists the runs, with none selected.
+    PayrollPage();
+
+    // Lists the runs again and selects the run `select_id`, or when none is given the run
+    // selected before, wherever its row is now; then shows the selected run's lines.
+    void refresh(std::optional<qint64> select_id = std::nullopt);
+    // Lists the selected run's lines afresh (a draft's priced again), with their totals,
+    // and enables the draft's buttons only for a draft.
+    void show_lines();
+    // The new pay run dialog; selects the new run when one is created.
+    void new_run();
+    // The adjustment dialog for the selected line; lists the lines again when it saves.
+    void adjust();
+    // Deletes the selected draft, once the user has confirmed it.
+    void delete_run();
+    // Finalises the selected run, once the user has confirmed it.
+    void finalise();
+    // Save the selected run's lines as listed: its summary as CSV or PDF, of a draft or a
+    // final run, and its payslips, of a final run only.
+    void export_csv();
+    void export_pdf();
+    void export_payslips();
+
+private:
+    using Writer = std::function<void(const PayRun& run, const std::vector<ListedLine>& lines,
+                                      const QString& path)>;
+
+    // The run of the selected row, or nothing.
+    std::optional<PayRun> selected_run() const;
+    // The save flow for the selected run, proposing "<stem>_<first day>_<last day>.<kind>";
+    // without a run or its lines, asks for one first.
+    void save(const QString& stem, const QString& kind, const Writer& write);
+    void show_totals();
+
+    RecordTable<PayRun>* runs_;
+    RecordTable<ListedLine>* lines_;
+    QLabel* totals_;
+    QPushButton* adjust_button_;
+    QPushButton* delete_button_;
+    QPushButton* finalise_button_;
+    // While the runs are put in again, their selection changes show no lines.
+    bool reloading_ = false;
+};
+
+}  // namespace qm::gui
