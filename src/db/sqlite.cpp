@@ -140,30 +140,28 @@ QByteArray Row::blob(std::string_view name) const
 
 // ---- Statement ----
 
-Statement::Statement(Connection& connection, std::string_view sql) : connection_(&connection)
+Statement::Statement(Connection& connection, std::string_view sql)
+    : connection_(&connection), sql_(sql)
 {
-    const int result = sqlite3_prepare_v2(connection.handle(), sql.data(),
-                                          static_cast<int>(sql.size()), &statement_, nullptr);
-    if (result != SQLITE_OK) {
-        connection.raise(result);
-    }
-    auto names = std::make_shared<std::vector<QString>>();
-    const int columns = sqlite3_column_count(statement_);
-    for (int i = 0; i < columns; ++i) {
-        names->push_back(QString::fromUtf8(sqlite3_column_name(statement_, i)));
-    }
-    names_ = std::move(names);
+    Connection::Prepared prepared = connection.take_prepared(sql_);
+    statement_ = prepared.statement;
+    names_ = std::move(prepared.names);
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(other.connection_), statement_(other.statement_), names_(std::move(other.names_))
+    : connection_(other.connection_),
+      sql_(std::move(other.sql_)),
+      statement_(other.statement_),
+      names_(std::move(other.names_))
 {
     other.statement_ = nullptr;
 }
 
 Statement::~Statement()
 {
-    sqlite3_finalize(statement_);
+    if (statement_ != nullptr) {
+        connection_->keep_prepared(sql_, {statement_, names_});
+    }
 }
 
 void Statement::check(int result) const
@@ -271,19 +269,61 @@ Connection::Connection(const QString& path, Mode mode)
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
 }
 
-Connection::Connection(Connection&& other) noexcept : db_(other.db_)
+Connection::Connection(Connection&& other) noexcept
+    : db_(other.db_), kept_(std::move(other.kept_))
 {
     other.db_ = nullptr;
+    other.kept_.clear();
 }
 
 Connection::~Connection()
 {
+    finalize_kept();
     if (db_ != nullptr) {
         if (sqlite3_get_autocommit(db_) == 0) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
         sqlite3_close_v2(db_);
     }
+}
+
+Connection::Prepared Connection::take_prepared(const std::string& sql)
+{
+    if (const auto kept = kept_.find(sql); kept != kept_.end()) {
+        Prepared prepared = std::move(kept->second);
+        kept_.erase(kept);
+        return prepared;
+    }
+    Prepared prepared;
+    const int result = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()),
+                                          &prepared.statement, nullptr);
+    if (result != SQLITE_OK) {
+        raise(result);
+    }
+    auto names = std::make_shared<std::vector<QString>>();
+    const int columns = sqlite3_column_count(prepared.statement);
+    for (int i = 0; i < columns; ++i) {
+        names->push_back(QString::fromUtf8(sqlite3_column_name(prepared.statement, i)));
+    }
+    prepared.names = std::move(names);
+    return prepared;
+}
+
+void Connection::keep_prepared(const std::string& sql, const Prepared& prepared)
+{
+    sqlite3_reset(prepared.statement);
+    sqlite3_clear_bindings(prepared.statement);
+    if (db_ == nullptr || !kept_.try_emplace(sql, prepared).second) {
+        sqlite3_finalize(prepared.statement);
+    }
+}
+
+void Connection::finalize_kept()
+{
+    for (const auto& [sql, prepared] : kept_) {
+        sqlite3_finalize(prepared.statement);
+    }
+    kept_.clear();
 }
 
 void Connection::raise(int result) const
@@ -344,6 +384,7 @@ void Connection::close()
     if (sqlite3_get_autocommit(db_) == 0) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    finalize_kept();
     const int result = sqlite3_close(db_);
     if (result != SQLITE_OK) {
         raise(result);

@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -120,6 +122,7 @@ private:
     void check(int result) const;
 
     Connection* connection_;
+    std::string sql_;
     sqlite3_stmt* statement_ = nullptr;
     std::shared_ptr<const std::vector<QString>> names_;
 };
@@ -156,7 +159,24 @@ public:
     [[noreturn]] void raise(int result) const;
 
 private:
+    friend class Statement;
+
+    // A prepared statement with its column names, kept for the next statement of the
+    // same text: an operation that runs one query per employee prepares it once.
+    struct Prepared {
+        sqlite3_stmt* statement = nullptr;
+        std::shared_ptr<const std::vector<QString>> names;
+    };
+
+    // The kept statement of that text, taken out so that nobody else uses it meanwhile,
+    // or a newly prepared one.
+    Prepared take_prepared(const std::string& sql);
+    // Keeps a statement that its user has finished with, reset and without bindings.
+    void keep_prepared(const std::string& sql, const Prepared& prepared);
+    void finalize_kept();
+
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, Prepared> kept_;
 };
 
 // An explicit transaction. IMMEDIATE takes the write lock at once, for operations that
