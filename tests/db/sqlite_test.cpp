@@ -58,6 +58,33 @@ TEST_F(SqliteTest, UncommittedWorkIsRolledBack)
     EXPECT_EQ(count(conn), 0);
 }
 
+// Statements of the same text are prepared once per connection and reused; one still in
+// use is never handed out again, and one that failed leaves nothing behind for the next.
+TEST_F(SqliteTest, StatementsOfTheSameTextCanBeUsedOneInsideTheOther)
+{
+    Connection conn = get_connection();
+    for (const char* action : {"a", "b", "c"}) {
+        conn.execute("INSERT INTO audit_log (action) VALUES (?)", {action});
+    }
+    constexpr std::string_view all = "SELECT action FROM audit_log ORDER BY id";
+    QStringList pairs;
+    {
+        Statement outer(conn, all);
+        while (outer.step()) {
+            for (const Row& inner : conn.query(all)) {
+                pairs << outer.row().text("action") + inner.text("action");
+            }
+        }
+    }
+    EXPECT_EQ(pairs, QStringList({"aa", "ab", "ac", "ba", "bb", "bc", "ca", "cb", "cc"}));
+
+    constexpr std::string_view insert = "INSERT INTO audit_log (id, action) VALUES (?, ?)";
+    EXPECT_THROW(conn.execute(insert, {1, "clash"}), DbError);
+    conn.execute(insert, {10, "after"});
+    EXPECT_EQ(count(conn), 4);
+    conn.close();  // kept statements do not keep the database open
+}
+
 TEST_F(SqliteTest, WriterWaitsForAnotherConnectionsLock)
 {
     Connection holder = get_connection();
