@@ -78,17 +78,27 @@ void BackupTab::restore()
     if (!replace) {
         return;
     }
+    // Told only once the file has passed every check and the safety copy is made, so that
+    // a refused file leaves the program running as it was. From then on nothing may read
+    // the database on a timer: the records it would read are being replaced, and the
+    // restored schema is only brought up to date by the next start. A restore that fails
+    // after that keeps the database in use, and the timers may go on.
+    bool started = false;
+    const auto start = [this, &started] {
+        started = true;
+        emit restore_starting();
+    };
+    bool restored = false;
     try {
-        // Told only once the file has passed every check and the safety copy is made, so that
-        // a refused file leaves the program running as it was. From then on nothing may read
-        // the database on a timer: the records it would read are being replaced, and the
-        // restored schema is only brought up to date by the next start.
-        if (!attempt(this, [&] { restore_database(path, [this] { emit restore_starting(); }); })) {
-            return;
-        }
+        restored = attempt(this, [&] { restore_database(path, start); });
     } catch (...) {
         report_failure(tr("The backup could not be restored; the records were not replaced."),
                        tr("Restore failed"));
+    }
+    if (!restored) {
+        if (started) {
+            emit restore_failed();
+        }
         return;
     }
     inform(this, tr("Restored. Please open Quillmere again."), tr("Restored"));

@@ -27,6 +27,8 @@ public:
 signals:
     // The chosen file has passed its check and is about to replace the database.
     void restore_starting();
+    // A restore that had started failed, and the database in use was kept.
+    void restore_failed();
 
 private:
     // Logs the error being handled and shows `what` with its message.

@@ -47,6 +47,7 @@ DashboardPage make_page()
     }
     if constexpr (requires { page->stop_refreshing(); }) {
         made.stop_refreshing = [page] { page->stop_refreshing(); };
+        made.resume_refreshing = [page] { page->resume_refreshing(); };
     }
     return made;
 }
@@ -108,6 +109,7 @@ Dashboard::Dashboard(const std::optional<QString>& username, const std::optional
         // A restore replaces the database under every page, and the program ends after it.
         if (auto* hub = qobject_cast<SettingsHub*>(page.widget)) {
             connect(hub, &SettingsHub::restore_starting, this, &Dashboard::stop_refreshing);
+            connect(hub, &SettingsHub::restore_failed, this, &Dashboard::resume_refreshing);
         }
         auto* button = new QPushButton(QString::fromLatin1(entry.label));
         button->setStyleSheet(PAGE_BUTTON_STYLE);
@@ -167,6 +169,15 @@ void Dashboard::stop_refreshing()
     for (const DashboardPage& page : built_) {
         if (page.stop_refreshing) {
             page.stop_refreshing();
+        }
+    }
+}
+
+void Dashboard::resume_refreshing()
+{
+    for (const DashboardPage& page : built_) {
+        if (page.resume_refreshing) {
+            page.resume_refreshing();
         }
     }
 }

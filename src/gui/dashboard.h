@@ -24,8 +24,9 @@ struct DashboardPage {
     QWidget* widget = nullptr;
     // Reloads what the page shows; called before every showing of the page.
     std::function<void()> refresh;
-    // Stops whatever the page reloads on its own.
+    // Stops whatever the page reloads on its own, and starts it again.
     std::function<void()> stop_refreshing;
+    std::function<void()> resume_refreshing;
 };
 
 class Dashboard : public QMainWindow {
@@ -43,9 +44,10 @@ public:
     void open_terminal();
     // Forgets the signed-in user and goes back to a new sign-in window.
     void logout();
-    // Stops every page's own reloading, for good: the database is about to be replaced
-    // and the program ends after that.
+    // Stops every page's own reloading while a restore replaces the database (the program
+    // ends after that), and starts it again when the restore fails.
     void stop_refreshing();
+    void resume_refreshing();
 
     // The window that this one opened, while it exists.
     TerminalWindow* terminal() const;

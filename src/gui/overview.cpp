@@ -106,4 +106,9 @@ void OverviewPage::stop_refreshing()
     timer_->stop();
 }
 
+void OverviewPage::resume_refreshing()
+{
+    timer_->start(OVERVIEW_REFRESH_MS);
+}
+
 }  // namespace qm::gui

@@ -39,8 +39,9 @@ public:
 
     // Reloads everything the page shows from the database.
     void refresh();
-    // Stops the page's own reloading; `refresh` still works.
+    // Stops the page's own reloading, and starts it again; `refresh` works either way.
     void stop_refreshing();
+    void resume_refreshing();
 
 private:
     QLabel* count_;

@@ -20,6 +20,7 @@ SettingsHub::SettingsHub()
     }
     auto* backups = new BackupTab;
     connect(backups, &BackupTab::restore_starting, this, &SettingsHub::restore_starting);
+    connect(backups, &BackupTab::restore_failed, this, &SettingsHub::restore_failed);
     tabs->addTab(backups, tr("Backups"));
     tabs->addTab(new AuditTab, tr("Audit log"));
 

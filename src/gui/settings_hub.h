@@ -17,6 +17,8 @@ signals:
     // A chosen backup has passed its check and is about to replace the database; the
     // program ends once it has.
     void restore_starting();
+    // A restore that had started failed; the database in use was kept and the program goes on.
+    void restore_failed();
 };
 
 }  // namespace qm::gui

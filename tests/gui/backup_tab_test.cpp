@@ -2,6 +2,7 @@
 
 #include "core/backup.h"
 #include "core/paths.h"
+#include "db/database.h"
 #include "db/sqlite.h"
 
 #include "support/data_folder.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace qm::gui {
 namespace {
@@ -208,6 +210,32 @@ TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)
     ASSERT_EQ(safety.size(), 1);
     db::Connection conn(join_path(backups_dir(), safety[0]), db::Connection::Mode::ReadOnly);
     EXPECT_EQ(conn.query_one("SELECT COUNT(*) AS n FROM employees")->integer("n"), 2);
+}
+
+TEST_F(BackupTabTest, ARestoreThatFailsOnceStartedKeepsTheRecordsAndSaysSo)
+{
+    const QString copy = backup_database("one_employee");
+    test::seed_employee("E2", "Sipho", "Dlamini");
+    BackupTab tab;
+    // Another program takes the database's write lock just as the records are replaced.
+    std::optional<db::Connection> writer;
+    int failed = 0;
+    QObject::connect(&tab, &BackupTab::restore_starting, [&writer] {
+        writer.emplace(db::get_connection());
+        writer->exec("BEGIN EXCLUSIVE");
+    });
+    QObject::connect(&tab, &BackupTab::restore_failed, [&failed] { ++failed; });
+    dialogs.files.push_back(copy);
+    dialogs.answers.push_back(true);
+    const test::LogCapture log;
+
+    tab.restore();
+
+    EXPECT_EQ(failed, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Restore failed");
+    writer.reset();
+    EXPECT_EQ(test::count_rows("employees"), 2);
 }
 
 }  // namespace

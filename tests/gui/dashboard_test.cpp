@@ -158,13 +158,16 @@ TEST_F(DashboardTest, TerminalKeepsTheUserRecorded)
     EXPECT_NE(terminal, nullptr);
 }
 
-TEST_F(DashboardTest, RestoreStopsTheOverviewsReloading)
+TEST_F(DashboardTest, RestoreStopsTheOverviewsReloadingUntilItFails)
 {
     Dashboard* dashboard = open("alice", "admin");
     const QTimer* refresh_timer = dashboard->findChild<OverviewPage*>()->findChild<QTimer*>();
+    auto* hub = dashboard->findChild<SettingsHub*>();
     EXPECT_TRUE(refresh_timer->isActive());
-    emit dashboard->findChild<SettingsHub*>()->restore_starting();
+    emit hub->restore_starting();
     EXPECT_FALSE(refresh_timer->isActive());
+    emit hub->restore_failed();
+    EXPECT_TRUE(refresh_timer->isActive());
 }
 
 TEST_F(DashboardTest, WithoutANameTheRecordedUserStays)
