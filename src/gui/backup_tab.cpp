@@ -97,6 +97,7 @@ void BackupTab::restore()
     }
     if (!restored) {
         if (started) {
+            refresh();  // the safety copy is listed
             emit restore_failed();
         }
         return;

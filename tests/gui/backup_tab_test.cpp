@@ -234,6 +234,8 @@ TEST_F(BackupTabTest, ARestoreThatFailsOnceStartedKeepsTheRecordsAndSaysSo)
     EXPECT_EQ(failed, 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Restore failed");
+    EXPECT_EQ(backup_names().filter("_before_restore.db").size(), 1);
+    EXPECT_EQ(tab.findChild<QTableView*>()->model()->rowCount(), 2);
     writer.reset();
     EXPECT_EQ(test::count_rows("employees"), 2);
 }
