@@ -5,6 +5,7 @@
 // times and their ratios, and ends with status 1 when either takes more than its limit times
 // its raw read.
 
+#include "data_folder.h"
 #include "month_of_punches.h"
 
 #include "core/employees.h"
@@ -304,12 +305,9 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "Could not make a temporary data folder.\n");
+    if (!qm::bench::use_data_folder(folder)) {
         return 2;
     }
-    qputenv("QUILLMERE_DATA_DIR", folder.path().toUtf8());
-    qm::db::initialize_database();
     qm::save_settings(qm::DEFAULTS);  // a configured install has every setting stored
     const qm::bench::FilledCounts counts = qm::bench::fill_month(EMPLOYEES, PERIOD_START, PERIOD_END);
     std::printf("Filled %d employees: %d clock rows, %d break rows, %d leave records.\n",
