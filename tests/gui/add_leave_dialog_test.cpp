@@ -1,6 +1,5 @@
 #include "gui/add_leave_dialog.h"
 
-#include "core/access.h"
 #include "core/leave.h"
 #include "core/local_time.h"
 #include "gui/theme.h"
@@ -39,19 +38,9 @@ struct Entry {
     const char* note = "";
 };
 
-class AddLeaveDialogTest : public test::DataFolderTest {
+class AddLeaveDialogTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "manager");
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
-    }
+    AddLeaveDialogTest() : SignedInTest(QStringLiteral("boss"), QStringLiteral("manager")) {}
 
     // Saves an employee with the given fields and gives the stored record.
     static EmployeeRecord employee(const QString& number, const QVariantMap& fields = {})

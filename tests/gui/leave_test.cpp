@@ -1,6 +1,5 @@
 #include "gui/leave.h"
 
-#include "core/access.h"
 #include "core/local_time.h"
 #include "core/paths.h"
 #include "db/database.h"
@@ -34,19 +33,14 @@ QDate day(const char* iso)
     return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
 
-class LeavePageTest : public test::DataFolderTest {
+class LeavePageTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "manager");
-    }
+    LeavePageTest() : SignedInTest(QStringLiteral("boss"), QStringLiteral("manager")) {}
 
     void TearDown() override
     {
         test::delete_windows();
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     static QTableView* table(const QWidget& page, const char* name)
