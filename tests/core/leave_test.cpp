@@ -56,13 +56,7 @@ protected:
     {
         QVariantMap values{{"first_name", "Ann"}, {"last_name", "Bee"}, {"pin", "1234"}};
         values.insert(fields);
-        const qint64 id = save_employee(values);
-        for (const EmployeeRecord& record : list_employees()) {
-            if (record.id == id) {
-                return record;
-            }
-        }
-        return {};
+        return test::stored_employee(save_employee(values));
     }
 
     static EmployeeRecord with_work_days(EmployeeRecord record, qint64 work_days)

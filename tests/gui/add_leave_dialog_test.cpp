@@ -7,6 +7,7 @@
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
 #include "support/screens.h"
+#include "support/seed.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,13 +49,7 @@ protected:
         QVariantMap values{{"employee_no", number}, {"first_name", "Ann"}, {"last_name", "Bee"},
                            {"pin", "1234"}};
         values.insert(fields);
-        const qint64 id = save_employee(values);
-        for (const EmployeeRecord& record : list_employees()) {
-            if (record.id == id) {
-                return record;
-            }
-        }
-        return {};
+        return test::stored_employee(save_employee(values));
     }
 
     // An annual balance of `annual` days on `date`, the employee's first day.
