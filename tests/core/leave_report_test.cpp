@@ -4,15 +4,13 @@
 #include "core/leave.h"
 
 #include "support/data_folder.h"
+#include "support/from_text.h"
 #include "support/seed.h"
 
 namespace qm {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using test::day;
 
 // A row as its nine texts, as the leave page shows them.
 QStringList cells(const LeaveReportRow& row)

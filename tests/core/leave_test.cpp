@@ -8,6 +8,7 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/from_text.h"
 #include "support/seed.h"
 
 #include <functional>
@@ -16,10 +17,7 @@
 namespace qm {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using test::day;
 
 // The balances as "ANNUAL SICK FAMILY sick_cycle_end", or "none".
 QString balances_text(const EmployeeRecord& employee, const char* as_of)

@@ -6,6 +6,7 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/from_text.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
@@ -24,10 +25,7 @@
 namespace qm::gui {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using test::day;
 
 // What the user puts into the dialog.
 struct Entry {

@@ -10,6 +10,7 @@
 #include "documents/pdf_reading.h"
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/from_text.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
@@ -28,10 +29,7 @@
 namespace qm::gui {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using test::day;
 
 class LeavePageTest : public test::SignedInTest {
 protected:
