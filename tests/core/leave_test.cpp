@@ -2,22 +2,22 @@
 
 #include "core/clock_records.h"
 #include "core/clocking.h"
-#include "core/errors.h"
 #include "core/local_time.h"
 #include "core/numbers.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"
 #include "support/from_text.h"
+#include "support/refusal.h"
 #include "support/seed.h"
 
-#include <functional>
 #include <limits>
 
 namespace qm {
 namespace {
 
 using test::day;
+using test::refusal_of;
 
 // The balances as "ANNUAL SICK FAMILY sick_cycle_end", or "none".
 QString balances_text(const EmployeeRecord& employee, const char* as_of)
@@ -29,16 +29,6 @@ QString balances_text(const EmployeeRecord& employee, const char* as_of)
     return QStringList({short_text(found->annual), short_text(found->sick),
                         short_text(found->family), iso_text(found->sick_cycle_end)})
         .join(u' ');
-}
-
-std::string refusal(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const ValueError& error) {
-        return error.what();
-    }
-    return "<accepted>";
 }
 
 class LeaveTest : public test::DataFolderTest {
@@ -195,7 +185,7 @@ TEST_F(LeaveTest, CaptureRefusalsComeInOrderAndStoreNothing)
          "Days must be more than 0 and no more than 5 for those dates."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(refusal([&] { add(c.type, c.start, c.end, c.days); }), c.message) << c.type;
+        EXPECT_EQ(refusal_of([&] { add(c.type, c.start, c.end, c.days); }), c.message) << c.type;
     }
     EXPECT_EQ(test::count_rows("leave_records"), 0);
     EXPECT_TRUE(audit_lines().isEmpty());
@@ -234,18 +224,18 @@ TEST_F(LeaveTest, CaptureStoresTheRecordWithItsAuditLine)
 TEST_F(LeaveTest, LeaveMayNotShareADayUntilTheOtherIsCancelled)
 {
     const qint64 week = add("ANNUAL", "2026-11-02", "2026-11-07");  // Monday to Saturday
-    EXPECT_EQ(refusal([&] { add("SICK", "2026-11-07", "2026-11-09"); }),
+    EXPECT_EQ(refusal_of([&] { add("SICK", "2026-11-07", "2026-11-09"); }),
               "This employee already has leave on some of those dates.");
-    EXPECT_EQ(refusal([&] { add("UNPAID", "2026-10-30", "2026-11-02"); }),
+    EXPECT_EQ(refusal_of([&] { add("UNPAID", "2026-10-30", "2026-11-02"); }),
               "This employee already has leave on some of those dates.");
     add("SICK", "2026-11-08", "2026-11-09");
 
-    EXPECT_EQ(refusal([&] { cancel_leave(week, QStringLiteral("   "), QStringLiteral("boss")); }),
+    EXPECT_EQ(refusal_of([&] { cancel_leave(week, QStringLiteral("   "), QStringLiteral("boss")); }),
               "Please give a reason for cancelling the leave.");
     cancel_leave(week, QStringLiteral("  Captured twice "), QStringLiteral("boss"));
-    EXPECT_EQ(refusal([&] { cancel_leave(week, QStringLiteral("Again"), QStringLiteral("boss")); }),
+    EXPECT_EQ(refusal_of([&] { cancel_leave(week, QStringLiteral("Again"), QStringLiteral("boss")); }),
               "That leave has already been cancelled.");
-    EXPECT_EQ(refusal([&] { cancel_leave(9999, QStringLiteral("None"), QStringLiteral("boss")); }),
+    EXPECT_EQ(refusal_of([&] { cancel_leave(9999, QStringLiteral("None"), QStringLiteral("boss")); }),
               "That leave has already been cancelled.");
     add("UNPAID", "2026-11-03", "2026-11-04", 1.5);
 

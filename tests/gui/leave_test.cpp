@@ -48,26 +48,12 @@ protected:
 
     static QStringList headers(const QWidget& page, const char* name)
     {
-        const QAbstractItemModel* model = table(page, name)->model();
-        QStringList texts;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            texts << model->headerData(c, Qt::Horizontal).toString();
-        }
-        return texts;
+        return test::column_headers(*table(page, name));
     }
 
     static std::vector<QStringList> rows(const QWidget& page, const char* name)
     {
-        const QAbstractItemModel* model = table(page, name)->model();
-        std::vector<QStringList> shown;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c) {
-                cells << model->index(r, c).data().toString();
-            }
-            shown.push_back(cells);
-        }
-        return shown;
+        return test::shown_rows(*table(page, name));
     }
 
     // The first cell of each records line: its type, then its first day.
