@@ -9,6 +9,7 @@
 // For comparison, --rollback-journal leaves the database in the rollback-journal mode that
 // it had before it kept a write-ahead log, and --no-backups runs the load without backups.
 
+#include "data_folder.h"
 #include "month_of_punches.h"
 
 #include "core/backup.h"
@@ -200,12 +201,9 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "Could not make a temporary data folder.\n");
+    if (!qm::bench::use_data_folder(folder)) {
         return 2;
     }
-    qputenv("QUILLMERE_DATA_DIR", folder.path().toUtf8());
-    qm::db::initialize_database();
     const qm::bench::FilledCounts counts = qm::bench::fill_month(EMPLOYEES, FILLED_FROM, FILLED_TO);
     add_contracts(parser.value(megabytes_option).toInt());
     if (parser.isSet(rollback_option)) {

@@ -10,11 +10,11 @@
 //
 // --out keeps the two files, payslips.pdf and plain.pdf, in that folder for a look.
 
+#include "data_folder.h"
 #include "month_of_punches.h"
 
 #include "core/payroll.h"
 #include "core/settings.h"
-#include "db/database.h"
 #include "documents/markup.h"
 #include "documents/overloaded.h"
 #include "documents/payslips.h"
@@ -107,12 +107,9 @@ int main(int argc, char** argv)
     const int rounds = std::max(1, parser.value(rounds_option).toInt());
 
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "Could not make a temporary data folder.\n");
+    if (!qm::bench::use_data_folder(folder)) {
         return 2;
     }
-    qputenv("QUILLMERE_DATA_DIR", folder.path().toUtf8());
-    qm::db::initialize_database();
     qm::TextMap settings = qm::DEFAULTS;
     settings.set("company_name", "Karoo Dried Fruit (Pty) Ltd");
     settings.set("company_address", "12 Main Road, Paarl, 7646");

@@ -5,6 +5,7 @@
 // times and their ratios, and ends with status 1 when either takes more than its limit times
 // its raw read.
 
+#include "data_folder.h"
 #include "month_of_punches.h"
 
 #include "core/employees.h"
@@ -53,6 +54,18 @@ const QDateTime NOW = qm::wall_time(QDate(2026, 12, 16), QTime(12, 0));
 const QDateTime OVERVIEW_NOW = qm::wall_time(PERIOD_END, QTime(17, 0));
 constexpr int OVERVIEW_DAYS = 7;
 
+// An employee's rows between two times (or, for leave, dates), in the order that the summaries
+// read them: bound to the employee's id, the first time and the time before which they end.
+constexpr const char* CLOCK_ROWS_SQL =
+    "SELECT * FROM clock_events WHERE employee_id = ? AND event_time >= ? "
+    "AND event_time < ? AND voided = 0 ORDER BY event_time, id";
+constexpr const char* BREAK_ROWS_SQL =
+    "SELECT * FROM break_events WHERE employee_id = ? AND start_time >= ? "
+    "AND start_time < ? AND voided = 0 ORDER BY start_time, id";
+constexpr const char* LEAVE_ROWS_SQL =
+    "SELECT * FROM leave_records WHERE employee_id = ? AND end_date >= ? "
+    "AND start_date < ? AND voided = 0 ORDER BY start_date";
+
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -66,6 +79,20 @@ RawStatement prepare(qm::db::Connection& conn, const char* sql)
         conn.raise(result);
     }
     return RawStatement(statement);
+}
+
+// The window that the summaries of a period read their rows from: two days before the
+// Monday of its first week to two days after its last day, `before` being the day after.
+struct ReadingWindow {
+    std::string from;
+    std::string before;
+};
+
+ReadingWindow reading_window(QDate start, QDate end)
+{
+    const QDate first = start.addDays(1 - start.dayOfWeek());
+    return {qm::iso_text(first.addDays(-2)).toStdString(),
+            qm::iso_text(end.addDays(3)).toStdString()};
 }
 
 // Touches every column of the statement's current row, and gives the bytes read.
@@ -117,16 +144,10 @@ void summaries(benchmark::State& state, const std::vector<qm::EmployeeRecord>& e
 // last day plus two), the same rows in the same order, prepared once on one connection.
 void raw_read(benchmark::State& state, const std::vector<qm::EmployeeRecord>& employees)
 {
-    const QDate first = PERIOD_START.addDays(1 - PERIOD_START.dayOfWeek());
-    const std::string from = qm::iso_text(first.addDays(-2)).toStdString();
-    const std::string before = qm::iso_text(PERIOD_END.addDays(3)).toStdString();
+    const auto [from, before] = reading_window(PERIOD_START, PERIOD_END);
     qm::db::Connection conn = qm::db::get_connection();
-    const RawStatement events =
-        prepare(conn, "SELECT * FROM clock_events WHERE employee_id = ? AND event_time >= ? "
-                      "AND event_time < ? AND voided = 0 ORDER BY event_time, id");
-    const RawStatement breaks =
-        prepare(conn, "SELECT * FROM break_events WHERE employee_id = ? AND start_time >= ? "
-                      "AND start_time < ? AND voided = 0 ORDER BY start_time, id");
+    const RawStatement events = prepare(conn, CLOCK_ROWS_SQL);
+    const RawStatement breaks = prepare(conn, BREAK_ROWS_SQL);
     for (auto _ : state) {
         std::size_t bytes = 0;
         for (const qm::EmployeeRecord& employee : employees) {
@@ -154,24 +175,16 @@ void pay_run_listing(benchmark::State& state, qint64 run_id)
 // on one connection.
 void raw_pay_run_read(benchmark::State& state, qint64 run_id)
 {
-    const QDate first = PERIOD_START.addDays(1 - PERIOD_START.dayOfWeek());
-    const std::string from = qm::iso_text(first.addDays(-2)).toStdString();
-    const std::string before = qm::iso_text(PERIOD_END.addDays(3)).toStdString();
+    const auto [from, before] = reading_window(PERIOD_START, PERIOD_END);
     const std::string ever;
     qm::db::Connection conn = qm::db::get_connection();
     const RawStatement lines =
         prepare(conn, "SELECT pay_lines.id AS line_id, allowance, bonus, other_deductions, "
                       "deduction_note, employees.* FROM pay_lines JOIN employees "
                       "ON employees.id = pay_lines.employee_id WHERE pay_lines.run_id = ?");
-    const RawStatement events =
-        prepare(conn, "SELECT * FROM clock_events WHERE employee_id = ? AND event_time >= ? "
-                      "AND event_time < ? AND voided = 0 ORDER BY event_time, id");
-    const RawStatement breaks =
-        prepare(conn, "SELECT * FROM break_events WHERE employee_id = ? AND start_time >= ? "
-                      "AND start_time < ? AND voided = 0 ORDER BY start_time, id");
-    const RawStatement leave =
-        prepare(conn, "SELECT * FROM leave_records WHERE employee_id = ? AND end_date >= ? "
-                      "AND start_date < ? AND voided = 0 ORDER BY start_date");
+    const RawStatement events = prepare(conn, CLOCK_ROWS_SQL);
+    const RawStatement breaks = prepare(conn, BREAK_ROWS_SQL);
+    const RawStatement leave = prepare(conn, LEAVE_ROWS_SQL);
     for (auto _ : state) {
         std::size_t bytes = 0;
         std::vector<qint64> employees;
@@ -229,23 +242,15 @@ struct PeriodRows {
 // once on one connection.
 void raw_period_read(benchmark::State& state, const PeriodRows& read)
 {
-    const QDate first = read.start.addDays(1 - read.start.dayOfWeek());
-    const std::string from = qm::iso_text(first.addDays(-2)).toStdString();
-    const std::string before = qm::iso_text(read.end.addDays(3)).toStdString();
+    const auto [from, before] = reading_window(read.start, read.end);
     const std::string period_start = qm::iso_text(read.start).toStdString();
     const std::string after_period = qm::iso_text(read.end.addDays(1)).toStdString();
     qm::db::Connection conn = qm::db::get_connection();
     const RawStatement employees = prepare(conn, read.employees_sql);
     const RawStatement settings = prepare(conn, "SELECT * FROM settings");
-    const RawStatement events =
-        prepare(conn, "SELECT * FROM clock_events WHERE employee_id = ? AND event_time >= ? "
-                      "AND event_time < ? AND voided = 0 ORDER BY event_time, id");
-    const RawStatement breaks =
-        prepare(conn, "SELECT * FROM break_events WHERE employee_id = ? AND start_time >= ? "
-                      "AND start_time < ? AND voided = 0 ORDER BY start_time, id");
-    const RawStatement leave =
-        prepare(conn, "SELECT * FROM leave_records WHERE employee_id = ? AND end_date >= ? "
-                      "AND start_date < ? AND voided = 0 ORDER BY start_date");
+    const RawStatement events = prepare(conn, CLOCK_ROWS_SQL);
+    const RawStatement breaks = prepare(conn, BREAK_ROWS_SQL);
+    const RawStatement leave = prepare(conn, LEAVE_ROWS_SQL);
     for (auto _ : state) {
         std::size_t bytes = 0;
         std::vector<qint64> ids;
@@ -304,12 +309,9 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::fprintf(stderr, "Could not make a temporary data folder.\n");
+    if (!qm::bench::use_data_folder(folder)) {
         return 2;
     }
-    qputenv("QUILLMERE_DATA_DIR", folder.path().toUtf8());
-    qm::db::initialize_database();
     qm::save_settings(qm::DEFAULTS);  // a configured install has every setting stored
     const qm::bench::FilledCounts counts = qm::bench::fill_month(EMPLOYEES, PERIOD_START, PERIOD_END);
     std::printf("Filled %d employees: %d clock rows, %d break rows, %d leave records.\n",

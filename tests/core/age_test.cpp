@@ -1,5 +1,6 @@
 #include "core/age.h"
 
+#include "support/from_text.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,7 @@
 namespace qm {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using test::day;
 
 EmployeeRecord born(const char* date_of_birth, const char* id_number)
 {

@@ -1,5 +1,6 @@
 #include "core/decimal.h"
 
+#include "support/from_text.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,7 @@
 namespace qm {
 namespace {
 
-Decimal dec(const char* text)
-{
-    return Decimal::parse(QString::fromLatin1(text));
-}
+using test::dec;
 
 struct OperationCase {
     const char* a;

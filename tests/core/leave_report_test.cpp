@@ -4,14 +4,13 @@
 #include "core/leave.h"
 
 #include "support/data_folder.h"
+#include "support/from_text.h"
+#include "support/seed.h"
 
 namespace qm {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using test::day;
 
 // A row as its nine texts, as the leave page shows them.
 QStringList cells(const LeaveReportRow& row)
@@ -40,13 +39,7 @@ protected:
         QVariantMap values{{"employee_no", number}, {"first_name", first}, {"last_name", last},
                            {"pin", "1234"}};
         values.insert(fields);
-        const qint64 id = save_employee(values);
-        for (const EmployeeRecord& record : list_employees()) {
-            if (record.id == id) {
-                return record;
-            }
-        }
-        return {};
+        return test::stored_employee(save_employee(values));
     }
 
     // Opening balances stated on the employee's first day, so that nothing has accrued.

@@ -2,24 +2,22 @@
 
 #include "core/clock_records.h"
 #include "core/clocking.h"
-#include "core/errors.h"
 #include "core/local_time.h"
 #include "core/numbers.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/from_text.h"
+#include "support/refusal.h"
 #include "support/seed.h"
 
-#include <functional>
 #include <limits>
 
 namespace qm {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using test::day;
+using test::refusal_of;
 
 // The balances as "ANNUAL SICK FAMILY sick_cycle_end", or "none".
 QString balances_text(const EmployeeRecord& employee, const char* as_of)
@@ -31,16 +29,6 @@ QString balances_text(const EmployeeRecord& employee, const char* as_of)
     return QStringList({short_text(found->annual), short_text(found->sick),
                         short_text(found->family), iso_text(found->sick_cycle_end)})
         .join(u' ');
-}
-
-std::string refusal(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const ValueError& error) {
-        return error.what();
-    }
-    return "<accepted>";
 }
 
 class LeaveTest : public test::DataFolderTest {
@@ -56,13 +44,7 @@ protected:
     {
         QVariantMap values{{"first_name", "Ann"}, {"last_name", "Bee"}, {"pin", "1234"}};
         values.insert(fields);
-        const qint64 id = save_employee(values);
-        for (const EmployeeRecord& record : list_employees()) {
-            if (record.id == id) {
-                return record;
-            }
-        }
-        return {};
+        return test::stored_employee(save_employee(values));
     }
 
     static EmployeeRecord with_work_days(EmployeeRecord record, qint64 work_days)
@@ -203,7 +185,7 @@ TEST_F(LeaveTest, CaptureRefusalsComeInOrderAndStoreNothing)
          "Days must be more than 0 and no more than 5 for those dates."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(refusal([&] { add(c.type, c.start, c.end, c.days); }), c.message) << c.type;
+        EXPECT_EQ(refusal_of([&] { add(c.type, c.start, c.end, c.days); }), c.message) << c.type;
     }
     EXPECT_EQ(test::count_rows("leave_records"), 0);
     EXPECT_TRUE(audit_lines().isEmpty());
@@ -242,18 +224,18 @@ TEST_F(LeaveTest, CaptureStoresTheRecordWithItsAuditLine)
 TEST_F(LeaveTest, LeaveMayNotShareADayUntilTheOtherIsCancelled)
 {
     const qint64 week = add("ANNUAL", "2026-11-02", "2026-11-07");  // Monday to Saturday
-    EXPECT_EQ(refusal([&] { add("SICK", "2026-11-07", "2026-11-09"); }),
+    EXPECT_EQ(refusal_of([&] { add("SICK", "2026-11-07", "2026-11-09"); }),
               "This employee already has leave on some of those dates.");
-    EXPECT_EQ(refusal([&] { add("UNPAID", "2026-10-30", "2026-11-02"); }),
+    EXPECT_EQ(refusal_of([&] { add("UNPAID", "2026-10-30", "2026-11-02"); }),
               "This employee already has leave on some of those dates.");
     add("SICK", "2026-11-08", "2026-11-09");
 
-    EXPECT_EQ(refusal([&] { cancel_leave(week, QStringLiteral("   "), QStringLiteral("boss")); }),
+    EXPECT_EQ(refusal_of([&] { cancel_leave(week, QStringLiteral("   "), QStringLiteral("boss")); }),
               "Please give a reason for cancelling the leave.");
     cancel_leave(week, QStringLiteral("  Captured twice "), QStringLiteral("boss"));
-    EXPECT_EQ(refusal([&] { cancel_leave(week, QStringLiteral("Again"), QStringLiteral("boss")); }),
+    EXPECT_EQ(refusal_of([&] { cancel_leave(week, QStringLiteral("Again"), QStringLiteral("boss")); }),
               "That leave has already been cancelled.");
-    EXPECT_EQ(refusal([&] { cancel_leave(9999, QStringLiteral("None"), QStringLiteral("boss")); }),
+    EXPECT_EQ(refusal_of([&] { cancel_leave(9999, QStringLiteral("None"), QStringLiteral("boss")); }),
               "That leave has already been cancelled.");
     add("UNPAID", "2026-11-03", "2026-11-04", 1.5);
 

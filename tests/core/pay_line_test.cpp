@@ -4,6 +4,7 @@
 #include "core/settings.h"
 
 #include "support/decimal_printer.h"
+#include "support/from_text.h"
 #include "support/qt_printers.h"
 #include "support/refusal.h"
 
@@ -12,15 +13,8 @@
 namespace qm {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
-
-Decimal dec(const char* text)
-{
-    return Decimal::parse(QString::fromLatin1(text));
-}
+using test::day;
+using test::dec;
 
 // Ann Bee, aged 40 at the end of the 2027 tax year, with a tax number, 45 hours over 5 days.
 EmployeeRecord employee(PayType type, double pay_rate)

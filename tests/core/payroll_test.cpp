@@ -10,6 +10,7 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/from_text.h"
 #include "support/listed_line_printer.h"
 #include "support/refusal.h"
 #include "support/seed.h"
@@ -25,12 +26,8 @@
 namespace qm {
 namespace {
 
+using test::day;
 using test::refusal_of;
-
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
 
 const QDate APRIL_START = day("2026-04-01");
 const QDate APRIL_END = day("2026-04-30");

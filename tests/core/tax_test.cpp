@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include "support/decimal_printer.h"
+#include "support/from_text.h"
 #include "support/qt_printers.h"
 #include "support/refusal.h"
 
@@ -11,15 +12,8 @@
 namespace qm {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
-
-Decimal dec(const char* text)
-{
-    return Decimal::parse(QString::fromLatin1(text));
-}
+using test::day;
+using test::dec;
 
 const TaxTable& table_2027()
 {

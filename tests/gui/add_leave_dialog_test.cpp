@@ -1,13 +1,14 @@
 #include "gui/add_leave_dialog.h"
 
-#include "core/access.h"
 #include "core/leave.h"
 #include "core/local_time.h"
 #include "gui/theme.h"
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/from_text.h"
 #include "support/screens.h"
+#include "support/seed.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,10 +25,7 @@
 namespace qm::gui {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using test::day;
 
 // What the user puts into the dialog.
 struct Entry {
@@ -39,19 +37,9 @@ struct Entry {
     const char* note = "";
 };
 
-class AddLeaveDialogTest : public test::DataFolderTest {
+class AddLeaveDialogTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "manager");
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
-    }
+    AddLeaveDialogTest() : SignedInTest(QStringLiteral("boss"), QStringLiteral("manager")) {}
 
     // Saves an employee with the given fields and gives the stored record.
     static EmployeeRecord employee(const QString& number, const QVariantMap& fields = {})
@@ -59,13 +47,7 @@ protected:
         QVariantMap values{{"employee_no", number}, {"first_name", "Ann"}, {"last_name", "Bee"},
                            {"pin", "1234"}};
         values.insert(fields);
-        const qint64 id = save_employee(values);
-        for (const EmployeeRecord& record : list_employees()) {
-            if (record.id == id) {
-                return record;
-            }
-        }
-        return {};
+        return test::stored_employee(save_employee(values));
     }
 
     // An annual balance of `annual` days on `date`, the employee's first day.

@@ -1,6 +1,5 @@
 #include "gui/correction_dialogs.h"
 
-#include "core/access.h"
 #include "core/local_time.h"
 #include "db/database.h"
 
@@ -40,20 +39,15 @@ QDateTime minute_from_now(int minutes)
     return wall_time(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(60 * minutes);
 }
 
-class CorrectionDialogsTest : public test::DataFolderTest {
+class CorrectionDialogsTest : public test::SignedInTest {
 protected:
+    CorrectionDialogsTest() : SignedInTest(QStringLiteral("mary"), QStringLiteral("supervisor")) {}
+
     void SetUp() override
     {
-        DataFolderTest::SetUp();
-        set_current_user("mary", "supervisor");
+        SignedInTest::SetUp();
         test::seed_employee("E1", "Ann", "Bee");
         employee = list_employees().front();
-    }
-
-    void TearDown() override
-    {
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
     }
 
     // Each form row as "label=field": a label's text, or the field's object name.

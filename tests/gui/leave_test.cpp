@@ -1,6 +1,5 @@
 #include "gui/leave.h"
 
-#include "core/access.h"
 #include "core/local_time.h"
 #include "core/paths.h"
 #include "db/database.h"
@@ -11,6 +10,7 @@
 #include "documents/pdf_reading.h"
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/from_text.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
@@ -29,24 +29,16 @@
 namespace qm::gui {
 namespace {
 
-QDate day(const char* iso)
-{
-    return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
-}
+using test::day;
 
-class LeavePageTest : public test::DataFolderTest {
+class LeavePageTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "manager");
-    }
+    LeavePageTest() : SignedInTest(QStringLiteral("boss"), QStringLiteral("manager")) {}
 
     void TearDown() override
     {
         test::delete_windows();
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     static QTableView* table(const QWidget& page, const char* name)
@@ -56,26 +48,12 @@ protected:
 
     static QStringList headers(const QWidget& page, const char* name)
     {
-        const QAbstractItemModel* model = table(page, name)->model();
-        QStringList texts;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            texts << model->headerData(c, Qt::Horizontal).toString();
-        }
-        return texts;
+        return test::column_headers(*table(page, name));
     }
 
     static std::vector<QStringList> rows(const QWidget& page, const char* name)
     {
-        const QAbstractItemModel* model = table(page, name)->model();
-        std::vector<QStringList> shown;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c) {
-                cells << model->index(r, c).data().toString();
-            }
-            shown.push_back(cells);
-        }
-        return shown;
+        return test::shown_rows(*table(page, name));
     }
 
     // The first cell of each records line: its type, then its first day.

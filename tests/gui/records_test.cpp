@@ -1,6 +1,5 @@
 #include "gui/records.h"
 
-#include "core/access.h"
 #include "core/local_time.h"
 #include "db/database.h"
 #include "gui/dashboard.h"
@@ -29,19 +28,14 @@
 namespace qm::gui {
 namespace {
 
-class RecordsPageTest : public test::DataFolderTest {
+class RecordsPageTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("boss", "manager");
-    }
+    RecordsPageTest() : SignedInTest(QStringLiteral("boss"), QStringLiteral("manager")) {}
 
     void TearDown() override
     {
         test::delete_windows();
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     static QTableView* table(const QWidget& page) { return page.findChild<QTableView*>(); }

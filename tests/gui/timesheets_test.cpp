@@ -1,6 +1,5 @@
 #include "gui/timesheets.h"
 
-#include "core/access.h"
 #include "core/errors.h"
 #include "core/leave.h"
 #include "core/local_time.h"
@@ -36,19 +35,14 @@ namespace {
 const QDate MONDAY(2026, 11, 2);
 const QDate SUNDAY(2026, 11, 8);
 
-class TimesheetsPageTest : public test::DataFolderTest {
+class TimesheetsPageTest : public test::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        set_current_user("vic", "viewer");
-    }
+    TimesheetsPageTest() : SignedInTest(QStringLiteral("vic"), QStringLiteral("viewer")) {}
 
     void TearDown() override
     {
         test::delete_windows();
-        set_current_user(std::nullopt, std::nullopt);
-        DataFolderTest::TearDown();
+        SignedInTest::TearDown();
     }
 
     static QTableView* summary(const QWidget& page) { return page.findChild<QTableView*>("summary"); }

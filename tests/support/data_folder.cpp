@@ -22,12 +22,15 @@ void DataFolderTest::TearDown()
     env_.reset();
 }
 
-SignedInTest::SignedInTest(QString username) : username_(std::move(username)) {}
+SignedInTest::SignedInTest(QString username, QString role)
+    : username_(std::move(username)), role_(std::move(role))
+{
+}
 
 void SignedInTest::SetUp()
 {
     DataFolderTest::SetUp();
-    set_current_user(username_, QStringLiteral("admin"));
+    set_current_user(username_, role_);
 }
 
 void SignedInTest::TearDown()

@@ -30,17 +30,19 @@ private:
     std::unique_ptr<ScopedEnv> config_env_;
 };
 
-// A DataFolderTest during which `username` is signed in as an administrator; nobody is
-// signed in afterwards.
+// A DataFolderTest during which `username` is signed in with `role`, an administrator's
+// unless given; nobody is signed in afterwards.
 class SignedInTest : public DataFolderTest {
 protected:
-    explicit SignedInTest(QString username = QStringLiteral("boss"));
+    explicit SignedInTest(QString username = QStringLiteral("boss"),
+                          QString role = QStringLiteral("admin"));
 
     void SetUp() override;
     void TearDown() override;
 
 private:
     QString username_;
+    QString role_;
 };
 
 }  // namespace qm::test
