@@ -41,8 +41,9 @@ double round_places(double value, int places);
 // 472.5 gives 472).
 qint64 round_even(double value);
 
-// Whether a number text keeps the minus of a negative zero. The leave report shows it, so
-// that a balance rounded up to zero from below reads "-0"; every other text drops it.
+// Whether a number text keeps the minus of a negative zero. Leave balances show it (in the
+// leave report and the add-leave dialog), so that a balance rounded up to zero from below
+// reads "-0"; every other text drops it.
 enum class NegativeZero { Dropped, Shown };
 
 // The short general form, that of printf's "%g": six significant digits, no trailing

@@ -116,7 +116,7 @@ void AddLeaveDialog::update_days()
     QString text = tr("%1 working day(s), leaving out weekends and public holidays.").arg(working);
     const QString leave_type = kind_->currentData().toString();
     if (const std::optional<double> left = balance_of(employee_, leave_type, last)) {
-        text += tr(" Balance: %1 day(s).").arg(short_text(*left));
+        text += tr(" Balance: %1 day(s).").arg(short_text(*left, NegativeZero::Shown));
     }
     // The working days of the range decide, not the days typed.
     if (leave_type == leave_code(LeaveType::Sick)
@@ -144,8 +144,9 @@ void AddLeaveDialog::save()
     // refuse may bring it first.
     if (const std::optional<double> left = balance_of(employee_, leave_type, last)) {
         const double wanted = days.value_or(working_days(employee_, first, last));
-        const QString question = tr("The balance is %1 day(s), but this is %2. Save it anyway?")
-                                     .arg(short_text(*left), short_text(wanted));
+        const QString question =
+            tr("The balance is %1 day(s), but this is %2. Save it anyway?")
+                .arg(short_text(*left, NegativeZero::Shown), short_text(wanted));
         if (wanted > *left && !dialogs().ask_yes_no({this, tr("Not enough leave"), question})) {
             return;
         }

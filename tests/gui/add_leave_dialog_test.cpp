@@ -156,6 +156,7 @@ TEST_F(AddLeaveDialogTest, TheInfoLineFollowsTheDatesAndTheType)
         {"starts later", employee("E3", starting_on("2025-04-01", 9))},
         {"sick twice", employee("E4")},
         {"six days", employee("E5", {{"work_days", 6}})},
+        {"owing a little", employee("E6", starting_on("2025-03-03", -0.004))},
     };
     add_leave(staff.at("sick twice"), "SICK", day("2025-02-03"), day("2025-02-03"));
     add_leave(staff.at("sick twice"), "SICK", day("2025-02-10"), day("2025-02-10"));
@@ -183,6 +184,9 @@ TEST_F(AddLeaveDialogTest, TheInfoLineFollowsTheDatesAndTheType)
         {"sick twice", {"SICK", "2025-03-03", "2025-03-03"}, "1" + days + certificate},
         {"sick twice", {"ANNUAL", "2025-03-03", "2025-03-03"}, "1" + days},
         {"six days", {"ANNUAL", "2025-03-08", "2025-03-08"}, "1" + days},
+        // Rounded up to zero from below, as the leave report shows it.
+        {"owing a little", {"ANNUAL", "2025-03-03", "2025-03-03"},
+         "1" + days + " Balance: -0 day(s)."},
     };
     for (const auto& c : cases) {
         AddLeaveDialog dialog(nullptr, staff.at(c.who));
