@@ -17,8 +17,8 @@
 //     if (const std::optional<Listing> chosen = table_->selected()) { ... }
 //
 // The table looks like every other read-only list (`shape_table`): whole rows, one at a
-// time, nothing editable; the current row is always the selected one, so a row that Qt
-// makes current on its own is one the user sees chosen. Putting in new records keeps the
+// time, nothing editable; only a row the user selected counts, never one that Qt makes
+// current on its own when focus arrives. Putting in new records keeps the
 // selected row number (the last row, when there are fewer rows now) and the scroll
 // position, as refilling a plain table does, so after a reload the same row may hold
 // another record; a list may reload with `AfterReload::SelectNothing` instead. A button
@@ -219,15 +219,6 @@ public:
     {
         setModel(model_);
         shape_table(this, stretch_column);
-        // The current row is always the selected one, also when focus arriving by the
-        // keyboard makes the first row current, so that actions work on the row shown.
-        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex& current) {
-                    if (current.isValid()) {
-                        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect
-                                                              | QItemSelectionModel::Rows);
-                    }
-                });
     }
 
     void set_records(std::vector<Record> records, AfterReload after = AfterReload::KeepSelectedRow)
@@ -259,6 +250,18 @@ public:
             warn(parent, refusal);
         }
         return record;
+    }
+
+protected:
+    // Focus that arrives from the keyboard, or with the tab page the table is on, makes
+    // Qt's first row current without selecting it. That row is nobody's choice, so it does
+    // not stay current either: no row looks chosen, and an action asks for one.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QTableView::focusInEvent(event);
+        if (!selectionModel()->hasSelection()) {
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }
     }
 
 private:

@@ -3,7 +3,10 @@
 #include "support/fake_dialogs.h"
 #include "support/qt_printers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QStringList>
 
@@ -81,12 +84,29 @@ TEST(RecordTable, TheSelectedRowGivesItsRecordAndKeepsItsNumberOverReloads)
         EXPECT_EQ(selected ? std::optional(selected->name) : std::nullopt, reload.selected);
     }
     EXPECT_EQ(names(table), QStringList({"Ann"}));
+}
 
-    // A row made current without selecting it (as focus from the keyboard does) is selected.
+TEST(RecordTable, FocusArrivingChoosesNoRowAndTheKeyboardChoosesOne)
+{
+    RecordTable<Person> table(person_columns());
     table.set_records({{"Ann", 30}, {"Bob", 4}});
-    table.selectionModel()->setCurrentIndex(table.model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    // As when the table's tab page is shown or the Tab key reaches it.
+    for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::TabFocusReason}) {
+        QFocusEvent focus_in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(&table, &focus_in);
+        EXPECT_FALSE(table.selected()) << reason;
+        EXPECT_FALSE(table.currentIndex().isValid()) << reason;
+    }
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&table, &down);
     ASSERT_TRUE(table.selected());
-    EXPECT_EQ(table.selected()->name, "Bob");
+    EXPECT_EQ(table.selected()->name, "Ann");
+
+    // A chosen row stays chosen when focus comes back.
+    QFocusEvent focus_in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&table, &focus_in);
+    EXPECT_EQ(table.selected()->name, "Ann");
 }
 
 TEST(RecordTable, WithoutASelectedRowTheUserIsAskedToSelectOne)
