@@ -68,6 +68,18 @@ db::Row identify_by_pin(db::Connection& conn, const std::optional<QString>& empl
 // Decides and stores a clock punch. The write lock is taken before the time is read and
 // the last record looked at, so two punches at once are timed and decided in the order in
 // which they are stored.
+// Whether a break of the employee's since the stored time `since` starts or ends after
+// `stamp`, so that a clock record at `stamp` would come before it.
+bool break_after(db::Connection& conn, qint64 employee_id, const QString& since,
+                 const QString& stamp)
+{
+    return conn
+        .query_one("SELECT 1 AS later FROM break_events WHERE employee_id = ? AND voided = 0 "
+                   "AND start_time >= ? AND (start_time > ? OR end_time > ?) LIMIT 1",
+                   {employee_id, since, stamp, stamp})
+        .has_value();
+}
+
 PunchResult record_punch(db::Connection& conn, const db::Row& employee, const PunchClock& clock,
                          const QString& method)
 {
@@ -78,11 +90,12 @@ PunchResult record_punch(db::Connection& conn, const db::Row& employee, const Pu
     const qint64 max_shift = max_shift_msecs(conn);
     QString event_type = QStringLiteral("IN");
     QString note;
+    const QString stamp = stamp_text(now);
     const std::optional<db::Row> last = last_event(conn, employee_id);
     if (last) {
         const QDateTime last_time = read_stamp(last->text("event_time"));
         const qint64 gap = msecs_between(last_time, now);
-        if (gap < 0) {
+        if (gap < 0 || break_after(conn, employee_id, last->text("event_time"), stamp)) {
             throw ClockError(CLOCK_BEHIND);
         }
         if (gap < DOUBLE_TAP_MSECS) {
@@ -97,7 +110,6 @@ PunchResult record_punch(db::Connection& conn, const db::Row& employee, const Pu
             }
         }
     }
-    const QString stamp = stamp_text(now);
     if (event_type == u"OUT") {
         conn.execute("UPDATE break_events SET end_time = ? WHERE employee_id = ? AND voided = 0 "
                      "AND end_time IS NULL AND start_time >= ?",

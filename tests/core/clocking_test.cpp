@@ -261,6 +261,24 @@ TEST_F(ClockingTest, BreakRulesInOrder)
     EXPECT_EQ(rows[0].text("note"), u"Fingerprint");
 }
 
+TEST_F(ClockingTest, AClockPunchBeforeABreakOfTheShiftIsAClockBehind)
+{
+    punch_employee(ann, at(0, 8, 0));
+    break_employee(ann, QStringLiteral("LUNCH"), at(0, 12, 0));
+    // Before the running lunch began, then before the lunch ended: the computer's clock went
+    // back, and a clock-out there would end the lunch before it began or inside it.
+    EXPECT_EQ(test::refusal_of<ClockError>([this] { punch_employee(ann, at(0, 11, 0)); }), CLOCK_BEHIND);
+    break_employee(ann, QStringLiteral("LUNCH"), at(0, 12, 30));
+    EXPECT_EQ(test::refusal_of<ClockError>([this] { punch_employee(ann, at(0, 12, 15)); }), CLOCK_BEHIND);
+    EXPECT_EQ(clock_rows().size(), 1u);
+
+    EXPECT_EQ(punch_employee(ann, at(0, 12, 30)).event_type, u"OUT");
+    const std::vector<db::Row> breaks = break_rows();
+    ASSERT_EQ(breaks.size(), 1u);
+    EXPECT_EQ(breaks[0].text("start_time"), u"2026-11-02 12:00:00");
+    EXPECT_EQ(breaks[0].text("end_time"), u"2026-11-02 12:30:00");
+}
+
 TEST_F(ClockingTest, BreakPunchChecksThePinFirst)
 {
     EXPECT_EQ(test::refusal_of<ClockError>([] {
