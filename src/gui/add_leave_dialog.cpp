@@ -8,6 +8,7 @@
 #include "gui/actions.h"
 #include "gui/date_boxes.h"
 #include "gui/dialogs.h"
+#include "gui/named.h"
 #include "gui/theme.h"
 
 #include <QCheckBox>
@@ -47,22 +48,15 @@ std::optional<double> balance_of(const EmployeeRecord& employee, const QString& 
     return std::nullopt;
 }
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 }  // namespace
 
 AddLeaveDialog::AddLeaveDialog(QWidget* parent, EmployeeRecord employee)
     : QDialog(parent), employee_(std::move(employee)), kind_(named(new QComboBox, "kind")),
       start_(named(date_edit(local_today()), "start")),
-      end_(named(date_edit(local_today()), "end")), days_(named(new QLineEdit, "days")),
+      end_(named(date_edit(local_today()), "end")), days_(line_edit("days")),
       info_(named(new QLabel, "info")),
       certificate_(named(new QCheckBox(tr("Medical certificate or proof seen")), "certificate")),
-      note_(named(new QLineEdit, "note"))
+      note_(line_edit("note"))
 {
     setWindowTitle(tr("Capture leave"));
     setMinimumWidth(MIN_WIDTH);

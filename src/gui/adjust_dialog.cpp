@@ -3,6 +3,7 @@
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "gui/actions.h"
+#include "gui/named.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -13,13 +14,6 @@ namespace qm::gui {
 namespace {
 
 constexpr int MIN_WIDTH = 380;
-
-QLineEdit* line_edit(const char* name, const QString& text)
-{
-    auto* edit = new QLineEdit(text);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
 
 }  // namespace
 

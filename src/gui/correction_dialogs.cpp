@@ -5,6 +5,7 @@
 #include "core/crash_guard.h"
 #include "core/local_time.h"
 #include "gui/actions.h"
+#include "gui/named.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -25,8 +26,7 @@ constexpr int MIN_WIDTH = 380;
 // pop-up. It has no bounds: a time in the future is refused only when saving.
 QDateTimeEdit* date_time_box(const char* name, const QDateTime& value)
 {
-    auto* box = new QDateTimeEdit(value);
-    box->setObjectName(QString::fromLatin1(name));
+    QDateTimeEdit* box = named(new QDateTimeEdit(value), name);
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     return box;
@@ -35,8 +35,7 @@ QDateTimeEdit* date_time_box(const char* name, const QDateTime& value)
 // The types as shown, each with the code that is stored; the first is chosen.
 QComboBox* type_combo(const std::vector<std::pair<QString, QString>>& items)
 {
-    auto* combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("kind"));
+    QComboBox* combo = named(new QComboBox, "kind");
     for (const auto& [label, code] : items) {
         combo->addItem(label, code);
     }
@@ -48,14 +47,6 @@ QDateTime to_the_minute(const QDateTimeEdit* box)
 {
     const QDateTime shown = box->dateTime();
     return wall_time(shown.date(), QTime(shown.time().hour(), shown.time().minute()));
-}
-
-QLineEdit* reason_edit(const QString& placeholder)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(QStringLiteral("reason"));
-    edit->setPlaceholderText(placeholder);
-    return edit;
 }
 
 QLabel* employee_label(const EmployeeRecord& employee)
@@ -80,7 +71,8 @@ AddRecordDialog::AddRecordDialog(QWidget* parent, EmployeeRecord employee)
     setMinimumWidth(MIN_WIDTH);
     when_ = date_time_box("when", QDateTime::currentDateTime());
     kind_ = type_combo({{tr("Clock in"), QStringLiteral("IN")}, {tr("Clock out"), QStringLiteral("OUT")}});
-    reason_ = reason_edit(tr("e.g. Forgot to clock out, confirmed by supervisor"));
+    reason_ =
+        line_edit("reason", QString(), tr("e.g. Forgot to clock out, confirmed by supervisor"));
 
     auto* form = new QFormLayout;
     form->addRow(tr("Employee:"), employee_label(employee_));
@@ -111,7 +103,8 @@ AddBreakDialog::AddBreakDialog(QWidget* parent, EmployeeRecord employee)
     kind_ = type_combo({{tr("Lunch"), QStringLiteral("LUNCH")}, {tr("Tea"), QStringLiteral("TEA")}});
     start_ = date_time_box("start", now);
     end_ = date_time_box("end", now);
-    reason_ = reason_edit(tr("e.g. Break not ended, confirmed by supervisor"));
+    reason_ =
+        line_edit("reason", QString(), tr("e.g. Break not ended, confirmed by supervisor"));
 
     auto* form = new QFormLayout;
     form->addRow(tr("Employee:"), employee_label(employee_));

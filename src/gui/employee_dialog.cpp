@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/pay_codes.h"
 #include "gui/actions.h"
+#include "gui/named.h"
 #include "gui/theme.h"
 
 #include <QCheckBox>
@@ -24,18 +25,9 @@ constexpr int MIN_WIDTH = 460;
 constexpr int PIN_MAX_LENGTH = 6;
 const QString PAY_VIEW = QStringLiteral("pay_view");
 
-QLineEdit* line_edit(const char* name, const QString& text, const QString& placeholder = QString())
-{
-    auto* edit = new QLineEdit(text);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setPlaceholderText(placeholder);
-    return edit;
-}
-
 QCheckBox* check_box(const char* name, const QString& label, bool checked)
 {
-    auto* box = new QCheckBox(label);
-    box->setObjectName(QString::fromLatin1(name));
+    QCheckBox* box = named(new QCheckBox(label), name);
     box->setChecked(checked);
     return box;
 }
@@ -44,8 +36,7 @@ QCheckBox* check_box(const char* name, const QString& label, bool checked)
 QComboBox* combo_box(const char* name, const std::vector<std::pair<QString, QVariant>>& items,
                      const QVariant& selected)
 {
-    auto* combo = new QComboBox;
-    combo->setObjectName(QString::fromLatin1(name));
+    QComboBox* combo = named(new QComboBox, name);
     for (const auto& [label, data] : items) {
         combo->addItem(label, data);
     }
