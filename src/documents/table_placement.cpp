@@ -32,7 +32,9 @@ TextBox cell_box(const Cell& cell, const CellLook& look, qreal width, QPaintDevi
         = look.horizontal == HorizontalAlignment::Right ? TextFit::WholeLines : TextFit::Wrap;
     return std::visit(Overloaded{
                           [&](const QString& text) { return text_box(text, text_fit); },
-                          [&](qint64 number) { return text_box(QString::number(number), TextFit::WholeLines); },
+                          [&](qint64 number) {
+                              return text_box(QString::number(number), TextFit::WholeLines);
+                          },
                           [&](const Paragraph& paragraph) {
                               return TextBox(paragraph, width, alignment_of(look), device);
                           },

@@ -17,7 +17,7 @@
 namespace qm::documents {
 namespace {
 
-// A figure printed smaller to fit its width shrinks in steps of at least this, down to no
+// A text printed smaller to fit its width shrinks in steps of at least this, down to no
 // less than the smallest size.
 constexpr qreal SHRINK_STEP_POINTS = 0.1;
 constexpr qreal MIN_SHRUNK_POINTS = 1.0;

@@ -292,7 +292,7 @@ TEST_F(PayrollPdfTest, LongTextsAndLargeFiguresStayInsideTheirCells)
     line.gross = "108545776.33";
     line.paye = "43418310.53";
     export_payslips(test::november_run("FINAL"), {line}, path);
-    EXPECT_EQ(test::misplaced_words(path, QRectF(mm_points(15), mm_points(15), mm_points(180), mm_points(267))),
+    EXPECT_EQ(test::misplaced_words(path, test::printed_area(210, 297, 15)),
               QStringList());
     const QString payslip = test::page_words(path).value(0);
     for (const QString& word : note.split(' ')) {
@@ -301,7 +301,7 @@ TEST_F(PayrollPdfTest, LongTextsAndLargeFiguresStayInsideTheirCells)
     EXPECT_TRUE(payslip.contains("R 300.00")) << payslip.toStdString();
 
     export_payroll_pdf(test::november_run("FINAL"), {line}, path);
-    EXPECT_EQ(test::misplaced_words(path, QRectF(mm_points(12), mm_points(12), mm_points(273), mm_points(186))),
+    EXPECT_EQ(test::misplaced_words(path, test::printed_area(297, 210, 12)),
               QStringList());
     EXPECT_TRUE(test::page_words(path).value(0).contains("Total R 108 545 776.33 R 43 418 310.53"))
         << test::page_words(path).value(0).toStdString();

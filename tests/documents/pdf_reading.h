@@ -49,4 +49,12 @@ QStringList misplaced_words(const QString& path, const QRectF& area);
 // Millimetres in points.
 constexpr double mm_points(double mm) { return mm * 72.0 / 25.4; }
 
+// The area between a page's margins, all of `margin_mm`, in points from its top left corner:
+// printed_area(297, 210, 12) for a landscape A4 page with 12 mm margins.
+inline QRectF printed_area(double page_width_mm, double page_height_mm, double margin_mm)
+{
+    return QRectF(mm_points(margin_mm), mm_points(margin_mm), mm_points(page_width_mm - 2 * margin_mm),
+                  mm_points(page_height_mm - 2 * margin_mm));
+}
+
 }  // namespace qm::test

@@ -105,7 +105,7 @@ TEST_F(SummariesTest, TimesheetRowsShowEachSummarysDaysHoursLeaveAndProblems)
 TEST_F(SummariesTest, ALongEmployeeNumberStaysInItsColumn)
 {
     export_pdf({summary_of("EMP-0001234", "Thandi", "Mokoena", "Stores")}, START, END, path);
-    EXPECT_EQ(test::misplaced_words(path, QRectF(mm_points(12), mm_points(12), mm_points(273), mm_points(186))),
+    EXPECT_EQ(test::misplaced_words(path, test::printed_area(297, 210, 12)),
               QStringList());
     EXPECT_TRUE(test::page_words(path).value(0).contains("Thandi Mokoena Stores 0 0:00"))
         << test::page_words(path).value(0).toStdString();
