@@ -5,6 +5,7 @@
 #include "core/local_time.h"
 #include "core/numbers.h"
 #include "core/pay_codes.h"
+#include "core/pay_line.h"
 #include "db/database.h"
 #include "db/secrets.h"
 
@@ -160,6 +161,30 @@ bool has_control_characters(const QString& text)
                        [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+// Whether the stored number is the number typed, every digit of it.
+bool keeps_every_digit(const QString& typed, double stored)
+{
+    try {
+        return Decimal::parse(typed) == Decimal::from_double(stored);
+    } catch (const DecimalError&) {
+        return false;  // more digits than any decimal holds
+    }
+}
+
+// A rate that pay lines can price, and that is stored as typed ("42.50" is kept as 42.5;
+// 0.12345678901234567 would become 0.12345678901234566).
+void check_pay_rate_is_priceable(const QVariant& given, double rate)
+{
+    if (Decimal::from_double(rate) >= PAY_FIGURE_LIMIT) {
+        throw ValueError(
+            QStringLiteral("The pay rate must be below %1.").arg(pay_figure_limit_text()));
+    }
+    if (is_text(given) && !is_blank(given) && !keeps_every_digit(given.toString(), rate)) {
+        throw ValueError(
+            QStringLiteral("The pay rate has more digits than can be stored. Please round it."));
+    }
+}
+
 bool is_valid_pin(const QString& pin)
 {
     static const QRegularExpression rule(QString::fromLatin1(PIN_PATTERN));
@@ -202,6 +227,7 @@ CheckedEmployee read_fields(const QVariantMap& values, bool adding)
     if (*pay_rate < 0) {
         throw ValueError(QStringLiteral("The pay rate can't be negative."));
     }
+    check_pay_rate_is_priceable(value_of(values, "pay_rate"), *pay_rate);
     record.pay_rate = *pay_rate;
     record.pay_type = code_text(values, "pay_type", pay_type_text(PayType::Hourly));
     if (!read_pay_type(record.pay_type)) {

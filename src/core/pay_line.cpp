@@ -207,6 +207,12 @@ PayRules pay_rules(const TextMap& settings)
     return rules;
 }
 
+QString pay_figure_limit_text()
+{
+    const QString cents = grouped_money_text(PAY_FIGURE_LIMIT);
+    return QStringLiteral("R ") + cents.left(cents.indexOf(u'.'));
+}
+
 Decimal hourly_rate(const EmployeeRecord& employee)
 {
     return rate_of(figures_of(employee, LeaveDays()));

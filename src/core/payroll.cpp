@@ -66,6 +66,26 @@ Decimal stored_amount(const db::Row& row, const char* column)
     }
 }
 
+// Works out one employee's line; a figure of theirs that does not read or can't be priced
+// is told with their name and number, so that the user knows whose record to correct.
+template <typename Work>
+ListedLine for_employee(const db::Row& row, const char* failed, Work&& work)
+{
+    const auto told = [&](const char* reason) {
+        return DataError(QStringLiteral("The pay line of %1 %2 (%3) %4: %5")
+                             .arg(row.text("first_name"), row.text("last_name"),
+                                  row.text("employee_no"), QString::fromLatin1(failed),
+                                  QString::fromUtf8(reason)));
+    };
+    try {
+        return std::forward<Work>(work)();
+    } catch (const DecimalError& error) {
+        throw told(error.what());
+    } catch (const DataError& error) {
+        throw told(error.what());
+    }
+}
+
 // The priced line followed by the line's own columns.
 ListedLine listed(PayLine priced, const db::Row& row)
 {
@@ -96,19 +116,21 @@ std::vector<ListedLine> draft_lines(db::Connection& conn, const PayRun& run)
              "employees.* FROM pay_lines JOIN employees ON employees.id = pay_lines.employee_id "
              "WHERE pay_lines.run_id = ?",
              {run.id})) {
-        PayInputs in;
-        in.employee = employee_from_row(row);
-        in.start = start;
-        in.end = end;
-        in.pay_date = pay_date;
-        in.frequency = frequency;
-        in.summary = employee_summary(conn, settings, in.employee, start, end, now);
-        in.balances = balances(conn, in.employee, end);
-        in.rules = rules;
-        in.adjustments = {stored_amount(row, "allowance"), stored_amount(row, "bonus"),
-                          stored_amount(row, "other_deductions"), row.text("deduction_note")};
-        in.today = today;
-        lines.push_back(listed(calculate_line(in), row));
+        lines.push_back(for_employee(row, "can't be priced", [&] {
+            PayInputs in;
+            in.employee = employee_from_row(row);
+            in.start = start;
+            in.end = end;
+            in.pay_date = pay_date;
+            in.frequency = frequency;
+            in.summary = employee_summary(conn, settings, in.employee, start, end, now);
+            in.balances = balances(conn, in.employee, end);
+            in.rules = rules;
+            in.adjustments = {stored_amount(row, "allowance"), stored_amount(row, "bonus"),
+                              stored_amount(row, "other_deductions"), row.text("deduction_note")};
+            in.today = today;
+            return listed(calculate_line(in), row);
+        }));
     }
     return lines;
 }
@@ -117,11 +139,16 @@ std::vector<ListedLine> draft_lines(db::Connection& conn, const PayRun& run)
 std::vector<ListedLine> final_lines(db::Connection& conn, const PayRun& run)
 {
     std::vector<ListedLine> lines;
-    for (const db::Row& row :
-         conn.query("SELECT id, snapshot FROM pay_lines WHERE run_id = ?", {run.id})) {
-        ListedLine line = read_snapshot(row.text("snapshot"));
-        line.line_id = row.integer("id");
-        lines.push_back(std::move(line));
+    for (const db::Row& row : conn.query(
+             "SELECT pay_lines.id AS line_id, snapshot, employee_no, first_name, last_name "
+             "FROM pay_lines JOIN employees ON employees.id = pay_lines.employee_id "
+             "WHERE pay_lines.run_id = ?",
+             {run.id})) {
+        lines.push_back(for_employee(row, "does not read", [&] {
+            ListedLine line = read_snapshot(row.text("snapshot"));
+            line.line_id = row.integer("line_id");
+            return line;
+        }));
     }
     return lines;
 }
@@ -260,6 +287,11 @@ void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
     if (std::any_of(amounts.begin(), amounts.end(),
                     [](const Decimal& amount) { return amount < 0; })) {
         throw PayrollError(QStringLiteral("Amounts can't be negative."));
+    }
+    if (std::any_of(amounts.begin(), amounts.end(),
+                    [](const Decimal& amount) { return amount >= PAY_FIGURE_LIMIT; })) {
+        throw PayrollError(
+            QStringLiteral("Amounts must be below %1.").arg(pay_figure_limit_text()));
     }
     const QString stripped_note = note.trimmed();
     if (!amounts[2].is_zero() && stripped_note.isEmpty()) {

@@ -43,7 +43,10 @@ struct PageBreak {};
 
 // A table cell: a text printed as it stands, a line end in it starting a new line; a whole
 // number printed in decimal; or a paragraph wrapped within its column. Texts and numbers
-// take the face, size and colour of the table's style and do not wrap.
+// take the face, size and colour of the table's style. A text wraps between words within
+// its column, the row growing to hold it; a right-aligned text, a figure or the heading of
+// a column of figures, keeps each line whole, and so does a number. A line or a word wider
+// than its column is printed smaller until it fits: nothing runs into the next column.
 using Cell = std::variant<QString, qint64, Paragraph>;
 
 // Rows of cells, one width per column. A table runs on over pages, breaking only between

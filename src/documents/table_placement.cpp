@@ -20,15 +20,21 @@ Qt::Alignment alignment_of(const CellLook& look)
     return look.horizontal == HorizontalAlignment::Right ? Qt::AlignRight : Qt::AlignLeft;
 }
 
+// A right-aligned text is a figure, or the heading of a column of figures, and so is a
+// number: they keep their lines whole. Any other text wraps within its column.
 TextBox cell_box(const Cell& cell, const CellLook& look, qreal width, QPaintDevice* device)
 {
-    const auto text_box = [&](const QString& text) {
+    const auto text_box = [&](const QString& text, TextFit fit) {
         return TextBox(text, document_font(look.face, look.font_points), look.text_colour, width,
-                       alignment_of(look), device);
+                       alignment_of(look), fit, device);
     };
+    const TextFit text_fit
+        = look.horizontal == HorizontalAlignment::Right ? TextFit::WholeLines : TextFit::Wrap;
     return std::visit(Overloaded{
-                          [&](const QString& text) { return text_box(text); },
-                          [&](qint64 number) { return text_box(QString::number(number)); },
+                          [&](const QString& text) { return text_box(text, text_fit); },
+                          [&](qint64 number) {
+                              return text_box(QString::number(number), TextFit::WholeLines);
+                          },
                           [&](const Paragraph& paragraph) {
                               return TextBox(paragraph, width, alignment_of(look), device);
                           },

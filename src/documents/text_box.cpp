@@ -11,19 +11,28 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <limits>
 
 namespace qm::documents {
+namespace {
 
-TextBox::TextBox(qreal width, Qt::Alignment alignment, bool wrap, const QFont& font,
-                 QPaintDevice* device)
+// A text printed smaller to fit its width shrinks in steps of at least this, down to no
+// less than the smallest size.
+constexpr qreal SHRINK_STEP_POINTS = 0.1;
+constexpr qreal MIN_SHRUNK_POINTS = 1.0;
+
+}  // namespace
+
+TextBox::TextBox(qreal width, Qt::Alignment alignment, QTextOption::WrapMode wrap,
+                 const QFont& font, QPaintDevice* device)
     : document_(std::make_unique<QTextDocument>())
 {
     document_->documentLayout()->setPaintDevice(device);
     document_->setDocumentMargin(0);
     document_->setDefaultFont(font);
     QTextOption option(alignment);
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(wrap);
     option.setUseDesignMetrics(true);
     document_->setDefaultTextOption(option);
     document_->setTextWidth(width);
@@ -31,7 +40,7 @@ TextBox::TextBox(qreal width, Qt::Alignment alignment, bool wrap, const QFont& f
 
 TextBox::TextBox(const Paragraph& paragraph, qreal width, Qt::Alignment alignment,
                  QPaintDevice* device)
-    : TextBox(width, alignment, true,
+    : TextBox(width, alignment, QTextOption::WrapAtWordBoundaryOrAnywhere,
               document_font(paragraph.style.face, paragraph.style.font_points), device)
 {
     QTextCharFormat format;
@@ -42,17 +51,35 @@ TextBox::TextBox(const Paragraph& paragraph, qreal width, Qt::Alignment alignmen
 }
 
 TextBox::TextBox(const QString& text, const QFont& font, const QColor& colour, qreal width,
-                 Qt::Alignment alignment, QPaintDevice* device)
-    : TextBox(width, alignment, false, font, device)
+                 Qt::Alignment alignment, TextFit fit, QPaintDevice* device)
+    : TextBox(width, alignment, fit == TextFit::Wrap ? QTextOption::WordWrap : QTextOption::NoWrap,
+              font, device)
 {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(u'\r', u'\n');
     lines.replace(u'\n', QChar::LineSeparator);
+    set_plain_text(lines, font, colour);
+    // Glyphs don't scale quite in proportion, and wrapped lines flow anew at each size, so
+    // the text is measured again each time.
+    QFont smaller = font;
+    while (document_->idealWidth() > width && smaller.pointSizeF() > MIN_SHRUNK_POINTS) {
+        const qreal scaled = smaller.pointSizeF() * width / document_->idealWidth();
+        smaller.setPointSizeF(
+            std::max(MIN_SHRUNK_POINTS, std::min(scaled, smaller.pointSizeF() - SHRINK_STEP_POINTS)));
+        set_plain_text(lines, smaller, colour);
+    }
+}
+
+void TextBox::set_plain_text(const QString& lines, const QFont& font, const QColor& colour)
+{
+    document_->setDefaultFont(font);
     QTextCharFormat format;
     format.setFont(font);
     format.setForeground(colour);
-    QTextCursor(document_.get()).insertText(lines, format);
+    QTextCursor cursor(document_.get());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(lines, format);
 }
 
 TextBox::TextBox(TextBox&&) noexcept = default;

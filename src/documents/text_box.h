@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QTextOption>
 
 #include <memory>
 #include <vector>
@@ -17,13 +18,22 @@ class QTextDocument;
 
 namespace qm::documents {
 
+// How a plain text keeps within its width. Either way a text that has a line, or a word,
+// wider than the width is printed smaller until it fits, so that it is never broken inside
+// a word and never runs past its width.
+enum class TextFit {
+    Wrap,        // its lines wrap between words
+    WholeLines,  // each line stays whole, as a figure's must
+};
+
 class TextBox {
 public:
     // A paragraph in its own style, wrapped at `width`.
     TextBox(const Paragraph& paragraph, qreal width, Qt::Alignment alignment, QPaintDevice* device);
-    // A plain text as it stands, a line end starting a new line, not wrapped.
+    // A plain text as it stands, a line end starting a new line, kept within `width` as
+    // `fit` says.
     TextBox(const QString& text, const QFont& font, const QColor& colour, qreal width,
-            Qt::Alignment alignment, QPaintDevice* device);
+            Qt::Alignment alignment, TextFit fit, QPaintDevice* device);
     TextBox(TextBox&&) noexcept;
     TextBox& operator=(TextBox&&) noexcept;
     ~TextBox();
@@ -45,7 +55,11 @@ public:
     void draw_slice(QPainter& painter, QPointF top_left, int slice) const;
 
 private:
-    TextBox(qreal width, Qt::Alignment alignment, bool wrap, const QFont& font, QPaintDevice* device);
+    TextBox(qreal width, Qt::Alignment alignment, QTextOption::WrapMode wrap, const QFont& font,
+            QPaintDevice* device);
+
+    // Replaces the text with `lines` in `font`.
+    void set_plain_text(const QString& lines, const QFont& font, const QColor& colour);
 
     template <typename Handle>
     void for_each_line(Handle&& handle) const;

@@ -3,6 +3,9 @@
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "core/decimal.h"
+#include "core/error_report.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "core/money.h"
 #include "core/pay_codes.h"
 #include "documents/csv_exports.h"
@@ -23,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 namespace qm::gui {
 namespace {
@@ -71,6 +75,24 @@ std::vector<Column<ListedLine>> line_columns()
         {PayrollPage::tr("To check"),
          [](const L& l) { return QStringList(l.warnings.begin(), l.warnings.end()).join(QStringLiteral("; ")); }},
     };
+}
+
+// What to tell the user about the run whose listing has just failed: the run, and the
+// refusal or the error. An error other than a refusal is logged too. Called only while the
+// failure is being handled.
+QString listing_failure(const PayRun& run)
+{
+    const QString what = PayrollPage::tr("The pay run %1 to %2 could not be listed.")
+                             .arg(run.start_date, run.end_date);
+    const std::exception_ptr error = std::current_exception();
+    try {
+        std::rethrow_exception(error);
+    } catch (const ValueError& refusal) {
+        return what + QStringLiteral("\n\n") + refusal.message();
+    } catch (...) {
+        logger().error(what, error);
+        return what + QStringLiteral("\n\n") + error_message(error);
+    }
 }
 
 QPushButton* button(PayrollPage* page, const QString& text, void (PayrollPage::*action)(), bool is_secondary)
@@ -162,8 +184,15 @@ void PayrollPage::show_lines()
 {
     const std::optional<PayRun> run = selected_run();
     std::vector<ListedLine> lines;
+    listed_run_.reset();
+    QString failure;
     if (run) {
-        attempt(this, [&] { lines = run_lines(run->id); });
+        try {
+            lines = run_lines(run->id);
+            listed_run_ = run;
+        } catch (...) {
+            failure = listing_failure(*run);
+        }
     }
     lines_->set_records(std::move(lines));
     const bool draft = run && run->is_draft();
@@ -171,6 +200,9 @@ void PayrollPage::show_lines()
         draft_only->setEnabled(draft);
     }
     show_totals();
+    if (!failure.isEmpty()) {
+        warn(this, failure);  // over a page that no longer shows another run's lines
+    }
 }
 
 // Exact sums of the lines' amounts as listed.
@@ -271,10 +303,12 @@ void PayrollPage::export_payslips()
 
 void PayrollPage::save(const QString& stem, const QString& kind, const Writer& write)
 {
-    const std::optional<PayRun> run = selected_run();
-    // The lines as the user sees them, whatever happens while the save dialog is open.
+    const std::optional<PayRun> selected = selected_run();
+    // The lines as the user sees them and the run they were listed for, whatever happens
+    // while the save dialog is open.
+    const std::optional<PayRun> run = listed_run_;
     const std::vector<ListedLine> lines = lines_->records();
-    if (!run || lines.empty()) {
+    if (!selected || !run || run->id != selected->id || lines.empty()) {
         warn(this, tr("Please select a pay run first."));
         return;
     }

@@ -30,7 +30,8 @@ public:
     // selected before, wherever its row is now; then shows the selected run's lines.
     void refresh(std::optional<qint64> select_id = std::nullopt);
     // Lists the selected run's lines afresh (a draft's priced again), with their totals,
-    // and enables the draft's buttons only for a draft.
+    // and enables the draft's buttons only for a draft. A listing that fails leaves no
+    // lines and no totals, and says which run could not be listed and why.
     void show_lines();
     // The new pay run dialog; selects the new run when one is created.
     void new_run();
@@ -40,8 +41,8 @@ public:
     void delete_run();
     // Finalises the selected run, once the user has confirmed it.
     void finalise();
-    // Save the selected run's lines as listed: its summary as CSV or PDF, of a draft or a
-    // final run, and its payslips, of a final run only.
+    // Save the selected run's lines as listed, never another run's: its summary as CSV or
+    // PDF, of a draft or a final run, and its payslips, of a final run only.
     void export_csv();
     void export_pdf();
     void export_payslips();
@@ -52,13 +53,16 @@ private:
 
     // The run of the selected row, or nothing.
     std::optional<PayRun> selected_run() const;
-    // The save flow for the selected run, proposing "<stem>_<first day>_<last day>.<kind>";
-    // without a run or its lines, asks for one first.
+    // The save flow for the lines listed and their run, proposing
+    // "<stem>_<first day>_<last day>.<kind>"; without lines of the selected run, asks for a
+    // run first.
     void save(const QString& stem, const QString& kind, const Writer& write);
     void show_totals();
 
     RecordTable<PayRun>* runs_;
     RecordTable<ListedLine>* lines_;
+    // The run whose lines the lines table holds; nothing when no run's lines are listed.
+    std::optional<PayRun> listed_run_;
     QLabel* totals_;
     QPushButton* adjust_button_;
     QPushButton* delete_button_;

@@ -4,6 +4,7 @@
 #include "db/secrets.h"
 
 #include "support/data_folder.h"
+#include "support/refusal.h"
 
 #include <QRegularExpression>
 
@@ -184,6 +185,36 @@ TEST_F(EmployeesTest, RefusalsFollowTheCheckOrderAndStoreNothing)
         }
         EXPECT_EQ(employees_table(), before) << c.message;
         EXPECT_EQ(count("audit_log"), 1) << c.message;
+    }
+}
+
+TEST_F(EmployeesTest, APayRateIsStoredOnlyWhenPayLinesCanPriceItAndItKeepsEveryDigit)
+{
+    const char* too_large = "The pay rate must be below R 1 000 000 000 000.";
+    const char* too_many_digits = "The pay rate has more digits than can be stored. Please round it.";
+    const std::pair<QVariant, const char*> refused[] = {
+        {"1000000000000", too_large},
+        {"99999999999999999999", too_large},  // would be stored as 1e20
+        {"1" + QString(308, u'0'), too_large},
+        {1e20, too_large},
+        {"0.12345678901234567", too_many_digits},  // would be stored as 0.12345678901234566
+        {"12345678901.234567", too_many_digits},
+        {"1." + QString(40, u'1'), too_many_digits},
+    };
+    for (const auto& [rate, message] : refused) {
+        EXPECT_EQ(test::refusal_of<ValueError>(
+                      [&] { save_employee(with(person("E1"), {{"pay_rate", rate}})); }),
+                  message)
+            << rate.toString().left(30).toStdString();
+    }
+    EXPECT_EQ(count("employees"), 0);
+
+    const std::pair<QVariant, double> accepted[] = {
+        {"42.50", 42.5}, {" 999999999999.99 ", 999999999999.99}, {"0.1", 0.1}, {1e11, 1e11}};
+    int number = 0;
+    for (const auto& [rate, kept] : accepted) {
+        const QVariantMap values = with(person(QByteArray::number(++number).constData()), {{"pay_rate", rate}});
+        EXPECT_EQ(stored(save_employee(values)).real("pay_rate"), kept);
     }
 }
 

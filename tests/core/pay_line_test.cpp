@@ -208,6 +208,40 @@ TEST(PayLine, MonthlyEmployeeInAMonthlyRun)
     EXPECT_EQ(earnings_of(usual)[2], "Sunday x1.5 | 4.00 h | 51.32 | 205.29");
 }
 
+TEST(PayLine, ABonusIsTaxedAboveTheRegularPayAndCountsForSdl)
+{
+    PayInputs in = april(employee(PayType::Monthly, 20000));
+    in.adjustments = {0, 10000, 0, QString()};
+    const PayLine line = priced(in);
+    EXPECT_EQ(earnings_of(line), (QStringList{"Salary |  |  | 20000.00", "Bonus |  |  | 10000.00"}));
+    // 240000 a year gives 2115.00 a month; the bonus takes the year to 250000, whose tax
+    // after the rebate is 2192 more.
+    EXPECT_EQ(line.paye, "4307.00");
+    EXPECT_EQ(line.uif_employee, "177.12");
+    EXPECT_EQ(line.sdl, "300.00");
+    EXPECT_EQ(line.net, "25515.88");
+    EXPECT_EQ(line.employer_cost, "30477.12");
+}
+
+TEST(PayLine, AnHourlyEmployeeWhoUsuallyWorksSundaysIsPaidTheWholeSundayRate)
+{
+    // A week without public holidays: 10 ordinary and 5 Sunday hours at 50 an hour.
+    for (const bool usual : {true, false}) {
+        EmployeeRecord e = employee(PayType::Hourly, 50);
+        e.works_sundays = usual ? 1 : 0;
+        PayInputs in = inputs(e, "2026-04-13", "2026-04-19", PayFrequency::Weekly);
+        in.summary.ordinary = 600;
+        in.summary.sunday = 300;
+        const PayLine line = priced(in);
+        EXPECT_EQ(earnings_of(line),
+                  (QStringList{"Ordinary hours | 10.00 h | 50.00 | 500.00",
+                               usual ? "Sunday x1.5 | 5.00 h | 75.00 | 375.00"
+                                     : "Sunday x2 | 5.00 h | 100.00 | 500.00"}))
+            << usual;
+        EXPECT_EQ(line.gross, usual ? "875.00" : "1000.00");
+    }
+}
+
 TEST(PayLine, MonthlyEmployeeWhoStartedPartWayThrough)
 {
     EmployeeRecord e = employee(PayType::Monthly, 20000);

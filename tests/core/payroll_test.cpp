@@ -352,6 +352,7 @@ TEST_F(PayrollTest, AdjustmentsAreCheckedThenStoredInCents)
     const char* numbers = "Amounts must be numbers.";
     const char* negative = "Amounts can't be negative.";
     const char* note = "Please say what the other deduction is for. It shows on the payslip.";
+    const char* too_large = "Amounts must be below R 1 000 000 000 000.";
     const struct {
         const char* allowance;
         const char* bonus;
@@ -365,6 +366,10 @@ TEST_F(PayrollTest, AdjustmentsAreCheckedThenStoredInCents)
         {"-5", "five", "", "", numbers},       {"-0.01", "", "", "", negative},
         {"", "", "-3", "Loan", negative},      {"", "", "50", "  ", note},
         {"", "", "50", "", note},
+        {"1000000000000", "", "", "", too_large},
+        {"", "99999999999999999999999999", "", "", too_large},  // 26 digits
+        {"", "", "1e12", "Loan", too_large},
+        {"", "999999999999999999999999999", "", "", numbers},  // 27 digits
     };
     for (const auto& c : refused) {
         EXPECT_EQ(adjust(c.allowance, c.bonus, c.other, c.note), c.refusal)
@@ -372,6 +377,55 @@ TEST_F(PayrollTest, AdjustmentsAreCheckedThenStoredInCents)
     }
     // Each refusal left the last adjustment as it was.
     EXPECT_EQ(stored(line_id), accepted[std::size(accepted) - 1].stored);
+}
+
+TEST_F(PayrollTest, TheLargestFiguresAcceptedStillListAndFinalise)
+{
+    const char* largest = "999999999999.99";
+    const qint64 hourly = hire({{"pay_rate", largest}, {"pay_frequency", "WEEKLY"}});
+    hire({{"pay_type", "MONTHLY"}, {"pay_rate", largest}});
+    work(hourly, "2026-04-12", 6, 20);  // a Sunday with overtime
+    const qint64 runs[] = {create_run("WEEKLY", day("2026-04-06"), day("2026-04-12"), APRIL_PAY),
+                           april_run()};
+    for (const qint64 run : runs) {
+        const std::vector<ListedLine> lines = run_lines(run);
+        ASSERT_EQ(lines.size(), 1u);
+        adjust_line(lines[0].line_id, largest, largest, largest, "Loan");
+        EXPECT_EQ(run_lines(run).at(0).bonus, largest);
+        EXPECT_EQ(refusal_of<PayrollError>([&] { finalise_run(run); }), "<accepted>");
+        EXPECT_EQ(run_lines(run).at(0).other_deductions, largest);
+    }
+}
+
+TEST_F(PayrollTest, ALineThatCannotBePricedOrReadNamesItsEmployee)
+{
+    hire();
+    hire({{"first_name", "Bob"}, {"last_name", "Cele"}});
+    const qint64 draft = april_run();
+    const qint64 final = create_run("MONTHLY", day("2026-03-01"), day("2026-03-31"), day("2026-03-25"));
+    finalise_run(final);
+    db::Connection conn = db::get_connection();
+    // Figures stored before amounts and rates were checked for it.
+    conn.execute("UPDATE employees SET pay_rate = 1e30 WHERE employee_no = 'E2'");
+    conn.execute("UPDATE pay_lines SET snapshot = '{\"employee\": ' WHERE run_id = ? AND employee_id = "
+                 "(SELECT id FROM employees WHERE employee_no = 'E2')",
+                 {final});
+    const auto failure = [](const auto& call) -> std::string {
+        try {
+            call();
+        } catch (const DataError& error) {
+            return error.what();
+        }
+        return "<no error>";
+    };
+    const std::string unpriced = failure([&] { run_lines(draft); });
+    EXPECT_TRUE(unpriced.starts_with("The pay line of Bob Cele (E2) can't be priced: ")) << unpriced;
+    EXPECT_EQ(failure([&] { finalise_run(draft); }), unpriced);
+    const std::string unread = failure([&] { run_lines(final); });
+    EXPECT_TRUE(unread.starts_with("The pay line of Bob Cele (E2) does not read: A pay line snapshot is no "
+                                   "JSON record"))
+        << unread;
+    EXPECT_TRUE(get_run(draft)->is_draft());
 }
 
 TEST_F(PayrollTest, FinalRunsAndIdsThatNameNothingAreRefused)

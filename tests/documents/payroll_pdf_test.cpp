@@ -282,6 +282,31 @@ TEST_F(PayrollPdfTest, APayslipTallerThanAPageRunsOnAndTheNextBeginsOnANewPage)
     EXPECT_TRUE(pages[2].contains("@Ann Smith (-7)")) << pages[2].toStdString();
 }
 
+TEST_F(PayrollPdfTest, LongTextsAndLargeFiguresStayInsideTheirCells)
+{
+    const QString note = "Staff loan repayment, instalment 3 of 10, agreed on 2026-08-14 with the manager; the "
+                         "balance after this deduction is R 2 100.00 and the next is due in December.";
+    ListedLine line = test::sample_lines().front();
+    line.employee.employee_no = "EMP-0001234";
+    line.deductions.back() = {note, "300.00"};
+    line.gross = "108545776.33";
+    line.paye = "43418310.53";
+    export_payslips(test::november_run("FINAL"), {line}, path);
+    EXPECT_EQ(test::misplaced_words(path, test::printed_area(210, 297, 15)),
+              QStringList());
+    const QString payslip = test::page_words(path).value(0);
+    for (const QString& word : note.split(' ')) {
+        EXPECT_TRUE(payslip.contains(word)) << word.toStdString();
+    }
+    EXPECT_TRUE(payslip.contains("R 300.00")) << payslip.toStdString();
+
+    export_payroll_pdf(test::november_run("FINAL"), {line}, path);
+    EXPECT_EQ(test::misplaced_words(path, test::printed_area(297, 210, 12)),
+              QStringList());
+    EXPECT_TRUE(test::page_words(path).value(0).contains("Total R 108 545 776.33 R 43 418 310.53"))
+        << test::page_words(path).value(0).toStdString();
+}
+
 TEST_F(PayrollPdfTest, APathThatCannotBeWrittenOrALineThatIsNoNumberWritesNothing)
 {
     struct Case {

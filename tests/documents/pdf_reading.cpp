@@ -94,6 +94,33 @@ std::vector<PdfWord> pdf_words(const QString& path)
     return words;
 }
 
+QStringList misplaced_words(const QString& path, const QRectF& area)
+{
+    // Boxes that only touch, or meet by a rounding's width, stand clear.
+    constexpr double TOLERANCE = 0.1;
+    const auto box = [](const PdfWord& word) {
+        return QRectF(QPointF(word.left, word.top), QPointF(word.right, word.bottom));
+    };
+    const auto where = [](const PdfWord& word) {
+        return QString("page %1: '%2'").arg(word.page).arg(word.text);
+    };
+    const std::vector<PdfWord> words = pdf_words(path);
+    const QRectF allowed = area.adjusted(-TOLERANCE, -TOLERANCE, TOLERANCE, TOLERANCE);
+    QStringList faults;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!allowed.contains(box(words[i]))) {
+            faults << where(words[i]) + " beyond the area";
+        }
+        for (std::size_t j = i + 1; j < words.size() && words[j].page == words[i].page; ++j) {
+            const QRectF both = box(words[i]).intersected(box(words[j]));
+            if (both.width() > TOLERANCE && both.height() > TOLERANCE) {
+                faults << where(words[i]) + QString(" over '%1'").arg(words[j].text);
+            }
+        }
+    }
+    return faults;
+}
+
 PdfWord find_word(const std::vector<PdfWord>& words, const QString& text, int page)
 {
     for (const PdfWord& word : words) {

@@ -2,6 +2,7 @@
 // Written PDF files read back as a reader program sees them, through poppler's pdfinfo,
 // pdffonts and pdftotext.
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +40,21 @@ std::vector<PdfWord> pdf_words(const QString& path);
 // The first word of that text, or a word with an empty text when there is none.
 PdfWord find_word(const std::vector<PdfWord>& words, const QString& text, int page = 1);
 
+// What a reader would see as text printed over text or beyond the printed area: each pair
+// of words on a page whose boxes overlap, and each word that is not wholly inside `area`
+// (in points from the page's top left corner), as "page 1: 'R' over '300.00'" or
+// "page 1: 'Staff' beyond the area". Empty when every word stands clear.
+QStringList misplaced_words(const QString& path, const QRectF& area);
+
 // Millimetres in points.
 constexpr double mm_points(double mm) { return mm * 72.0 / 25.4; }
+
+// The area between a page's margins, all of `margin_mm`, in points from its top left corner:
+// printed_area(297, 210, 12) for a landscape A4 page with 12 mm margins.
+inline QRectF printed_area(double page_width_mm, double page_height_mm, double margin_mm)
+{
+    return QRectF(mm_points(margin_mm), mm_points(margin_mm), mm_points(page_width_mm - 2 * margin_mm),
+                  mm_points(page_height_mm - 2 * margin_mm));
+}
 
 }  // namespace qm::test

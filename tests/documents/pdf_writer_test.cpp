@@ -147,6 +147,28 @@ TEST_F(PdfWriterTest, CellsAreAlignedPaddedAndFilledAsTheirStyleSays)
     EXPECT_EQ(page.pixelColor(int(mm_points(15 + 100) + 2), int(one.top)), QColor(Qt::white));
 }
 
+TEST_F(PdfWriterTest, TextCellsWrapBetweenWordsAndFiguresStayWholeInsideTheirColumns)
+{
+    TableStyle style;
+    style.add({1, 0, 1, -1}, HorizontalAlign{HorizontalAlignment::Right});
+    write({Table{.column_widths_mm = {30, 20, 20},
+                 .rows = {{QString("a label of many words that can't fit on one line"),
+                           QString("R 108 545 776.33"), qint64{1234567890123}},
+                          {QString("Identifier-0001234567"), QString("next"), QString("row")}},
+                 .style = style}});
+    EXPECT_EQ(test::misplaced_words(path, QRectF(mm_points(15), mm_points(15), mm_points(70), mm_points(267))),
+              QStringList());
+    const std::vector<test::PdfWord> words = test::pdf_words(path);
+    const auto top = [&](const char* text) { return test::find_word(words, text).top; };
+    // The label's row grows to hold its lines, and the next row starts below them.
+    EXPECT_GT(top("line"), top("label") + 5);
+    EXPECT_GT(top("next"), test::find_word(words, "line").bottom);
+    // Neither the figure nor the number, nor the word wider than its column, is broken.
+    EXPECT_EQ(top("R"), top("776.33"));
+    EXPECT_EQ(test::find_word(words, "1234567890123").page, 1);
+    EXPECT_EQ(test::find_word(words, "Identifier-0001234567").page, 1);
+}
+
 TEST_F(PdfWriterTest, ALongTableRepeatsItsHeaderRowAndBreaksOnlyBetweenRows)
 {
     for (const int repeat_rows : {1, 0}) {

@@ -102,6 +102,15 @@ TEST_F(SummariesTest, TimesheetRowsShowEachSummarysDaysHoursLeaveAndProblems)
     EXPECT_NEAR(problems.right, mm_points(12 + 273) - 3, 0.5);
 }
 
+TEST_F(SummariesTest, ALongEmployeeNumberStaysInItsColumn)
+{
+    export_pdf({summary_of("EMP-0001234", "Thandi", "Mokoena", "Stores")}, START, END, path);
+    EXPECT_EQ(test::misplaced_words(path, test::printed_area(297, 210, 12)),
+              QStringList());
+    EXPECT_TRUE(test::page_words(path).value(0).contains("Thandi Mokoena Stores 0 0:00"))
+        << test::page_words(path).value(0).toStdString();
+}
+
 TEST_F(SummariesTest, ALongTimesheetRepeatsItsHeaderRowOnEveryPage)
 {
     std::vector<Summary> summaries;

@@ -108,6 +108,9 @@ TEST_F(EmployeeDialogTest, RefusalsKeepTheDialogOpenAsTypedAndStoreNothing)
              Case{{{"pin", ""}}, "Please give the employee a PIN."},
              Case{{{"pin", "12ab"}}, "The PIN must be 4 to 6 digits."},
              Case{{{"pay_rate", "R50"}}, "The pay rate must be a number."},
+             Case{{{"pay_rate", "1" + QString(308, u'0')}}, "The pay rate must be below R 1 000 000 000 000."},
+             Case{{{"pay_rate", "42.123456789012345678"}},
+                  "The pay rate has more digits than can be stored. Please round it."},
              Case{{{"start", "2026-13-01"}}, "The start date must look like 2026-11-04."},
              Case{{{"weekly_hours", "90"}}, "Weekly hours must be between 1 and 80."},
              Case{{{"opening_annual", "1e3"}}, "Hours, days, medical members and leave balances must be numbers."},
@@ -167,7 +170,7 @@ TEST_F(EmployeeDialogTest, StoredFiguresShowExactlyAndSurviveASave)
     for (const Case& c : {
              Case{1234567.89, 40, 0.1, 1e16, "1234567.89", "40.0"},
              Case{120.50, 37.5, -2.5, 0.00001, "120.5", "37.5"},
-             Case{1e16, 79.99999999999999, 0.1 + 0.2, 0, "10000000000000000.0", "79.99999999999999"},
+             Case{999999999999.99, 79.99999999999999, 0.1 + 0.2, 0, "999999999999.99", "79.99999999999999"},
              Case{15000, 45, 12.345678901234567, 3, "15000.0", "45.0"},
          }) {
         for (const char* role : {"admin", "supervisor"}) {  // with and without the pay tab

@@ -187,11 +187,41 @@ TEST_F(PayrollPageTest, ADraftWhoseLinesAreRefusedCanStillBeDeleted)
     conn.execute("UPDATE pay_runs SET pay_date = '2031-01-15' WHERE id = ?", {run});
     PayrollPage page;
     table(page, "runs")->selectRow(0);
-    EXPECT_EQ(shown(), QStringList({"Please check: Quillmere has no SARS tax table for the 2031 tax year yet. "
+    EXPECT_EQ(shown(), QStringList({"Please check: The pay run 2026-11-01 to 2026-11-30 could not be listed.\n\n"
+                                    "Quillmere has no SARS tax table for the 2031 tax year yet. "
                                     "Please update the program before running this payroll."}));
     EXPECT_TRUE(rows(page, "lines").empty());
     EXPECT_EQ(totals(page), "");
     EXPECT_EQ(draft_buttons(page), std::vector<bool>({true, true, true}));
+}
+
+TEST_F(PayrollPageTest, ARunWhoseLinesDoNotListLeavesNothingOfTheRunShownBefore)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    const qint64 october = create_run("MONTHLY", QDate(2026, 10, 1), QDate(2026, 10, 31),
+                                      QDate(2026, 10, 28), "boss");
+    finalise_run(october, "boss");
+    finalise_run(november_run(), "boss");
+    db::Connection conn = db::get_connection();
+    conn.execute("UPDATE pay_lines SET snapshot = 'not a record' WHERE run_id = ?", {october});
+    PayrollPage page;
+    table(page, "runs")->selectRow(0);  // November
+    ASSERT_EQ(rows(page, "lines").size(), 1u);
+    ASSERT_NE(totals(page), "");
+
+    table(page, "runs")->selectRow(1);  // October
+    const QStringList failed = shown();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0].startsWith("Please check: The pay run 2026-10-01 to 2026-10-31 could not be listed.\n\n"
+                                     "The pay line of Ann Bee (E1) does not read: "))
+        << failed[0].toStdString();
+    EXPECT_TRUE(rows(page, "lines").empty());
+    EXPECT_EQ(totals(page), "");
+    for (const char* export_button : {"Summary CSV", "Summary PDF", "Payslips (PDF)"}) {
+        test::find_button(&page, export_button)->click();
+        EXPECT_EQ(shown(), QStringList({"Please check: Please select a pay run first."})) << export_button;
+    }
+    EXPECT_TRUE(dialogs.file_choices.empty());
 }
 
 TEST_F(PayrollPageTest, FinalisingAsksFirstCountingTheLinesToCheck)
