@@ -41,7 +41,10 @@ BackupTab::BackupTab()
     problem_->setObjectName(QStringLiteral("backups_problem"));
     problem_->setWordWrap(true);
     problem_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    problem_->setStyleSheet(QStringLiteral("color: %1;").arg(RED));
+    // Framed like the list it stands in for.
+    problem_->setStyleSheet(
+        QStringLiteral("color: %1; background: white; border: 1px solid %2; padding: 10px;")
+            .arg(RED, LINE));
     problem_->hide();
 
     auto* layout = new QVBoxLayout(this);
