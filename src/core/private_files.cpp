@@ -57,17 +57,16 @@ void restrict_data_files()
         for (const char* suffix : JOURNAL_SUFFIXES) {
             restrict_or_log(database + QLatin1StringView(suffix));
         }
+        const QString backups = join_path(data_dir(), QStringLiteral("backups"));
+        const QString logs = join_path(data_dir(), QStringLiteral("logs"));
+        if (!QFileInfo(logs).isSymLink()) {
+            restrict_or_log(logs);  // as the program makes it now
+        }
         const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
-        for (const char* name : {"backups", "logs"}) {
-            const QString folder = join_path(data_dir(), QString::fromLatin1(name));
+        for (const QString& folder : {backups, logs}) {
             for (const QFileInfo& file : QDir(folder).entryInfoList(files)) {
                 restrict_or_log(file.filePath());
             }
-        }
-        // The folder the program made for its logs, as it would make it now.
-        const QString logs = join_path(data_dir(), QStringLiteral("logs"));
-        if (!QFileInfo(logs).isSymLink()) {
-            restrict_or_log(logs);
         }
     } catch (...) {
         logger().warning(QStringLiteral("Could not check who may read the data files"),

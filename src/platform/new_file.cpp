@@ -76,8 +76,8 @@ bool create_new_file(const QString& path, const QByteArray& content)
 void replace_file(const QString& path, const QByteArray& content)
 {
     const QByteArray target = QFile::encodeName(path);
-    // Only a file or a link is replaced: writing beside a pipe, a device or a folder would
-    // only be refused at the end, and the user is told at once instead.
+    // Only a file or a link is replaced: a folder, a pipe or a device at the path is refused
+    // before anything is written.
     struct stat existing {};
     const bool exists = ::lstat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
