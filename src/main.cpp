@@ -7,6 +7,7 @@
 #include "core/private_files.h"
 #include "db/database.h"
 #include "gui/application.h"
+#include "gui/contracts.h"
 #include "gui/first_run.h"
 #include "gui/login.h"
 #include "gui/start_failure.h"
@@ -103,6 +104,7 @@ int run(int& argc, char** argv, bool terminal, const std::optional<QString>& log
     }
     try {
         qm::restrict_data_files();
+        qm::gui::remove_leftover_copies();
         qm::auto_backup();
         qm::db::initialize_database();
         if (!qm::db::has_users()) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -160,9 +161,13 @@ TEST_F(StartupTest, ErrorDuringTheStartIsLoggedAndEndsWithStatusOne)
     QFile log(data() + "/logs/quillmere.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n');
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[0].endsWith(" CRITICAL Unhandled error")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].startsWith("DbError: ")) << lines[1].toStdString();
+    // The day's automatic copy could not be made either, and said so first.
+    EXPECT_TRUE(lines[0].endsWith(" ERROR The day's automatic backup could not be made"))
+        << lines[0].toStdString();
+    const qsizetype crash = lines.indexOf(QRegularExpression(".* CRITICAL Unhandled error$"));
+    ASSERT_GT(crash, 0);
+    ASSERT_LT(crash + 1, lines.size());
+    EXPECT_TRUE(lines[crash + 1].startsWith("DbError: ")) << lines[crash + 1].toStdString();
 }
 
 TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)

@@ -2,9 +2,12 @@
 
 #include "core/errors.h"
 #include "core/local_time.h"
+#include "core/log.h"
 #include "core/paths.h"
+#include "core/pay_snapshot.h"
 #include "core/private_files.h"
 #include "db/database.h"
+#include "db/schema_shape.h"
 #include "db/sqlite.h"
 #include "platform/pending_file.h"
 
@@ -54,30 +57,60 @@ db::Connection open_live()
     return conn;
 }
 
-// Copies the source's main database onto the destination's with SQLite's online backup,
-// in one step over all pages, so that the copy is one consistent state of the source. While
-// either side is locked it pauses briefly and tries again, for at most LOCK_WAIT_MS.
+[[noreturn]] void raise_result(int result)
+{
+    throw db::DbError(result & 0xff, result, QString::fromUtf8(sqlite3_errstr(result)));
+}
+
+// SQLite's online backup of the source's main database onto the destination's. From its
+// first step until it is finished or dropped it holds the destination's write lock, so that
+// nothing else commits there meanwhile; dropped unfinished, it leaves the destination as it
+// was. While either side is locked a step pauses briefly and tries again, for at most
+// LOCK_WAIT_MS.
+class PageCopy {
+public:
+    PageCopy(db::Connection& source, db::Connection& destination)
+        : backup_(sqlite3_backup_init(destination.handle(), "main", source.handle(), "main"))
+    {
+        if (backup_ == nullptr) {
+            destination.raise(sqlite3_errcode(destination.handle()));
+        }
+    }
+    PageCopy(const PageCopy&) = delete;
+    PageCopy& operator=(const PageCopy&) = delete;
+    ~PageCopy() { sqlite3_backup_finish(backup_); }
+
+    // Takes the destination's write lock, copying nothing yet: a step of no pages.
+    void lock() { step(0, SQLITE_OK); }
+
+    // Copies every page in one step, so that the copy is one consistent state of the
+    // source, and commits it.
+    void finish() { step(-1, SQLITE_DONE); }
+
+private:
+    void step(int pages, int wanted)
+    {
+        const QDeadlineTimer deadline(LOCK_WAIT_MS);
+        int result = SQLITE_OK;
+        for (;;) {
+            result = sqlite3_backup_step(backup_, pages);
+            const bool busy = result == SQLITE_BUSY || result == SQLITE_LOCKED;
+            if (!busy || deadline.hasExpired()) {
+                break;
+            }
+            QThread::msleep(BUSY_PAUSE_MS);
+        }
+        if (result != wanted) {
+            raise_result(result);
+        }
+    }
+
+    sqlite3_backup* backup_;
+};
+
 void copy_pages(db::Connection& source, db::Connection& destination)
 {
-    sqlite3_backup* backup =
-        sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
-    if (backup == nullptr) {
-        destination.raise(sqlite3_errcode(destination.handle()));
-    }
-    const QDeadlineTimer deadline(LOCK_WAIT_MS);
-    int result = SQLITE_OK;
-    for (;;) {
-        result = sqlite3_backup_step(backup, -1);
-        const bool busy = result == SQLITE_BUSY || result == SQLITE_LOCKED;
-        if (!busy || deadline.hasExpired()) {
-            break;
-        }
-        QThread::msleep(BUSY_PAUSE_MS);
-    }
-    sqlite3_backup_finish(backup);
-    if (result != SQLITE_DONE) {
-        throw db::DbError(result & 0xff, result, QString::fromUtf8(sqlite3_errstr(result)));
-    }
+    PageCopy(source, destination).finish();
 }
 
 // The first line of SQLite's quick check: "ok" for a file without damage.
@@ -100,6 +133,17 @@ void without_flushing(db::Connection& conn)
     conn.exec("PRAGMA synchronous = OFF");
 }
 
+// Refuses a copy that does not pass its check, once it is an ordinary SQLite file.
+void check_copy(db::Connection& copy)
+{
+    use_rollback_journal(copy);
+    const QString verdict = quick_check(copy);
+    if (verdict != u"ok") {
+        throw DataError(QStringLiteral("The copy did not pass its check: %1").arg(verdict));
+    }
+    copy.close();
+}
+
 // Copies the database of `source` to `final_path` through a temporary file that takes the
 // final name only once the copy has passed its check and is on disk.
 void write_copy(db::Connection& source, const QString& final_path)
@@ -109,12 +153,7 @@ void write_copy(db::Connection& source, const QString& final_path)
         db::Connection copy(file.path(), db::Connection::Mode::ReadWrite);
         without_flushing(copy);
         copy_pages(source, copy);
-        use_rollback_journal(copy);
-        const QString verdict = quick_check(copy);
-        if (verdict != u"ok") {
-            throw DataError(QStringLiteral("The copy did not pass its check: %1").arg(verdict));
-        }
-        copy.close();
+        check_copy(copy);
     }
     file.put_in_place();
 }
@@ -162,6 +201,61 @@ void copy_bytes(QFile& from, QFile& to)
     }
 }
 
+// Writes the bytes of the live database's file to `to`, read through the connection's own
+// file: opening and closing a file of our own on it would give up every lock this process
+// holds there.
+void copy_live_file(db::Connection& live, QFile& to)
+{
+    sqlite3_file* file = nullptr;
+    sqlite3_file_control(live.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (file == nullptr || file->pMethods == nullptr) {
+        throw OsError(QStringLiteral("Could not read %1").arg(db_path()));
+    }
+    sqlite3_int64 size = 0;
+    int result = file->pMethods->xFileSize(file, &size);
+    QByteArray chunk;
+    for (sqlite3_int64 offset = 0; result == SQLITE_OK && offset < size; offset += chunk.size()) {
+        chunk.resize(
+            static_cast<qsizetype>(std::min<sqlite3_int64>(COPY_CHUNK_BYTES, size - offset)));
+        result = file->pMethods->xRead(file, chunk.data(), static_cast<int>(chunk.size()), offset);
+        if (result == SQLITE_OK && to.write(chunk) != chunk.size()) {
+            throw OsError(
+                QStringLiteral("Could not write %1: %2").arg(to.fileName(), to.errorString()));
+        }
+    }
+    if (result != SQLITE_OK) {
+        raise_result(result);
+    }
+}
+
+// A copy of the live database while a restore holds its write lock on `live`. With the
+// write-ahead log, readers go on reading what was last committed. With a rollback journal
+// the lock keeps readers out too, but then the file itself holds exactly what was last
+// committed and nobody can change it, so it is copied as it is.
+QString copy_locked_database(db::Connection& live, bool write_ahead_log, const QString& label)
+{
+    if (write_ahead_log) {
+        return copy_live_database(label);
+    }
+    const QString path = backup_path(label);
+    platform::PendingFile file(path);
+    {
+        QFile to(file.path());
+        if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            throw OsError(
+                QStringLiteral("Could not write %1: %2").arg(to.fileName(), to.errorString()));
+        }
+        copy_live_file(live, to);
+    }
+    {
+        db::Connection copy(file.path(), db::Connection::Mode::ReadWrite);
+        without_flushing(copy);
+        check_copy(copy);
+    }
+    file.put_in_place();
+    return path;
+}
+
 // Puts the bytes of the chosen file, and of a log or journal that SQLite left beside it,
 // into the private file `staged` and beside it, so that opening `staged` finds what opening
 // the chosen file would, while the chosen file and its folder stay untouched.
@@ -196,6 +290,48 @@ QString lacking(const db::TableColumn& missing)
         .arg(missing.table, missing.column);
 }
 
+QString unlike(const db::TableDifference& difference)
+{
+    return (difference.foreign
+                ? QStringLiteral("That file is not a Quillmere backup: it has a %1 table, which "
+                                 "Quillmere does not make.")
+                : QStringLiteral("That file is not a Quillmere backup: its %1 table is not made "
+                                 "the way Quillmere makes it."))
+        .arg(difference.table);
+}
+
+// A final run is listed from the snapshots of its lines, so one that does not read back
+// would leave a run that can't be listed.
+bool final_lines_read_back(db::Connection& conn)
+{
+    for (const db::Row& row : conn.query(
+             "SELECT snapshot FROM pay_lines JOIN pay_runs ON pay_runs.id = pay_lines.run_id "
+             "WHERE pay_runs.status <> 'DRAFT'")) {
+        try {
+            read_snapshot(row.text("snapshot"));
+        } catch (const DataError&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Refuses, after the next start's upgrade, a database whose tables are not the program's
+// own, or that holds a final run's line that does not read back.
+void check_upgraded(db::Connection& conn)
+{
+    if (const std::optional<db::TableColumn> missing = db::missing_column(conn)) {
+        throw ValueError(lacking(*missing));
+    }
+    if (const std::optional<db::TableDifference> difference = db::table_difference(conn)) {
+        throw ValueError(unlike(*difference));
+    }
+    if (!final_lines_read_back(conn)) {
+        throw ValueError(QStringLiteral(
+            "That file is not a Quillmere backup: a finalised pay run in it can't be read."));
+    }
+}
+
 // Opens the staged copy of a chosen file as an ordinary database and refuses it unless it
 // can serve as the program's database once the next start has upgraded it.
 db::Connection open_checked(const QString& staged)
@@ -218,15 +354,11 @@ db::Connection open_checked(const QString& staged)
         if (extras > 0) {
             throw ValueError(NOT_A_BACKUP);
         }
-        // What the next start's upgrade leaves missing, tried on the copy and rolled back.
-        std::optional<db::TableColumn> missing;
         {
+            // Tried on the copy and rolled back: the upgrade itself is the next start's.
             db::Transaction trial(conn);
             db::upgrade_schema(conn);
-            missing = db::missing_column(conn);
-        }
-        if (missing) {
-            throw ValueError(lacking(*missing));
+            check_upgraded(conn);
         }
         return conn;
     } catch (const db::DbError& error) {
@@ -237,6 +369,11 @@ db::Connection open_checked(const QString& staged)
 qint64 page_size(db::Connection& conn)
 {
     return conn.query_one("PRAGMA page_size")->integer("page_size");
+}
+
+bool uses_write_ahead_log(db::Connection& conn)
+{
+    return conn.query_one("PRAGMA journal_mode")->text("journal_mode") == u"wal";
 }
 
 // A database in write-ahead-log mode takes pages of its own size only.
@@ -309,6 +446,8 @@ void auto_backup()
         }
     } catch (...) {
         // A backup problem must never stop the program from opening.
+        logger().error(QStringLiteral("The day's automatic backup could not be made"),
+                       std::current_exception());
     }
 }
 
@@ -330,12 +469,22 @@ QString restore_database(const QString& path, const std::function<void()>& befor
     db::Connection chosen = open_checked(staged.path());
     db::Connection live(db_path(), db::Connection::Mode::ReadWrite);
     match_page_size(chosen, live);
+    const bool write_ahead_log = uses_write_ahead_log(live);
 
-    const QString safety_copy = copy_live_database(QStringLiteral("before_restore"));
-    if (before_replacing) {
-        before_replacing();
+    // Nothing else commits from before the safety copy until the chosen records are in
+    // place: a change stored before is in the safety copy, and one that comes meanwhile
+    // waits and lands in the restored records, or fails after its wait as any other would.
+    QString safety_copy;
+    {
+        PageCopy replacement(chosen, live);
+        replacement.lock();
+        safety_copy =
+            copy_locked_database(live, write_ahead_log, QStringLiteral("before_restore"));
+        if (before_replacing) {
+            before_replacing();
+        }
+        replacement.finish();
     }
-    copy_pages(chosen, live);
     fold_in_log(live);
     return safety_copy;
 }

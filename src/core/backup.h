@@ -37,15 +37,19 @@ void auto_backup();
 // Refuses, with a ValueError whose text says why, a file that could not serve as the
 // database: one that cannot be read as a database ("That file is not a Quillmere backup."),
 // a damaged one, one without readable users, employees and clock_events tables, one with
-// triggers or views, and one lacking a column of the program's tables that the start-up's
-// upgrade would not add. The check works on a private copy in the backups folder, so
-// nothing is ever written to or beside the file.
+// triggers or views, one whose tables, once the start-up's upgrade has brought it forward,
+// are not made as the program makes them (a column missing, another column, index,
+// constraint or table), and one holding a final pay run whose lines do not read back. The
+// check works on a private copy in the backups folder, so nothing is ever written to or
+// beside the file.
 void check_backup_file(const QString& path);
 
 // Refuses the live database itself (also through a link) and whatever check_backup_file
-// refuses; then saves a "before_restore" copy of the live database, calls
-// `before_replacing`, and puts the chosen file's records in place of the live ones, which
-// stay in the program's own journal mode. Gives the safety copy's path. A failure after the
+// refuses; then takes the live database's write lock, saves a "before_restore" copy of it,
+// calls `before_replacing`, and puts the chosen file's records in place of the live ones,
+// which stay in the program's own journal mode. Nothing else commits meanwhile, so every
+// change that another program stored is either in the safety copy or, having waited for
+// the lock, in the restored records. Gives the safety copy's path. A failure after the
 // checks leaves the live records as they were.
 QString restore_database(const QString& path,
                          const std::function<void()>& before_replacing = {});

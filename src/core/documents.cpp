@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "db/database.h"
+#include "platform/new_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,15 +132,7 @@ void save_contract_copy(qint64 document_id, const QString& path)
         }
         content = row->blob("content");
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(content) != content.size()) {
-        throw OsError(file.errorString());
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        throw OsError(file.errorString());
-    }
+    platform::replace_file(path, content);
 }
 
 void delete_contract(qint64 document_id, const std::optional<QString>& actor)

@@ -45,8 +45,10 @@ std::vector<ContractRecord> list_contracts(qint64 employee_id);
 // The number of stored contracts of each employee that has any.
 std::map<qint64, qint64> contract_counts();
 
-// Writes the stored contract to `path`, replacing any file there. A contract that is
-// gone is refused; a failed write raises OsError.
+// Writes the stored contract to `path` whole, as the exports are written (a temporary file
+// beside it, flushed to disk, then renamed over it), replacing any file or link there. A
+// contract that is gone is refused; a path that is not a file, or a failed write, raises
+// OsError with the system's message and leaves whatever was there as it was.
 void save_contract_copy(qint64 document_id, const QString& path);
 
 // Removes the contract for good, with one audit line. A contract that is gone is refused.

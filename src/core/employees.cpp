@@ -6,13 +6,13 @@
 #include "core/numbers.h"
 #include "core/pay_codes.h"
 #include "core/pay_line.h"
+#include "core/typed_text.h"
 #include "db/database.h"
 #include "db/secrets.h"
 
 #include <QMetaType>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -153,14 +153,6 @@ QString date_text(const QVariantMap& values, const char* key, const char* label)
     return text;
 }
 
-// A NUL, a line break, a tab and the like: never part of a number or a name, and a NUL
-// would cut the text short where the database compares it.
-bool has_control_characters(const QString& text)
-{
-    return std::any_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 // Whether the stored number is the number typed, every digit of it.
 bool keeps_every_digit(const QString& typed, double stored)
 {
@@ -200,19 +192,15 @@ CheckedEmployee read_fields(const QVariantMap& values, bool adding)
     record.first_name = stripped_text(values, "first_name");
     record.last_name = stripped_text(values, "last_name");
     fields.pin = stripped_text(values, "pin");
-    if (record.employee_no.isEmpty()) {
+    // A number that shows nothing could never be typed at the terminal or told apart.
+    if (shows_nothing(record.employee_no)) {
         throw ValueError(QStringLiteral("Employee number is required."));
     }
-    if (has_control_characters(record.employee_no)) {
-        throw ValueError(QStringLiteral("The employee number can't contain control characters."));
-    }
+    check_one_line(QStringLiteral("The employee number"), {record.employee_no});
     if (record.first_name.isEmpty() || record.last_name.isEmpty()) {
         throw ValueError(QStringLiteral("First name and surname are required."));
     }
-    if (has_control_characters(record.first_name) || has_control_characters(record.last_name)) {
-        throw ValueError(
-            QStringLiteral("First name and surname can't contain control characters."));
-    }
+    check_one_line(QStringLiteral("First name and surname"), {record.first_name, record.last_name});
     if (!fields.pin.isEmpty() && !is_valid_pin(fields.pin)) {
         throw ValueError(QStringLiteral("The PIN must be 4 to 6 digits."));
     }
@@ -273,6 +261,10 @@ CheckedEmployee read_fields(const QVariantMap& values, bool adding)
     record.department = stripped_text(values, "department");
     record.job_title = stripped_text(values, "job_title");
     record.tax_number = stripped_text(values, "tax_number");
+    check_one_line(QStringLiteral("The ID number"), {record.id_number});
+    check_one_line(QStringLiteral("The department"), {record.department});
+    check_one_line(QStringLiteral("The occupation"), {record.job_title});
+    check_one_line(QStringLiteral("The income tax number"), {record.tax_number});
     const QString active_key = QStringLiteral("is_active");
     record.is_active = !values.contains(active_key) || yes_value(values.value(active_key));
     record.works_sundays = yes_value(value_of(values, "works_sundays"));

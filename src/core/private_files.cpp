@@ -58,9 +58,15 @@ void restrict_data_files()
             restrict_or_log(database + QLatin1StringView(suffix));
         }
         const QString backups = join_path(data_dir(), QStringLiteral("backups"));
+        const QString logs = join_path(data_dir(), QStringLiteral("logs"));
+        if (!QFileInfo(logs).isSymLink()) {
+            restrict_or_log(logs);  // as the program makes it now
+        }
         const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
-        for (const QFileInfo& file : QDir(backups).entryInfoList(files)) {
-            restrict_or_log(file.filePath());
+        for (const QString& folder : {backups, logs}) {
+            for (const QFileInfo& file : QDir(folder).entryInfoList(files)) {
+                restrict_or_log(file.filePath());
+            }
         }
     } catch (...) {
         logger().warning(QStringLiteral("Could not check who may read the data files"),

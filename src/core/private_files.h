@@ -21,9 +21,9 @@ bool create_private_file(const QString& path);
 // does not exist is skipped. Gives false when the rights could not be changed.
 bool restrict_to_owner(const QString& path);
 
-// Makes the database, its journal files and every file in the backups folder readable by
-// their owner only, where others can read them. Never raises: a file that cannot be changed
-// is logged and left.
+// Makes the database, its journal files, every file in the backups folder, and the logs
+// folder with every file in it readable by their owner only, where others can read them.
+// Never raises: a file that cannot be changed is logged and left.
 void restrict_data_files();
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "core/access.h"
 #include "core/errors.h"
+#include "core/typed_text.h"
 #include "db/database.h"
 
 #include <QList>
@@ -53,6 +54,7 @@ void add_user(const std::optional<QString>& username, const QString& password, c
     if (name.contains(u' ')) {
         throw ValueError(QStringLiteral("Usernames can't contain spaces."));
     }
+    check_one_line(QStringLiteral("Usernames"), {name});
     if (!is_role(role)) {
         throw ValueError(QStringLiteral("Please choose a role."));
     }

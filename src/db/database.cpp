@@ -207,7 +207,10 @@ void upgrade_schema(Connection& conn)
         }
     }
     conn.exec(SECOND_SCHEMA);
-    conn.exec("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
+    // Written only when it differs: setting it rewrites the file's first page even then.
+    if (conn.query_one("PRAGMA user_version")->integer("user_version") != SCHEMA_VERSION) {
+        conn.exec("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
+    }
 }
 
 void initialize_database()

@@ -28,7 +28,8 @@ extern const std::vector<AddedColumn> EMPLOYEE_COLUMNS;
 Connection get_connection();
 
 // Creates what is missing of the schema, adds missing employee columns and sets the user
-// version, inside the caller's transaction. Safe to repeat.
+// version, inside the caller's transaction. Safe to repeat: on a database whose schema is
+// current it writes nothing.
 void upgrade_schema(Connection& conn);
 
 // Puts the database in write-ahead-log mode, then upgrades its schema in a transaction of

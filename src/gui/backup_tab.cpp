@@ -2,6 +2,7 @@
 
 #include "core/crash_guard.h"
 #include "core/error_report.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "gui/actions.h"
@@ -24,7 +25,8 @@ BackupTab::BackupTab()
               {tr("Size (KB)"), [](const BackupEntry& b) { return QString::number(b.size_kb); }},
               {tr("Made"), [](const BackupEntry& b) { return b.modified; }},
           },
-          0))
+          0)),
+      problem_(new QLabel)
 {
     auto* note = new QLabel(tr("A backup is made automatically each day. Copy the backups off this "
                                "computer regularly, for example to a USB stick."));
@@ -36,16 +38,36 @@ BackupTab::BackupTab()
     connect(make_button, &QPushButton::clicked, this, guard([this] { make(); }));
     QHBoxLayout* buttons = button_row({restore_button, make_button});
 
+    problem_->setObjectName(QStringLiteral("backups_problem"));
+    problem_->setWordWrap(true);
+    problem_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Framed like the list it stands in for.
+    problem_->setStyleSheet(
+        QStringLiteral("color: %1; background: white; border: 1px solid %2; padding: 10px;")
+            .arg(RED, LINE));
+    problem_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
     layout->addWidget(table_, 1);
+    layout->addWidget(problem_, 1);
     layout->addLayout(buttons);
     refresh();
 }
 
 void BackupTab::refresh()
 {
-    table_->set_records(list_backups());
+    try {
+        table_->set_records(list_backups());
+    } catch (const OsError& error) {
+        problem_->setText(tr("The backups folder can't be used, so no backup can be made or "
+                             "restored.") + QStringLiteral("\n\n") + error.message());
+        table_->hide();
+        problem_->show();
+        return;
+    }
+    problem_->hide();
+    table_->show();
 }
 
 void BackupTab::make()
@@ -63,9 +85,18 @@ void BackupTab::make()
 
 void BackupTab::restore()
 {
+    QString folder;
+    try {
+        folder = backups_dir();  // where the safety copy goes
+    } catch (const OsError&) {
+        report_failure(tr("Nothing can be restored: the safety copy can't be saved in the "
+                          "backups folder."),
+                       tr("Restore failed"));
+        return;
+    }
     const QString path = dialogs().open_file({.parent = this,
                                               .caption = tr("Choose a backup"),
-                                              .start = backups_dir(),
+                                              .start = folder,
                                               .filter = tr("Quillmere backups (*.db)")});
     if (path.isEmpty()) {
         return;

@@ -5,6 +5,7 @@
 #include "core/backup.h"
 #include "gui/record_table.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace qm::gui {
@@ -15,7 +16,8 @@ class BackupTab : public QWidget {
 public:
     BackupTab();
 
-    // Reloads the list of copies.
+    // Reloads the list of copies; when the backups folder can't be used, shows why in
+    // place of the list.
     void refresh();
     // Makes a copy now and tells where it went, or why it could not.
     void make();
@@ -35,6 +37,7 @@ private:
     void report_failure(const QString& what, const QString& title);
 
     RecordTable<BackupEntry>* table_;
+    QLabel* problem_;  // in place of the list while the backups folder can't be used
 };
 
 }  // namespace qm::gui

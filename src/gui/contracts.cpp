@@ -36,6 +36,11 @@ QString failure_text(const QString& failure, const QString& reason)
 
 }  // namespace
 
+void remove_leftover_copies()
+{
+    platform::remove_abandoned_folders(TEMP_PREFIX);
+}
+
 ContractsDialog::ContractsDialog(QWidget* parent, EmployeeRecord employee)
     : QDialog(parent), employee_(std::move(employee))
 {

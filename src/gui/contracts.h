@@ -18,6 +18,10 @@
 
 namespace qm::gui {
 
+// Removes this user's private folders of contract copies that no open dialog holds, as a
+// dialog that was killed or crashed leaves them. Never raises.
+void remove_leftover_copies();
+
 class ContractsDialog : public QDialog {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "gui/first_run.h"
 
 #include "core/crash_guard.h"
+#include "core/typed_text.h"
 #include "core/users.h"
 #include "db/database.h"
 #include "gui/theme.h"
@@ -21,6 +22,9 @@ std::optional<QString> check_new_login(const QString& username, const QString& p
     }
     if (name.contains(u' ')) {
         return QStringLiteral("Usernames can't contain spaces.");
+    }
+    if (has_control_characters(name)) {
+        return control_characters_message(QStringLiteral("Usernames"));
     }
     if (password.toUcs4().size() < MIN_PASSWORD_LENGTH) {
         return QStringLiteral("The password must be at least %1 characters.").arg(MIN_PASSWORD_LENGTH);

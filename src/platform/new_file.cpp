@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "platform/secure_random.h"
+#include "platform/temporary_name.h"
 
 #include <QFile>
 
@@ -57,7 +58,7 @@ void fill_temporary(int fd, const QByteArray& temporary, const QByteArray& conte
 bool create_new_file(const QString& path, const QByteArray& content)
 {
     const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".XXXXXX";
+    QByteArray temporary = temporary_beside(target, ".XXXXXX");
     const int fd = ::mkstemp(temporary.data());  // mode 0600
     if (fd < 0) {
         raise_system_error(QStringLiteral("Could not create %1").arg(path), errno);
@@ -75,14 +76,24 @@ bool create_new_file(const QString& path, const QByteArray& content)
 void replace_file(const QString& path, const QByteArray& content)
 {
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + '.' + random_bytes(6).toHex() + ".part";
+    // Only a file or a link is replaced: a folder, a pipe or a device at the path is refused
+    // before anything is written.
+    struct stat existing {};
+    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        raise_system_error(QStringLiteral("Could not store %1").arg(path), EISDIR);
+    }
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        throw OsError(QStringLiteral("Could not store %1: it is not a regular file").arg(path));
+    }
+    const QByteArray temporary =
+        temporary_beside(target, '.' + random_bytes(6).toHex() + ".part");
     // Mode 0666 less the process's umask, as for any new file.
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         raise_system_error(QStringLiteral("Could not create %1").arg(path), errno);
     }
-    struct stat existing {};
-    if (::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (exists && S_ISREG(existing.st_mode)) {
         ::fchmod(fd, existing.st_mode & 07777);  // at worst the new file has the usual mode
     }
     fill_temporary(fd, temporary, content, path);

@@ -18,8 +18,9 @@ bool create_new_file(const QString& path, const QByteArray& content);
 // Writes the whole file, replacing any file of that name: the temporary file is renamed
 // over the target, so the target is the old file or the new one, never a mixture. A file
 // that is replaced keeps its permissions; a new one gets those of any new file. A
-// symbolic link at the path is replaced, never written through. Any failure raises
-// OsError with the system's message and leaves the target as it was.
+// symbolic link at the path is replaced, never written through; a folder, a pipe, a
+// device or anything else that is not a file is refused before anything is written. Any
+// failure raises OsError with the system's message and leaves the target as it was.
 void replace_file(const QString& path, const QByteArray& content);
 
 }  // namespace qm::platform

@@ -1,6 +1,7 @@
 #include "platform/pending_file.h"
 
 #include "core/errors.h"
+#include "platform/temporary_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,8 @@ void flush_folder(const QString& folder)
 
 PendingFile::PendingFile(const QString& final_path) : final_path_(final_path)
 {
-    QByteArray name = QFile::encodeName(final_path) + ".XXXXXX" + PENDING_SUFFIX;
+    QByteArray name =
+        temporary_beside(QFile::encodeName(final_path), QByteArray(".XXXXXX") + PENDING_SUFFIX);
     descriptor_ =
         ::mkostemps(name.data(), static_cast<int>(std::strlen(PENDING_SUFFIX)), O_CLOEXEC);
     if (descriptor_ < 0) {

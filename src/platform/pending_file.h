@@ -14,7 +14,8 @@ inline constexpr char PENDING_SUFFIX[] = ".part";
 
 class PendingFile {
 public:
-    // Creates an empty "<final path>.XXXXXX.part" (the X's unique). OsError when it cannot.
+    // Creates an empty "<final path>.XXXXXX.part" (the X's unique; the final name is
+    // shortened where the whole would be too long). OsError when it cannot.
     explicit PendingFile(const QString& final_path);
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;

@@ -7,9 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::platform {
 namespace {
@@ -37,6 +41,24 @@ QString random_characters(int count)
     return characters;
 }
 
+// The folder itself, opened without following a link, to be locked.
+int open_folder(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(),
+                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// A name that PrivateFolder could have given with this prefix.
+bool is_folder_name(const QString& name, const QString& prefix)
+{
+    if (name.size() != prefix.size() + RANDOM_CHARACTERS || !name.startsWith(prefix)) {
+        return false;
+    }
+    return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
+        return c.unicode() < 128 && std::strchr(ALPHABET, c.toLatin1()) != nullptr;
+    });
+}
+
 }  // namespace
 
 PrivateFolder::PrivateFolder(const QString& prefix)
@@ -52,6 +74,16 @@ PrivateFolder::PrivateFolder(const QString& prefix)
         const QString candidate = temp.filePath(prefix + random_characters(RANDOM_CHARACTERS));
         if (::mkdir(QFile::encodeName(candidate).constData(), S_IRWXU) == 0) {
             path_ = candidate;
+            descriptor_ = open_folder(path_);
+            if (descriptor_ < 0 || ::flock(descriptor_, LOCK_EX) != 0) {
+                const int error = errno;
+                QDir(path_).removeRecursively();
+                if (descriptor_ >= 0) {
+                    ::close(descriptor_);
+                }
+                throw OsError(QStringLiteral("Could not lock the folder %1: %2")
+                                  .arg(path_, QString::fromLocal8Bit(std::strerror(error))));
+            }
             return;
         }
         if (errno != EEXIST) {
@@ -65,6 +97,7 @@ PrivateFolder::PrivateFolder(const QString& prefix)
 PrivateFolder::~PrivateFolder()
 {
     QDir(path_).removeRecursively();
+    ::close(descriptor_);  // also gives up the lock
 }
 
 std::optional<QString> PrivateFolder::file_path(const QString& name) const
@@ -75,6 +108,34 @@ std::optional<QString> PrivateFolder::file_path(const QString& name) const
         return std::nullopt;
     }
     return file.filePath();
+}
+
+void remove_abandoned_folders(const QString& prefix)
+{
+    const QString temp_path = QDir::tempPath();
+    if (temp_path.isEmpty()) {
+        return;
+    }
+    const QDir temp(temp_path);
+    const QStringList names =
+        temp.entryList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!is_folder_name(name, prefix)) {
+            continue;
+        }
+        const QString path = temp.filePath(name);
+        const int descriptor = open_folder(path);
+        if (descriptor < 0) {
+            continue;
+        }
+        struct stat info {};
+        // Only the user's own, and only one whose lock is free: its program has ended.
+        if (::fstat(descriptor, &info) == 0 && info.st_uid == ::geteuid()
+            && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            QDir(path).removeRecursively();
+        }
+        ::close(descriptor);
+    }
 }
 
 }  // namespace qm::platform

@@ -1,13 +1,16 @@
 #include "core/backup.h"
+#include "core/clocking.h"
 #include "core/errors.h"
 #include "core/local_time.h"
 #include "core/paths.h"
 #include "core/private_files.h"
 #include "db/database.h"
+#include "db/secrets.h"
 
 #include "support/data_folder.h"
 #include "support/file_rights.h"
 #include "support/files.h"
+#include "support/log_capture.h"
 #include "support/refusal.h"
 #include "support/seed.h"
 
@@ -19,8 +22,10 @@
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +113,121 @@ protected:
                          {employee});
         }
         transaction.commit();
+    }
+
+    // Employees P0 to P<count - 1>, all with the PIN 1234, hashed once.
+    static void add_punching_staff(int count)
+    {
+        const db::SecretHash hash =
+            db::hash_secret(QStringLiteral("1234"), QString(), db::PIN_ROUNDS);
+        db::Connection conn = db::get_connection();
+        db::Transaction transaction(conn);
+        for (int i = 0; i < count; ++i) {
+            conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, "
+                         "pin_salt) VALUES (?, 'Pat', 'Punch', ?, ?)",
+                         {QStringLiteral("P%1").arg(i), hash.digest, hash.salt});
+        }
+        transaction.commit();
+    }
+
+    // Processes of their own that punch employees in turn by number and PIN, as terminals
+    // do, each writing every punch reported stored to its report as a line
+    // "P7 IN 2026-11-02 07:30:00". They stop when told, and at the latest when this goes.
+    class Punchers {
+    public:
+        explicit Punchers(QString prefix) : prefix_(std::move(prefix)) {}
+        Punchers(const Punchers&) = delete;
+        Punchers& operator=(const Punchers&) = delete;
+        ~Punchers() { stop(); }
+
+        // Punches the employees P<first>, P<first + step>, ... of P0 to P<count - 1>.
+        void start(int first, int step, int count)
+        {
+            const QString report = prefix_ + QString::number(children_.size());
+            reports_ << report;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                punch_until_stopped(first, step, count, report);
+            }
+            children_.push_back(child);
+        }
+
+        void stop()
+        {
+            test::write_file(stop_file(), QByteArray());
+            for (const pid_t child : children_) {
+                int status = 0;
+                ::waitpid(child, &status, 0);
+            }
+            children_.clear();
+        }
+
+        std::vector<QStringList> reported() const
+        {
+            std::vector<QStringList> punches;
+            for (const QString& report : reports_) {
+                for (const QString& line : QString::fromUtf8(test::file_bytes(report))
+                                               .split(u'\n', Qt::SkipEmptyParts)) {
+                    punches.push_back(line.split(u' '));
+                }
+            }
+            return punches;
+        }
+
+    private:
+        QString stop_file() const { return prefix_ + QStringLiteral("_stop"); }
+
+        [[noreturn]] void punch_until_stopped(int first, int step, int count,
+                                              const QString& report) const
+        {
+            const int out = ::open(QFile::encodeName(report).constData(),
+                                   O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            for (int i = first; !QFileInfo::exists(stop_file()); i = (i + step) % count) {
+                const QString number = QStringLiteral("P%1").arg(i);
+                try {
+                    const PunchResult result = punch(number, QStringLiteral("1234"));
+                    const QByteArray line =
+                        (number + u' ' + result.event_type + u' '
+                         + result.event_time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                         + u'\n')
+                            .toUtf8();
+                    if (::write(out, line.constData(), static_cast<size_t>(line.size())) < 0) {
+                        break;
+                    }
+                } catch (...) {
+                    // Not stored, and not reported as stored either.
+                }
+            }
+            ::_exit(0);
+        }
+
+        QString prefix_;
+        QStringList reports_;
+        std::vector<pid_t> children_;
+    };
+
+    static qint64 clock_events_in(const QString& file)
+    {
+        db::Connection conn(file, db::Connection::Mode::ReadOnly);
+        return conn.query_one("SELECT COUNT(*) AS n FROM clock_events")->integer("n");
+    }
+
+    static bool holds_punch(const QString& file, const QStringList& punch)
+    {
+        db::Connection conn(file, db::Connection::Mode::ReadOnly);
+        return conn
+            .query_one("SELECT 1 FROM clock_events JOIN employees ON employees.id = employee_id "
+                       "WHERE employee_no = ? AND event_type = ? AND event_time = ?",
+                       {punch[0], punch[1], punch[2] + u' ' + punch[3]})
+            .has_value();
+    }
+
+    static void wait_for_punches(const QString& file, qint64 count)
+    {
+        const QDeadlineTimer patience(30000);
+        while (clock_events_in(file) < count && !patience.hasExpired()) {
+            QThread::msleep(20);
+        }
     }
 
     static QString read_journal_mode(db::Connection& conn)
@@ -287,6 +407,19 @@ TEST_F(BackupTest, AutomaticCopyOncePerDayAndPruning)
     EXPECT_EQ(backup_names(), before);
 }
 
+TEST_F(BackupTest, AFailedAutomaticCopyIsLoggedAndTheStartGoesOn)
+{
+    const QString backups = join_path(folder(), QStringLiteral("backups"));
+    QDir().rmdir(backups);
+    test::write_file(backups, "a file where the folder should be");
+    const test::LogCapture log;
+    EXPECT_NO_THROW(auto_backup());
+    ASSERT_EQ(log.records().size(), 1u);
+    EXPECT_EQ(log.records()[0].level, LogLevel::Error);
+    EXPECT_EQ(log.records()[0].message, u"The day's automatic backup could not be made");
+    EXPECT_TRUE(log.records()[0].report.contains(u"Not a directory"));
+}
+
 TEST_F(BackupTest, NoAutomaticCopyWithoutADatabase)
 {
     QFile::remove(db_path());
@@ -318,6 +451,28 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
                   "ALTER TABLE clock_events DROP COLUMN voided;");
     make_database(join_path(folder, "no_active_flag.db"), "E1",
                   "ALTER TABLE users DROP COLUMN is_active;");
+    // Files after which every punch would fail.
+    make_database(join_path(folder, "one_punch_each.db"), "E1",
+                  "CREATE UNIQUE INDEX one_punch ON clock_events (employee_id);");
+    const auto edit_clock_events = [](const char* from, const char* to) {
+        return QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                              "replace(sql, '%1', '%2') WHERE name = 'clock_events';")
+            .arg(QString::fromLatin1(from), QString::fromLatin1(to))
+            .toStdString();
+    };
+    make_database(join_path(folder, "no_terminal.db"), "E1",
+                  edit_clock_events("void_reason TEXT", "void_reason TEXT, "
+                                                        "CHECK (source <> ''TERMINAL'')")
+                      .c_str());
+    make_database(join_path(folder, "no_staff.db"), "E1",
+                  edit_clock_events("REFERENCES employees(id)", "REFERENCES staff(id)").c_str());
+    make_database(join_path(folder, "extra_table.db"), "E1", "CREATE TABLE notes (x);");
+    // A final run whose line can't be listed.
+    make_database(join_path(folder, "bad_snapshot.db"), "E1",
+                  "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date, status) "
+                  "VALUES ('MONTHLY', '2026-11-01', '2026-11-30', '2026-11-30', 'FINAL');"
+                  "INSERT INTO pay_lines (run_id, employee_id, snapshot) "
+                  "VALUES (1, 1, '{\"net_pay\": \"100.00\"}');");
     // A page in the middle of the file overwritten.
     const QString damaged = join_path(folder, "damaged.db");
     make_database(damaged, "E1");
@@ -341,6 +496,9 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         const char* name;
         std::string refusal;
     };
+    const std::string CHANGED_CLOCK_EVENTS = "That file is not a Quillmere backup: its "
+                                             "clock_events table is not made the way "
+                                             "Quillmere makes it.";
     const std::vector<Case> cases = {
         {"text.db", NOT_A_BACKUP},
         {"empty.db", NOT_A_BACKUP},
@@ -354,6 +512,14 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
          "That file is not a Quillmere backup: its clock_events table has no voided column."},
         {"no_active_flag.db",
          "That file is not a Quillmere backup: its users table has no is_active column."},
+        {"one_punch_each.db", CHANGED_CLOCK_EVENTS},
+        {"no_terminal.db", CHANGED_CLOCK_EVENTS},
+        {"no_staff.db", CHANGED_CLOCK_EVENTS},
+        {"extra_table.db",
+         "That file is not a Quillmere backup: it has a notes table, which Quillmere does not "
+         "make."},
+        {"bad_snapshot.db",
+         "That file is not a Quillmere backup: a finalised pay run in it can't be read."},
         {"damaged.db", DAMAGED},
     };
     add_audit_line("Employee added");
@@ -444,6 +610,52 @@ TEST_F(BackupTest, RestoreRoundTripKeepsASafetyCopy)
     EXPECT_TRUE(safety.endsWith(QStringLiteral("_before_restore.db")));
     EXPECT_EQ(audit_actions(db_path()), QStringList({"Employee added"}));
     EXPECT_EQ(audit_actions(safety), QStringList({"Employee added", "Employee changed"}));
+}
+
+TEST_F(BackupTest, EveryPunchReportedStoredDuringARestoreIsKept)
+{
+    constexpr int PUNCHERS = 3;
+    constexpr int STAFF = 600;
+    add_punching_staff(STAFF);
+    add_contracts(48);  // so that the copies take a while
+    const QString chosen = backup_database();
+    struct Round {
+        const char* journal_mode;
+        int first;  // employees who have not punched in the round before
+    };
+    // With the write-ahead log that every start sets, and with the rollback journal that
+    // a file system without shared memory leaves.
+    for (const Round round : {Round{"WAL", 0}, Round{"DELETE", STAFF / 2}}) {
+        SCOPED_TRACE(round.journal_mode);
+        {
+            db::Connection conn = db::get_connection();
+            conn.exec(std::string("PRAGMA journal_mode = ") + round.journal_mode);
+        }
+        Punchers punchers(join_path(folder(), QString::fromLatin1(round.journal_mode)));
+        for (int i = 0; i < PUNCHERS; ++i) {
+            punchers.start(round.first + i, PUNCHERS, STAFF);
+        }
+        wait_for_punches(db_path(), clock_events_in(db_path()) + 6);
+        QString safety;
+        ASSERT_NO_THROW(safety = restore_database(chosen));
+        wait_for_punches(db_path(), 6);
+        punchers.stop();
+
+        int before = 0;
+        int after = 0;
+        for (const QStringList& punch : punchers.reported()) {
+            ASSERT_EQ(punch.size(), 4) << punch.join(u' ').toStdString();
+            if (holds_punch(safety, punch)) {
+                ++before;
+            } else if (holds_punch(db_path(), punch)) {
+                ++after;
+            } else {
+                ADD_FAILURE() << "lost: " << punch.join(u' ').toStdString();
+            }
+        }
+        EXPECT_GT(before, 0);
+        EXPECT_GT(after, 0);
+    }
 }
 
 TEST_F(BackupTest, RefusedRestoreChangesNothing)

@@ -4,15 +4,20 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/file_size_limit.h"
+#include "support/files.h"
 #include "support/refusal.h"
 #include "support/seed.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -155,9 +160,53 @@ TEST_F(DocumentsTest, ContractsAreListedNewestFirstCountedCopiedAndRemoved)
     EXPECT_EQ(test::count_rows("audit_log"), 5);
 }
 
-TEST_F(DocumentsTest, AFailedCopyIsAnOperatingSystemError)
+TEST_F(DocumentsTest, ACopyIsWrittenWholeOrNotAtAll)
 {
-    const qint64 id = add_contract(employee_, file(QStringLiteral("offer.pdf"), 3), std::nullopt);
+    const QString upload = file(QStringLiteral("offer.pdf"), 100000);
+    const qint64 id = add_contract(employee_, upload, std::nullopt);
+    const QByteArray stored = test::file_bytes(upload);
+    const QString out = folder() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    const QString old = out + QStringLiteral("/old.pdf");
+    const QString elsewhere = out + QStringLiteral("/elsewhere.pdf");
+    const QString link = out + QStringLiteral("/link.pdf");
+    const QString longest = out + u'/' + QString(246, u'n') + QStringLiteral(".pdf");  // 250 bytes
+    const QString pipe = out + QStringLiteral("/pipe.pdf");
+    test::write_file(old, "the old copy");
+    test::write_file(elsewhere, "not to be touched");
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    // A file is replaced, a link is replaced rather than written through, and a name as
+    // long as the file system allows is written.
+    for (const QString& path : {old, link, longest}) {
+        ASSERT_NO_THROW(save_contract_copy(id, path)) << path.toStdString();
+        EXPECT_EQ(test::file_bytes(path), stored) << path.toStdString();
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << path.toStdString();
+    }
+    EXPECT_EQ(test::file_bytes(elsewhere), "not to be touched");
+
+    // A pipe is refused at once. (Held open here too, so that a writer would not wait.)
+    const int held = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+    EXPECT_EQ(test::refusal_of<OsError>([&] { save_contract_copy(id, pipe); }),
+              "Could not store " + pipe.toStdString() + ": it is not a regular file");
+    ::close(held);
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+
+    // A disk that fills up part-way leaves the old file as it was, with nothing beside it.
+    test::write_file(old, "the old copy");
+    {
+        const test::FileSizeLimit full_disk(65536);
+        EXPECT_EQ(test::refusal_of<OsError>([&] { save_contract_copy(id, old); }),
+                  "Could not write " + old.toStdString() + ": File too large");
+    }
+    EXPECT_EQ(test::file_bytes(old), "the old copy");
+    const QDir::Filters everything =
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    EXPECT_EQ(QDir(out).entryList(everything, QDir::Name),
+              QStringList({"elsewhere.pdf", "link.pdf", QString(246, u'n') + ".pdf", "old.pdf",
+                           "pipe.pdf"}));
+
     EXPECT_THROW(save_contract_copy(id, folder() + QStringLiteral("/no/such/folder/offer.pdf")),
                  OsError);
 }

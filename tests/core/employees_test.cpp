@@ -113,6 +113,10 @@ TEST_F(EmployeesTest, RefusalsFollowTheCheckOrderAndStoreNothing)
     const char* bad_pay_type = "Please choose whether the employee is paid by the hour or by the month.";
     const char* control_number = "The employee number can't contain control characters.";
     const char* control_name = "First name and surname can't contain control characters.";
+    const char* control_id = "The ID number can't contain control characters.";
+    const char* control_department = "The department can't contain control characters.";
+    const char* control_occupation = "The occupation can't contain control characters.";
+    const char* control_tax = "The income tax number can't contain control characters.";
     const QString nul(QChar(u'\0'));
 
     const RefusalCase cases[] = {
@@ -127,6 +131,12 @@ TEST_F(EmployeesTest, RefusalsFollowTheCheckOrderAndStoreNothing)
         {Target::Add, {{"first_name", QVariant()}}, names_required},
         {Target::Add, {{"first_name", "A" + nul + "nn"}, {"pin", "1"}}, control_name},
         {Target::Add, {{"last_name", "Bee\x7f"}}, control_name},
+        {Target::Add, {{"employee_no", QStringLiteral("\u200b")}}, number_required},
+        {Target::Change, {{"employee_no", QStringLiteral(" \u200b\ufeff ")}}, number_required},
+        {Target::Add, {{"id_number", "800101\t5009087"}}, control_id},
+        {Target::Add, {{"department", "Sales" + nul}}, control_department},
+        {Target::Change, {{"job_title", "Clerk\nManager"}}, control_occupation},
+        {Target::Add, {{"tax_number", nul + "0123"}}, control_tax},
         {Target::Add, {{"pin", "123"}}, bad_pin},
         {Target::Add, {{"pin", "1234567"}}, bad_pin},
         {Target::Add, {{"pin", "12a4"}}, bad_pin},

@@ -35,7 +35,7 @@ TEST_F(PrivateFilesTest, NewFileIsTheOwnersAndAnExistingOneIsLeftAlone)
     EXPECT_EQ(test::rights_of(path), READABLE);
 }
 
-TEST_F(PrivateFilesTest, DatabaseJournalsAndBackupsAreTakenFromOthers)
+TEST_F(PrivateFilesTest, DatabaseJournalsBackupsAndLogsAreTakenFromOthers)
 {
     struct Case {
         QString path;
@@ -43,6 +43,8 @@ TEST_F(PrivateFilesTest, DatabaseJournalsAndBackupsAreTakenFromOthers)
         Rights after;
     };
     const QString backups = backups_dir();
+    const QString logs = logs_dir();
+    ASSERT_TRUE(QFile::setPermissions(logs, test::OPEN_FOLDER));
     const QString outside = join_path(folder(), "elsewhere.txt");
     make(outside, READABLE);
     ASSERT_TRUE(QFile::link(outside, join_path(backups, "link.db")));
@@ -56,6 +58,8 @@ TEST_F(PrivateFilesTest, DatabaseJournalsAndBackupsAreTakenFromOthers)
         // The owner's own rights stay as they were.
         {join_path(backups, "kept.db"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther,
          QFile::ReadOwner},
+        {join_path(logs, "quillmere.log"), READABLE, PRIVATE_FILE},
+        {join_path(logs, "quillmere.log.1"), READABLE, PRIVATE_FILE},
         {join_path(folder(), "documents.txt"), READABLE, READABLE},  // not a data file
     };
     for (const Case& c : cases) {
@@ -65,6 +69,7 @@ TEST_F(PrivateFilesTest, DatabaseJournalsAndBackupsAreTakenFromOthers)
     for (const Case& c : cases) {
         EXPECT_EQ(test::rights_of(c.path), c.after) << c.path.toStdString();
     }
+    EXPECT_EQ(test::rights_of(logs), PRIVATE_FOLDER);
     EXPECT_EQ(test::rights_of(outside), READABLE);  // a link is not followed out of the folder
 }
 

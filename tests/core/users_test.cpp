@@ -35,6 +35,7 @@ protected:
 TEST_F(UsersTest, AddRefusalsInOrder)
 {
     add_user(QStringLiteral(" Admin2 "), QStringLiteral("password"), QStringLiteral("admin"));
+    const char* control = "Usernames can't contain control characters.";
     const struct {
         std::optional<QString> name;
         QString password;
@@ -44,6 +45,8 @@ TEST_F(UsersTest, AddRefusalsInOrder)
         {QStringLiteral("   "), "short", "owner", "Username is required."},
         {std::nullopt, "password", "admin", "Username is required."},
         {QStringLiteral("jo smith"), "short", "owner", "Usernames can't contain spaces."},
+        {QStringLiteral("jo\tsmith"), "short", "owner", control},
+        {QStringLiteral("jo") + QChar(u'\0'), "password", "admin", control},
         {QStringLiteral("jo"), "short", "owner", "Please choose a role."},
         {QStringLiteral("jo"), "1234567", "viewer", "Passwords must be at least 8 characters long."},
         {QStringLiteral("ADMIN2"), "password", "viewer", "That username is already taken."},

@@ -103,8 +103,16 @@ TEST_F(SchemaTest, SecondStartChangesNothing)
         return sql;
     };
     const QStringList before = schema();
+    // What another connection sees change: any commit, even of the same values, counts.
+    Connection watcher = get_connection();
+    const auto data_version = [&watcher] {
+        return watcher.query_one("PRAGMA data_version")->integer("data_version");
+    };
+    const qint64 version = data_version();
     initialize_database();
     EXPECT_EQ(schema(), before);
+    EXPECT_EQ(data_version(), version);  // nothing was written
+    EXPECT_EQ(user_version(watcher), 5);
 }
 
 TEST_F(SchemaTest, DefaultsAndConstraints)

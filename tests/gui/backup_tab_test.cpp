@@ -7,6 +7,7 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/screens.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -186,6 +188,34 @@ TEST_F(BackupTabTest, FailedBackupOrRestoreIsShownAndLogged)
     EXPECT_FALSE(log.records()[1].report.isEmpty());
 }
 
+TEST_F(BackupTabTest, ABackupsFolderThatCantBeMadeIsShownInPlaceOfTheList)
+{
+    const QString backups = join_path(folder(), "backups");
+    QDir().rmdir(backups);
+    test::write_file(backups, "a file where the folder should be");
+    const test::LogCapture log;
+    BackupTab tab;
+    EXPECT_TRUE(tab.findChild<QTableView*>()->isHidden());
+    const auto* problem = tab.findChild<QLabel*>("backups_problem");
+    ASSERT_NE(problem, nullptr);
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_EQ(problem->text(), "The backups folder can't be used, so no backup can be made or "
+                               "restored.\n\nCould not create the folder " + backups
+                                   + ": Not a directory");
+
+    test::find_button(&tab, "Back up now")->click();
+    test::find_button(&tab, "Restore from a file...")->click();
+    EXPECT_TRUE(dialogs.file_choices.empty());  // nothing to restore into
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].title, "Backup failed");
+    EXPECT_EQ(dialogs.messages[1].title, "Restore failed");
+    EXPECT_EQ(dialogs.messages[1].text,
+              "Nothing can be restored: the safety copy can't be saved in the backups "
+              "folder.\n\nCould not create the folder " + backups + ": Not a directory");
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith(": Not a directory"));
+    EXPECT_EQ(log.records().size(), 2u);
+}
+
 TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)
 {
     const QString copy = backup_database("one_employee");
@@ -217,13 +247,10 @@ TEST_F(BackupTabTest, ARestoreThatFailsOnceStartedKeepsTheRecordsAndSaysSo)
     const QString copy = backup_database("one_employee");
     test::seed_employee("E2", "Sipho", "Dlamini");
     BackupTab tab;
-    // Another program takes the database's write lock just as the records are replaced.
-    std::optional<db::Connection> writer;
+    // The disk fills up just as the records are replaced.
+    std::optional<test::FileSizeLimit> full_disk;
     int failed = 0;
-    QObject::connect(&tab, &BackupTab::restore_starting, [&writer] {
-        writer.emplace(db::get_connection());
-        writer->exec("BEGIN EXCLUSIVE");
-    });
+    QObject::connect(&tab, &BackupTab::restore_starting, [&full_disk] { full_disk.emplace(4096); });
     QObject::connect(&tab, &BackupTab::restore_failed, [&failed] { ++failed; });
     dialogs.files.push_back(copy);
     dialogs.answers.push_back(true);
@@ -236,7 +263,7 @@ TEST_F(BackupTabTest, ARestoreThatFailsOnceStartedKeepsTheRecordsAndSaysSo)
     EXPECT_EQ(dialogs.messages[0].title, "Restore failed");
     EXPECT_EQ(backup_names().filter("_before_restore.db").size(), 1);
     EXPECT_EQ(tab.findChild<QTableView*>()->model()->rowCount(), 2);
-    writer.reset();
+    full_disk.reset();
     EXPECT_EQ(test::count_rows("employees"), 2);
 }
 

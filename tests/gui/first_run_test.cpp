@@ -31,6 +31,8 @@ TEST(CheckNewLogin, FirstBrokenRuleWins)
              Case{"", "password1", "password1", no_name},
              Case{"   ", "x", "y", no_name},
              Case{"jo smith", "password1", "password1", spaces},
+             Case{"jo\tsmith", "password1", "password1",
+                  QStringLiteral("Usernames can't contain control characters.")},
              Case{"  Admin  ", "password1", "password1", std::nullopt},
              Case{"o'neil-2@x", "password1", "password1", std::nullopt},
              Case{"admin", "1234567", "1234567", too_short},

@@ -1,6 +1,7 @@
 #include "gui/login.h"
 
 #include "core/access.h"
+#include "core/paths.h"
 #include "db/database.h"
 #include "gui/dashboard.h"
 #include "gui/terminal.h"
@@ -8,8 +9,10 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/files.h"
 #include "support/screens.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -100,6 +103,20 @@ TEST_F(LoginWindowTest, SignInReplacesTheWindowWithTheDashboard)
     test::release_closed_windows();
     EXPECT_EQ(login, nullptr);
     EXPECT_NE(dashboard, nullptr);
+}
+
+TEST_F(LoginWindowTest, AnAdministratorSignsInWhenTheBackupsFolderCantBeMade)
+{
+    const QString backups = join_path(folder(), "backups");
+    QDir().rmdir(backups);
+    test::write_file(backups, "a file where the folder should be");
+    type("alice", "right password");
+    QTest::keyClick(field("password_input"), Qt::Key_Return);
+    const QPointer<Dashboard> dashboard = login->dashboard();
+    ASSERT_NE(dashboard, nullptr);
+    EXPECT_TRUE(dashboard->isVisible());
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(LoginWindowTest, TerminalOpensFullScreenWithoutSigningIn)

@@ -1,6 +1,7 @@
 #include "platform/new_file.h"
 
 #include "core/errors.h"
+#include "platform/pending_file.h"
 #include "support/qt_printers.h"
 #include "support/refusal.h"
 
@@ -73,6 +74,29 @@ TEST(ReplaceFile, AFailureGivesTheSystemsMessageAndLeavesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"a folder"});
     EXPECT_TRUE(QDir(dir.filePath("a folder")).isEmpty());
+}
+
+TEST(TemporaryFiles, ANameAsLongAsAllowedStillGetsItsTemporaryFile)
+{
+    QTemporaryDir dir;
+    // 255 bytes of plain letters, and 254 bytes of a letter written in two bytes each.
+    const QStringList names = {QString(251, u'a') + ".pdf", QString(125, u'\u00e9') + ".pdf"};
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        ASSERT_NO_THROW(replace_file(path, "replaced")) << name.size();
+        EXPECT_EQ(contents(path), "replaced");
+        ASSERT_TRUE(QFile::remove(path));
+        EXPECT_TRUE(create_new_file(path, "created"));
+        EXPECT_EQ(contents(path), "created");
+        ASSERT_TRUE(QFile::remove(path));
+        {
+            PendingFile pending(path);
+            pending.put_in_place();
+        }
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        ASSERT_TRUE(QFile::remove(path));
+    }
 }
 
 }  // namespace
