@@ -18,8 +18,9 @@ namespace {
 // %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED. The rules after the
 // status bar's finish the look where the platform's own drawing shows through: disabled
 // fields in muted colours, a plain arrow in combo and date boxes (the platform draws a
-// framed button there), message-box buttons without the platform's icons, and scroll bars
-// in the theme's greys.
+// framed button there), message-box buttons without the platform's icons, scroll bars
+// in the theme's greys, and the pop-up calendar's days without the border of lists (the
+// calendar leaves no room for one, and its last week would be cut).
 constexpr char STYLE_TEMPLATE[] = R"css(
 QWidget { background-color: %1; color: %2; font-size: 13px; }
 QLabel { background: transparent; }
@@ -56,6 +57,7 @@ QComboBox::down-arrow:disabled, QDateEdit::down-arrow:disabled, QDateTimeEdit::d
     image: url(:/theme/down_arrow_disabled.png);
 }
 QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
+QCalendarWidget QTableView { border: none; }
 QScrollBar { background: #E5EFE9; border: none; }
 QScrollBar:vertical { width: 12px; }
 QScrollBar:horizontal { height: 12px; }
