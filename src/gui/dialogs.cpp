@@ -1,9 +1,12 @@
 #include "gui/dialogs.h"
 
+#include "gui/theme.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace qm::gui {
@@ -18,11 +21,16 @@ void qt_message(const Message& message)
     box.exec();
 }
 
+// Every question asks before something that can't be taken back (or before saving past a
+// limit), so Return, like Escape, answers No: No is the default and wears the filled look
+// of a main action, and Yes the outlined look, so that the two never look alike.
 bool qt_question(const Question& question)
 {
     QMessageBox box(QMessageBox::Question, question.title, question.text,
                     QMessageBox::Yes | QMessageBox::No, question.parent);
     box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    secondary(qobject_cast<QPushButton*>(box.button(QMessageBox::Yes)));
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -25,7 +25,7 @@ struct Message {
     QString text;
 };
 
-// A question with the buttons Yes and No.
+// A question with the buttons Yes and No; Return and Escape answer No.
 struct Question {
     QWidget* parent = nullptr;
     QString title;

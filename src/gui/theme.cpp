@@ -4,10 +4,12 @@
 #include "gui/dialogs.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -96,6 +98,21 @@ QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons)
         row->addWidget(button);
     }
     return row;
+}
+
+void fit_window(QWidget* window)
+{
+    // The icon and the three buttons of a title bar, each about two lines of text wide.
+    constexpr int title_bar_controls = 4;
+    window->ensurePolished();
+    QFont font = window->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int title = metrics.horizontalAdvance(window->windowTitle())
+                      + title_bar_controls * 2 * metrics.height();
+    const QSize contents = window->sizeHint();
+    const int screen = window->screen()->availableGeometry().width();
+    window->resize(std::min(std::max(contents.width(), title), screen), contents.height());
 }
 
 QLabel* heading(QLabel* label, int size)

@@ -45,6 +45,13 @@ QPushButton* secondary(QPushButton* button);
 // A row that holds the buttons at its right edge, in the order given.
 QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons);
 
+// Sizes a window before it first shows: as wide as its contents and its whole title need
+// (the title in bold letters of the window's font, with room for a title bar's icon and
+// buttons), no wider than the screen, and as high as its contents need. Left to itself,
+// Qt opens a window no wider than two thirds of the screen, and a window with a minimum
+// size of its own is then narrower than its contents. Its minimum size stays as it is.
+void fit_window(QWidget* window);
+
 // Styles the label as a heading of `size` pixels; gives the same label.
 QLabel* heading(QLabel* label, int size = 18);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -15,13 +16,17 @@ struct SeenBox {
     QString text;
     Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+    // The standard buttons drawn as secondary ones.
+    QList<QMessageBox::StandardButton> secondary;
 };
 
-// Presses `button` on the next message box that opens, noting what the box showed; a box
-// that does not open within five seconds fails the test instead of waiting forever.
+// Presses `button` on the next message box that opens, or Return when none is given,
+// noting what the box showed; a box that does not open within five seconds fails the
+// test instead of waiting forever.
 class BoxAnswer {
 public:
-    explicit BoxAnswer(QMessageBox::StandardButton button)
+    explicit BoxAnswer(QMessageBox::StandardButton button = QMessageBox::NoButton)
     {
         QObject::connect(&timer_, &QTimer::timeout, [this, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -29,8 +34,18 @@ public:
                 return;
             }
             timer_.stop();
-            seen = {box->windowTitle(), box->text(), box->textFormat(), box->icon()};
-            box->button(button)->click();
+            seen = {box->windowTitle(), box->text(), box->textFormat(), box->icon(),
+                    box->standardButton(box->defaultButton()), {}};
+            for (QAbstractButton* shown : box->buttons()) {
+                if (shown->property("secondary").toBool()) {
+                    seen.secondary << box->standardButton(shown);
+                }
+            }
+            if (button == QMessageBox::NoButton) {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                box->button(button)->click();
+            }
         });
         timer_.start(10);
         QTimer::singleShot(5000, &timer_, [this] {
@@ -71,6 +86,16 @@ TEST(QtDialogs, MessagesAndQuestionsShowPlainText)
         EXPECT_EQ(answer.seen.format, Qt::PlainText);
         EXPECT_EQ(answer.seen.icon, QMessageBox::Question);
     }
+}
+
+// Questions come before what can't be undone: Return answers No, and Yes looks different.
+TEST(QtDialogs, QuestionsStartOnNo)
+{
+    QWidget parent;
+    BoxAnswer answer;  // Return
+    EXPECT_FALSE(qt_dialogs().ask_yes_no({&parent, "Remove contract", "Permanently remove offer.pdf?"}));
+    EXPECT_EQ(answer.seen.default_button, QMessageBox::No);
+    EXPECT_EQ(answer.seen.secondary, QList<QMessageBox::StandardButton>({QMessageBox::Yes}));
 }
 
 }  // namespace
