@@ -87,7 +87,9 @@ void AddRecordDialog::save()
     const QDateTime when = to_the_minute(when_);
     const QString type = kind_->currentData().toString();
     const QString reason = reason_->text();
-    if (attempt(this, [&] { add_manual_event(employee_.id, when, type, reason, current_username()); })) {
+    if (attempt(this, [&] {
+            added_id_ = add_manual_event(employee_.id, when, type, reason, current_username());
+        })) {
         accept();
     }
 }
@@ -122,7 +124,7 @@ void AddBreakDialog::save()
     const QDateTime end = to_the_minute(end_);
     const QString reason = reason_->text();
     if (attempt(this, [&] {
-            add_manual_break(employee_.id, type, start, end, reason, current_username());
+            added_id_ = add_manual_break(employee_.id, type, start, end, reason, current_username());
         })) {
         accept();
     }

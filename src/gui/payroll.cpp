@@ -165,7 +165,9 @@ void PayrollPage::show_lines()
     if (run) {
         attempt(this, [&] { lines = run_lines(run->id); });
     }
-    lines_->set_records(std::move(lines));
+    // Another run's lines, or the same ones priced anew: none is chosen until the user
+    // chooses one, so that an adjustment never opens the line at the row chosen before.
+    lines_->set_records(std::move(lines), AfterReload::SelectNothing);
     const bool draft = run && run->is_draft();
     for (QPushButton* draft_only : {adjust_button_, delete_button_, finalise_button_}) {
         draft_only->setEnabled(draft);

@@ -29,8 +29,8 @@ public:
     // Lists the runs again and selects the run `select_id`, or when none is given the run
     // selected before, wherever its row is now; then shows the selected run's lines.
     void refresh(std::optional<qint64> select_id = std::nullopt);
-    // Lists the selected run's lines afresh (a draft's priced again), with their totals,
-    // and enables the draft's buttons only for a draft.
+    // Lists the selected run's lines afresh (a draft's priced again), with their totals and
+    // no line selected, and enables the draft's buttons only for a draft.
     void show_lines();
     // The new pay run dialog; selects the new run when one is created.
     void new_run();

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -340,6 +341,27 @@ TEST_F(PayrollPageTest, AnAdjustmentIsPricedAsSoonAsItIsSaved)
     EXPECT_EQ(rows(page, "lines")[0][6], "21234.50");
     EXPECT_TRUE(totals(page).startsWith("Gross R 21 234.50   Net R "));
     EXPECT_TRUE(shown().isEmpty());
+}
+
+// A line chosen in one run is never the choice among another run's lines, nor among the
+// same run's lines priced anew.
+TEST_F(PayrollPageTest, LinesAreListedWithNoneSelected)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    test::seed_paid_employee("E2", "Bob", "Cox");
+    november_run();
+    create_run("MONTHLY", QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
+    PayrollPage page;
+    table(page, "runs")->selectRow(0);
+    table(page, "lines")->selectRow(1);
+
+    const QItemSelectionModel* chosen = table(page, "lines")->selectionModel();
+    table(page, "runs")->selectRow(1);
+    ASSERT_EQ(rows(page, "lines").size(), 2u);
+    EXPECT_FALSE(chosen->hasSelection());
+    table(page, "lines")->selectRow(1);
+    page.refresh();
+    EXPECT_FALSE(chosen->hasSelection());
 }
 
 TEST_F(PayrollPageTest, ExportsNeedARunWithLinesAndPayslipsAFinalRun)
