@@ -1,5 +1,7 @@
 #include "gui/date_boxes.h"
 
+#include "gui/theme.h"
+
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,9 +13,6 @@
 
 namespace qm::gui {
 namespace {
-
-// What a line edit needs beside its text: a margin of 2 pixels on either side and the cursor.
-constexpr int TEXT_ROOM = 2 * 2 + 1;
 
 // A date or date-and-time box (`Box` is QDateEdit or QDateTimeEdit) that keeps the date
 // the user gave; see the header.

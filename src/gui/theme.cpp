@@ -3,14 +3,20 @@
 #include "core/paths.h"
 #include "gui/dialogs.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -71,6 +77,37 @@ QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )css";
 
+// Gives a cell whose text is cut short (drawn with "…") its whole text as a tooltip, unless
+// the cell has a tooltip of its own.
+class CutCellTips final : public QObject {
+public:
+    explicit CutCellTips(QTableView* table) : QObject(table), table_(table) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = table_->indexAt(help->pos());
+        if (!index.isValid() || index.data(Qt::ToolTipRole).isValid()) {
+            return false;
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        // The item's text keeps a margin on either side within its cell.
+        const int margins = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1);
+        const QRect cell = table_->visualRect(index);
+        if (table_->fontMetrics().horizontalAdvance(text) + margins <= cell.width()) {
+            return false;  // shown whole: the table shows no tip
+        }
+        QToolTip::showText(help->globalPos(), text, table_->viewport(), cell);
+        return true;
+    }
+
+private:
+    QTableView* table_;
+};
+
 QString asset(const char* name)
 {
     return resource_path({QStringLiteral("assests"), QString::fromLatin1(name)});
@@ -115,6 +152,23 @@ void fit_window(QWidget* window)
     window->resize(std::min(std::max(contents.width(), title), screen), contents.height());
 }
 
+void fit_placeholder(QLineEdit* edit)
+{
+    edit->ensurePolished();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = QRect(QPoint(0, 0), edit->sizeHint());
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    // The frame, the style sheet's padding and the text margins around the text.
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    const int needed = option.rect.width() - contents.width() + margins.left() + margins.right()
+                       + edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + TEXT_ROOM;
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), needed));
+}
+
 QLabel* heading(QLabel* label, int size)
 {
     label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2;")
@@ -147,6 +201,7 @@ void shape_table(QTableView* table, std::optional<int> stretch_column)
     if (stretch_column) {
         header->setSectionResizeMode(*stretch_column, QHeaderView::Stretch);
     }
+    table->viewport()->installEventFilter(new CutCellTips(table));
 }
 
 QTableWidget* make_table(const QStringList& headers, std::optional<int> stretch_column)
