@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 
 namespace qm::gui {
@@ -30,7 +31,11 @@ bool qt_question(const Question& question)
                     QMessageBox::Yes | QMessageBox::No, question.parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
-    secondary(qobject_cast<QPushButton*>(box.button(QMessageBox::Yes)));
+    QAbstractButton* yes = box.button(QMessageBox::Yes);
+    secondary(qobject_cast<QPushButton*>(yes));
+    // The box has given its buttons their look already.
+    yes->style()->unpolish(yes);
+    yes->style()->polish(yes);
     return box.exec() == QMessageBox::Yes;
 }
 

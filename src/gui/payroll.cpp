@@ -225,6 +225,7 @@ void PayrollPage::delete_run()
     }
     attempt(this, [&] { delete_draft(run->id, current_username()); });
     refresh();
+    return_focus(delete_button_);
 }
 
 void PayrollPage::finalise()
@@ -246,6 +247,13 @@ void PayrollPage::finalise()
     }
     attempt(this, [&] { finalise_run(run->id, current_username()); });
     refresh(run->id);
+    return_focus(finalise_button_);
+}
+
+void PayrollPage::return_focus(QPushButton* used)
+{
+    QWidget* next = used->isEnabled() ? static_cast<QWidget*>(used) : runs_;
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 void PayrollPage::export_csv()

@@ -56,6 +56,10 @@ private:
     // without a run or its lines, asks for one first.
     void save(const QString& stem, const QString& kind, const Writer& write);
     void show_totals();
+    // Gives the keyboard back to `used` after its question and action, or, when it can no
+    // longer be used, to the runs, where the run acted on is selected: a button that is
+    // disabled hands the keyboard on to whatever comes next, the dashboard's sidebar say.
+    void return_focus(QPushButton* used);
 
     RecordTable<PayRun>* runs_;
     RecordTable<ListedLine>* lines_;

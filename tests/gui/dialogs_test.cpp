@@ -1,12 +1,17 @@
 #include "gui/dialogs.h"
 
+#include "gui/theme.h"
+
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace qm::gui {
 namespace {
@@ -17,8 +22,8 @@ struct SeenBox {
     Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButton default_button = QMessageBox::NoButton;
-    // The standard buttons drawn as secondary ones.
-    QList<QMessageBox::StandardButton> secondary;
+    // The colour of each button's face, just inside its top edge, as drawn.
+    std::map<QMessageBox::StandardButton, QColor> faces;
 };
 
 // Presses `button` on the next message box that opens, or Return when none is given,
@@ -37,9 +42,7 @@ public:
             seen = {box->windowTitle(), box->text(), box->textFormat(), box->icon(),
                     box->standardButton(box->defaultButton()), {}};
             for (QAbstractButton* shown : box->buttons()) {
-                if (shown->property("secondary").toBool()) {
-                    seen.secondary << box->standardButton(shown);
-                }
+                seen.faces[box->standardButton(shown)] = shown->grab().toImage().pixelColor(shown->width() / 2, 4);
             }
             if (button == QMessageBox::NoButton) {
                 QTest::keyClick(box, Qt::Key_Return);
@@ -88,14 +91,18 @@ TEST(QtDialogs, MessagesAndQuestionsShowPlainText)
     }
 }
 
-// Questions come before what can't be undone: Return answers No, and Yes looks different.
+// Questions come before what can't be undone: Return answers No, which is drawn as the
+// main button, and Yes as a secondary one.
 TEST(QtDialogs, QuestionsStartOnNo)
 {
+    qApp->setStyleSheet(STYLE);
     QWidget parent;
     BoxAnswer answer;  // Return
     EXPECT_FALSE(qt_dialogs().ask_yes_no({&parent, "Remove contract", "Permanently remove offer.pdf?"}));
     EXPECT_EQ(answer.seen.default_button, QMessageBox::No);
-    EXPECT_EQ(answer.seen.secondary, QList<QMessageBox::StandardButton>({QMessageBox::Yes}));
+    EXPECT_EQ(answer.seen.faces[QMessageBox::No], QColor(VERDEL));
+    EXPECT_EQ(answer.seen.faces[QMessageBox::Yes], QColor(Qt::white));
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace

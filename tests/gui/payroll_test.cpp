@@ -11,16 +11,19 @@
 #include "support/screens.h"
 #include "support/seed.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -219,6 +222,46 @@ TEST_F(PayrollPageTest, FinalisingAsksFirstCountingTheLinesToCheck)
     EXPECT_EQ(selected_run_row(page), 0);
     EXPECT_EQ(rows(page, "lines").size(), 3u);
     EXPECT_EQ(draft_buttons(page), std::vector<bool>({false, false, false}));
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+// After the question and what it did, the keyboard is where the user was, or on the runs
+// when the button can no longer be used; never on the sidebar.
+TEST_F(PayrollPageTest, FocusStaysOnThePageAfterAQuestion)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    create_run("MONTHLY", QDate(2026, 10, 1), QDate(2026, 10, 31), QDate(2026, 10, 28), "boss");
+    november_run();
+    create_run("MONTHLY", QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(new QPushButton("Overview"));
+    auto* page = new PayrollPage;
+    layout->addWidget(page);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* runs = table(*page, "runs");
+
+    struct Case {
+        int run_row;
+        const char* button;
+        bool yes;
+        QWidget* focus;
+    };
+    for (const Case& c : {
+             Case{1, "Finalise", false, test::find_button(page, "Finalise")},
+             Case{0, "Delete draft", true, test::find_button(page, "Delete draft")},  // November takes its row
+             Case{0, "Finalise", true, runs},  // November, now final
+             Case{1, "Delete draft", true, runs},  // October, leaving only a final run
+         }) {
+        table(*page, "runs")->selectRow(c.run_row);
+        QPushButton* used = test::find_button(page, c.button);
+        used->setFocus();
+        dialogs.answers = {c.yes};
+        used->click();
+        EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.button << " " << c.yes;
+    }
+    EXPECT_EQ(rows(*page, "runs").size(), 1u);
     EXPECT_TRUE(shown().isEmpty());
 }
 
