@@ -32,7 +32,7 @@ struct Question {
     QString text;
 };
 
-// A one-line text prompt with OK and Cancel.
+// A one-line text prompt with OK and Cancel; Return in its field presses neither.
 struct TextPrompt {
     QWidget* parent = nullptr;
     QString title;

@@ -2,8 +2,11 @@
 
 #include "gui/theme.h"
 
+#include "support/screens.h"
+
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -102,6 +105,32 @@ TEST(QtDialogs, QuestionsStartOnNo)
     EXPECT_EQ(answer.seen.default_button, QMessageBox::No);
     EXPECT_EQ(answer.seen.faces[QMessageBox::No], QColor(VERDEL));
     EXPECT_EQ(answer.seen.faces[QMessageBox::Yes], QColor(Qt::white));
+    qApp->setStyleSheet(QString());
+}
+
+// A reason goes on only by OK: Return in the field leaves the prompt open with the reason,
+// and OK is drawn as a secondary button, Cancel as the main one.
+TEST(QtDialogs, ATextPromptGoesOnOnlyByOk)
+{
+    qApp->setStyleSheet(STYLE);
+    QWidget parent;
+    std::map<QString, QColor> faces;
+    const test::ModalAnswer answer([&](QWidget* modal) {
+        auto* field = modal->findChild<QLineEdit*>();
+        QTest::keyClicks(field, "duplicate");
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(QApplication::activeModalWidget(), modal);
+        EXPECT_EQ(field->text(), "duplicate");
+        for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+            faces[button->text().remove(u'&')] = button->grab().toImage().pixelColor(button->width() / 2, 4);
+        }
+        test::find_button(modal, "OK")->click();
+    });
+    EXPECT_EQ(qt_dialogs().ask_text({&parent, "Remove record", "Why is this record being removed?", ""}),
+              std::optional<QString>("duplicate"));
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(faces["OK"], QColor(Qt::white));
+    EXPECT_EQ(faces["Cancel"], QColor(VERDEL));
     qApp->setStyleSheet(QString());
 }
 
