@@ -43,7 +43,8 @@ protected:
             return;
         }
         const bool digit = typed[0].isDigit();
-        if (!digit && filled_section_ == this->currentSectionIndex() && this->lineEdit()->hasSelectedText()) {
+        if (!digit && filled_section_ == this->currentSectionIndex()
+            && this->lineEdit()->hasSelectedText()) {
             // The box moved on to this part when the last one filled itself.
             filled_section_ = NONE;
             event->accept();

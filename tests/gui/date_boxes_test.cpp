@@ -90,7 +90,8 @@ TEST_F(ShownDateBoxes, AClickLeftOfTheArrowChangesNoDateAndTheArrowOpensTheCalen
         for (int x = 0; x < arrow.left(); x += 3) {
             for (const int y : {1, box->height() / 2, box->height() - 2}) {
                 click(box, QPoint(x, y));
-                ASSERT_EQ(box->dateTime(), given) << box->text().toStdString() << " after a click at " << x << "," << y;
+                ASSERT_EQ(box->dateTime(), given)
+                    << box->text().toStdString() << " after a click at " << x << "," << y;
             }
         }
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -149,7 +150,7 @@ TEST_F(ShownDateBoxes, AWholeDateTypedOverTheSelectionIsTheDateThatTheBoxHolds)
             box->findChild<QLineEdit*>()->setSelection(c.from, c.length);
         }
         QTest::keyClicks(box, c.typed);
-        EXPECT_EQ(box->dateTime(), c.after) << c.typed << " over " << c.before.toString().toStdString() << " gave " << box->text().toStdString();
+        EXPECT_EQ(box->dateTime(), c.after) << c.typed << " gave " << box->text().toStdString();
     }
 }
 

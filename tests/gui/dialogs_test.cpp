@@ -45,7 +45,8 @@ public:
             seen = {box->windowTitle(), box->text(), box->textFormat(), box->icon(),
                     box->standardButton(box->defaultButton()), {}};
             for (QAbstractButton* shown : box->buttons()) {
-                seen.faces[box->standardButton(shown)] = shown->grab().toImage().pixelColor(shown->width() / 2, 4);
+                const QImage drawn = shown->grab().toImage();
+                seen.faces[box->standardButton(shown)] = drawn.pixelColor(shown->width() / 2, 4);
             }
             if (button == QMessageBox::NoButton) {
                 QTest::keyClick(box, Qt::Key_Return);

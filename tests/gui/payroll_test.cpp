@@ -250,7 +250,8 @@ TEST_F(PayrollPageTest, FocusStaysOnThePageAfterAQuestion)
     };
     for (const Case& c : {
              Case{1, "Finalise", false, test::find_button(page, "Finalise")},
-             Case{0, "Delete draft", true, test::find_button(page, "Delete draft")},  // November takes its row
+             // November takes the deleted run's row.
+             Case{0, "Delete draft", true, test::find_button(page, "Delete draft")},
              Case{0, "Finalise", true, runs},  // November, now final
              Case{1, "Delete draft", true, runs},  // October, leaving only a final run
          }) {

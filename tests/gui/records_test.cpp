@@ -282,7 +282,9 @@ TEST_F(RecordsPageTest, TheDialogsCorrectTheChosenEmployeeAndReloadOnlyWhenStore
 TEST_F(RecordsPageTest, TheListScrollsToTheStartForAnotherEmployeeAndToARecordAdded)
 {
     const QString day = iso_text(local_today().addDays(-6));
-    for (const qint64 employee : {test::seed_employee("E1", "Ann", "Bee"), test::seed_employee("E2", "Bob", "Cox")}) {
+    const qint64 ann = test::seed_employee("E1", "Ann", "Bee");
+    const qint64 bob = test::seed_employee("E2", "Bob", "Cox");
+    for (const qint64 employee : {ann, bob}) {
         for (int minute = 0; minute < 60; ++minute) {
             test::seed_clock(employee, day + QStringLiteral(" 08:%1:00").arg(minute, 2, 10, QChar(u'0')),
                              minute % 2 == 0 ? "IN" : "OUT");
@@ -303,7 +305,8 @@ TEST_F(RecordsPageTest, TheListScrollsToTheStartForAnotherEmployeeAndToARecordAd
 
     scroll->setValue(0);
     const test::ModalAnswer added([](QWidget* modal) {
-        modal->findChild<QDateTimeEdit*>("when")->setDateTime(QDateTime(local_today().addDays(-1), QTime(12, 0)));
+        const QDateTime yesterday(local_today().addDays(-1), QTime(12, 0));
+        modal->findChild<QDateTimeEdit*>("when")->setDateTime(yesterday);
         modal->findChild<QLineEdit*>("reason")->setText("Forgot to clock out");
         test::find_button(modal, "Add record")->click();
     });
