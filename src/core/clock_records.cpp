@@ -107,8 +107,8 @@ void void_record(const VoidTarget& target, qint64 id, const std::optional<QStrin
 
 }  // namespace
 
-void add_manual_event(qint64 employee_id, const QDateTime& when, const QString& event_type,
-                      const std::optional<QString>& reason, const std::optional<QString>& actor)
+qint64 add_manual_event(qint64 employee_id, const QDateTime& when, const QString& event_type,
+                        const std::optional<QString>& reason, const std::optional<QString>& actor)
 {
     const QString why = required_reason(reason);
     if (event_type != u"IN" && event_type != u"OUT") {
@@ -121,10 +121,12 @@ void add_manual_event(qint64 employee_id, const QDateTime& when, const QString& 
     conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note, "
                  "created_by) VALUES (?, ?, ?, 'MANUAL', ?, ?)",
                  {employee_id, stamp, event_type, why, actor});
+    const qint64 id = conn.last_insert_id();
     db::log_action(conn, actor, QStringLiteral("Clock record added"),
                    employee_detail(employee_id) + event_type + u' ' + stamp
                        + QStringLiteral(". Reason: ") + why);
     transaction.commit();
+    return id;
 }
 
 void void_event(qint64 event_id, const std::optional<QString>& reason,
@@ -135,9 +137,9 @@ void void_event(qint64 event_id, const std::optional<QString>& reason,
                 event_id, reason, actor);
 }
 
-void add_manual_break(qint64 employee_id, const QString& break_type, const QDateTime& start,
-                      const QDateTime& end, const std::optional<QString>& reason,
-                      const std::optional<QString>& actor)
+qint64 add_manual_break(qint64 employee_id, const QString& break_type, const QDateTime& start,
+                        const QDateTime& end, const std::optional<QString>& reason,
+                        const std::optional<QString>& actor)
 {
     const QString why = required_reason(reason);
     if (!BREAK_NAMES.contains(break_type)) {
@@ -153,11 +155,13 @@ void add_manual_break(qint64 employee_id, const QString& break_type, const QDate
                  "source, note, created_by, voided) VALUES (?, ?, ?, ?, 'MANUAL', ?, ?, 0)",
                  {employee_id, break_type, stamp_text(cut_to_second(start)),
                   stamp_text(cut_to_second(end)), why, actor});
+    const qint64 id = conn.last_insert_id();
     db::log_action(conn, actor, QStringLiteral("Break added"),
                    employee_detail(employee_id) + break_type + u' '
                        + start.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                        + QStringLiteral(" to ") + hm_text(end) + QStringLiteral(". Reason: ") + why);
     transaction.commit();
+    return id;
 }
 
 void void_break(qint64 break_id, const std::optional<QString>& reason,

@@ -51,13 +51,14 @@ struct WhoIsInRow {
     QString on_break;  // "Lunch", "Tea" or empty
 };
 
-void add_manual_event(qint64 employee_id, const QDateTime& when, const QString& event_type,
-                      const std::optional<QString>& reason, const std::optional<QString>& actor);
+// A missed clock record or break, stored with its reason; each gives the new record's id.
+qint64 add_manual_event(qint64 employee_id, const QDateTime& when, const QString& event_type,
+                        const std::optional<QString>& reason, const std::optional<QString>& actor);
 void void_event(qint64 event_id, const std::optional<QString>& reason,
                 const std::optional<QString>& actor);
-void add_manual_break(qint64 employee_id, const QString& break_type, const QDateTime& start,
-                      const QDateTime& end, const std::optional<QString>& reason,
-                      const std::optional<QString>& actor);
+qint64 add_manual_break(qint64 employee_id, const QString& break_type, const QDateTime& start,
+                        const QDateTime& end, const std::optional<QString>& reason,
+                        const std::optional<QString>& actor);
 void void_break(qint64 break_id, const std::optional<QString>& reason,
                 const std::optional<QString>& actor);
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -26,6 +27,8 @@ namespace qm::gui {
 namespace {
 
 constexpr int MIN_WIDTH = 400;
+// The room of the info line: its longest text, for sick leave, takes three lines.
+constexpr int INFO_LINES = 3;
 
 // The days of that leave type left on `day`; nothing for unpaid leave, which has no
 // balance, or when the employee has no balances on that day.
@@ -53,10 +56,11 @@ std::optional<double> balance_of(const EmployeeRecord& employee, const QString& 
 AddLeaveDialog::AddLeaveDialog(QWidget* parent, EmployeeRecord employee)
     : QDialog(parent), employee_(std::move(employee)), kind_(named(new QComboBox, "kind")),
       start_(named(date_edit(local_today()), "start")),
-      end_(named(date_edit(local_today()), "end")), days_(line_edit("days")),
+      end_(named(date_edit(local_today()), "end")),
+      days_(line_edit("days", QString(), tr("Blank = all working days"))),
       info_(named(new QLabel, "info")),
       certificate_(named(new QCheckBox(tr("Medical certificate or proof seen")), "certificate")),
-      note_(line_edit("note"))
+      note_(line_edit("note", QString(), tr("Don't record medical details here")))
 {
     setWindowTitle(tr("Capture leave"));
     setMinimumWidth(MIN_WIDTH);
@@ -70,10 +74,15 @@ AddLeaveDialog::AddLeaveDialog(QWidget* parent, EmployeeRecord employee)
     }
     connect(kind_, &QComboBox::currentIndexChanged, this, guard([this] { update_days(); }));
 
-    days_->setPlaceholderText(tr("Blank = all working days"));
-    note_->setPlaceholderText(tr("Don't record medical details here"));
     info_->setWordWrap(true);
     info_->setStyleSheet(QStringLiteral("color: %1;").arg(MUTED));
+    // A room of its own, with the text at its top, so that the button below keeps still
+    // as the text grows and shrinks.
+    info_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    info_->ensurePolished();
+    const QString lines = QStringList(INFO_LINES, QStringLiteral("x")).join(u'\n');
+    const QRect room = info_->fontMetrics().boundingRect(QRect(0, 0, MIN_WIDTH, MIN_WIDTH), 0, lines);
+    info_->setMinimumHeight(room.height());
     auto* name = new QLabel(employee_.first_name + u' ' + employee_.last_name);
     name->setTextFormat(Qt::PlainText);
 

@@ -22,11 +22,10 @@ AdjustDialog::AdjustDialog(QWidget* parent, const ListedLine& line)
       allowance_(line_edit("allowance", line.allowance)),
       bonus_(line_edit("bonus", line.bonus)),
       other_(line_edit("other", line.other_deductions)),
-      note_(line_edit("note", line.deduction_note))
+      note_(line_edit("note", line.deduction_note, tr("e.g. Staff loan. Shows on the payslip")))
 {
     setWindowTitle(tr("Adjust %1 %2").arg(line.employee.first_name, line.employee.last_name));
     setMinimumWidth(MIN_WIDTH);
-    note_->setPlaceholderText(tr("e.g. Staff loan. Shows on the payslip"));
 
     auto* form = new QFormLayout;
     form->addRow(tr("Regular taxable allowance (R):"), allowance_);

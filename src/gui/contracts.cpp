@@ -82,18 +82,24 @@ ContractsDialog::ContractsDialog(QWidget* parent, EmployeeRecord employee)
     for (QPushButton* button : {close_button, copy_button, open_button, upload_button}) {
         buttons->addWidget(button);
     }
+    // Return presses no button: the dialog would otherwise make "Remove" its default one.
+    for (QPushButton* button : {remove_button, close_button, copy_button, open_button, upload_button}) {
+        button->setAutoDefault(false);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading(new QLabel(name)));
     layout->addWidget(note);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
+    fit_window(this);
     refresh();
 }
 
 void ContractsDialog::refresh()
 {
-    table_->set_records(list_contracts(employee_.id));
+    // A row may now show another contract: none is chosen until the user chooses one.
+    table_->set_records(list_contracts(employee_.id), AfterReload::SelectNothing);
 }
 
 std::optional<ContractRecord> ContractsDialog::selected()

@@ -29,7 +29,7 @@ public:
     // Only the employee's id and names are read.
     ContractsDialog(QWidget* parent, EmployeeRecord employee);
 
-    // Reloads the employee's contracts, newest first.
+    // Reloads the employee's contracts, newest first, with none selected.
     void refresh();
     // Asks for a file and stores it as a new contract.
     void upload();

@@ -5,6 +5,7 @@
 #include "core/crash_guard.h"
 #include "core/local_time.h"
 #include "gui/actions.h"
+#include "gui/date_boxes.h"
 #include "gui/named.h"
 
 #include <QComboBox>
@@ -22,14 +23,11 @@ namespace {
 
 constexpr int MIN_WIDTH = 380;
 
-// A box holding `value`, shown to the minute on the 24-hour clock, with the calendar
-// pop-up. It has no bounds: a time in the future is refused only when saving.
+// A box holding `value` to the minute. It has no bounds: a time in the future is refused
+// only when saving.
 QDateTimeEdit* date_time_box(const char* name, const QDateTime& value)
 {
-    QDateTimeEdit* box = named(new QDateTimeEdit(value), name);
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    return box;
+    return named(date_time_edit(value), name);
 }
 
 // The types as shown, each with the code that is stored; the first is chosen.
@@ -89,7 +87,9 @@ void AddRecordDialog::save()
     const QDateTime when = to_the_minute(when_);
     const QString type = kind_->currentData().toString();
     const QString reason = reason_->text();
-    if (attempt(this, [&] { add_manual_event(employee_.id, when, type, reason, current_username()); })) {
+    if (attempt(this, [&] {
+            added_id_ = add_manual_event(employee_.id, when, type, reason, current_username());
+        })) {
         accept();
     }
 }
@@ -124,7 +124,7 @@ void AddBreakDialog::save()
     const QDateTime end = to_the_minute(end_);
     const QString reason = reason_->text();
     if (attempt(this, [&] {
-            add_manual_break(employee_.id, type, start, end, reason, current_username());
+            added_id_ = add_manual_break(employee_.id, type, start, end, reason, current_username());
         })) {
         accept();
     }

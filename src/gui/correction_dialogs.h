@@ -7,6 +7,7 @@
 // a stored correction accepts the dialog. The times are the wall-clock times the boxes
 // show, to the minute: their seconds are dropped, never rounded.
 
+#include "core/clock_records.h"
 #include "core/employees.h"
 
 #include <QDialog>
@@ -21,13 +22,18 @@ class AddRecordDialog : public QDialog {
     Q_OBJECT
 
 public:
+    using Record = ClockRecord;  // what the dialog adds
+
     AddRecordDialog(QWidget* parent, EmployeeRecord employee);
 
     // Stores the missed clock record and accepts the dialog, or shows the refusal.
     void save();
+    // The id of the record stored, once the dialog is accepted.
+    qint64 added_id() const { return added_id_; }
 
 private:
     EmployeeRecord employee_;
+    qint64 added_id_ = 0;
     QDateTimeEdit* when_;
     QComboBox* kind_;
     QLineEdit* reason_;
@@ -37,13 +43,18 @@ class AddBreakDialog : public QDialog {
     Q_OBJECT
 
 public:
+    using Record = BreakRecord;  // what the dialog adds
+
     AddBreakDialog(QWidget* parent, EmployeeRecord employee);
 
     // Stores the missed break and accepts the dialog, or shows the refusal.
     void save();
+    // The id of the break stored, once the dialog is accepted.
+    qint64 added_id() const { return added_id_; }
 
 private:
     EmployeeRecord employee_;
+    qint64 added_id_ = 0;
     QComboBox* kind_;
     QDateTimeEdit* start_;
     QDateTimeEdit* end_;

@@ -1,9 +1,17 @@
 #include "gui/dialogs.h"
 
+#include "gui/theme.h"
+
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 
 namespace qm::gui {
@@ -18,20 +26,61 @@ void qt_message(const Message& message)
     box.exec();
 }
 
+// Draws the button of a box that has given its buttons their look already as a secondary one.
+void redraw_as_secondary(QAbstractButton* button)
+{
+    secondary(qobject_cast<QPushButton*>(button));
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
+// Every question asks before something that can't be taken back (or before saving past a
+// limit), so Return, like Escape, answers No: No is the default and wears the filled look
+// of a main action, and Yes the outlined look, so that the two never look alike.
 bool qt_question(const Question& question)
 {
     QMessageBox box(QMessageBox::Question, question.title, question.text,
                     QMessageBox::Yes | QMessageBox::No, question.parent);
     box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    redraw_as_secondary(box.button(QMessageBox::Yes));
     return box.exec() == QMessageBox::Yes;
 }
 
+// Keeps Return and Enter in a field from pressing its dialog's default button.
+class NoReturn final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A prompt asks why something that can't be taken back is done, so it goes on only by OK
+// itself: Return in the field presses no button and leaves the prompt open with what was
+// typed, and OK wears the outlined look and Cancel the filled one, as Yes and No do.
 std::optional<QString> qt_text(const TextPrompt& prompt)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(prompt.parent, prompt.title, prompt.label,
-                                               QLineEdit::Normal, prompt.text, &ok);
-    return ok ? std::optional(text) : std::nullopt;
+    QInputDialog dialog(prompt.parent);
+    dialog.setWindowTitle(prompt.title);
+    dialog.setLabelText(prompt.label);
+    dialog.setTextValue(prompt.text);
+    dialog.adjustSize();  // lays the prompt out, which makes its field and buttons
+    QLineEdit* field = dialog.findChild<QLineEdit*>();
+    field->installEventFilter(new NoReturn(field));
+    redraw_as_secondary(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.textValue();
 }
 
 QString qt_open_file(const FileChoice& choice)

@@ -25,14 +25,14 @@ struct Message {
     QString text;
 };
 
-// A question with the buttons Yes and No.
+// A question with the buttons Yes and No; Return and Escape answer No.
 struct Question {
     QWidget* parent = nullptr;
     QString title;
     QString text;
 };
 
-// A one-line text prompt with OK and Cancel.
+// A one-line text prompt with OK and Cancel; Return in its field presses neither.
 struct TextPrompt {
     QWidget* parent = nullptr;
     QString title;

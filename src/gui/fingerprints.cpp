@@ -81,6 +81,7 @@ FingerprintDialog::FingerprintDialog(QWidget* parent, EmployeeRecord employee, E
     layout->addWidget(prompt_);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
+    fit_window(this);
 
     refresh();
 }

@@ -169,8 +169,10 @@ void LeavePage::show_records()
     if (!chosen) {
         return;
     }
-    records_->set_records(
-        list_leave(chosen->employee.id, local_today().addDays(-RECORDS_DAYS_BACK)));
+    // Another employee's records, or the same ones anew: none is chosen until the user
+    // chooses one, so that a cancellation never takes a record at the row chosen before.
+    records_->set_records(list_leave(chosen->employee.id, local_today().addDays(-RECORDS_DAYS_BACK)),
+                          AfterReload::SelectNothing);
 }
 
 void LeavePage::capture()

@@ -34,7 +34,8 @@ public:
     // the last, warns and changes nothing.
     void refresh();
     // Lists the selected employee's leave that ends no more than 1098 days before today,
-    // later leave included; with no employee selected, leaves the records as they are.
+    // later leave included, with no record selected; with no employee selected, leaves the
+    // records as they are.
     void show_records();
     // The add-leave dialog for the selected employee; reloads when the leave is saved.
     void capture();

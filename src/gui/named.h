@@ -1,6 +1,8 @@
 #pragma once
 // Field widgets made with an object name, which screen tests look them up by.
 
+#include "gui/theme.h"
+
 #include <QLineEdit>
 #include <QString>
 
@@ -14,12 +16,15 @@ Widget* named(Widget* widget, const char* name)
     return widget;
 }
 
-// A line edit named `name` holding `text`, showing `placeholder` while it is empty.
+// A line edit named `name` holding `text`, showing `placeholder` whole while it is empty.
 inline QLineEdit* line_edit(const char* name, const QString& text = QString(),
                             const QString& placeholder = QString())
 {
     QLineEdit* edit = named(new QLineEdit(text), name);
     edit->setPlaceholderText(placeholder);
+    if (!placeholder.isEmpty()) {
+        fit_placeholder(edit);
+    }
     return edit;
 }
 

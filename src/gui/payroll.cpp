@@ -194,7 +194,9 @@ void PayrollPage::show_lines()
             failure = listing_failure(*run);
         }
     }
-    lines_->set_records(std::move(lines));
+    // Another run's lines, or the same ones priced anew: none is chosen until the user
+    // chooses one, so that an adjustment never opens the line at the row chosen before.
+    lines_->set_records(std::move(lines), AfterReload::SelectNothing);
     const bool draft = run && run->is_draft();
     for (QPushButton* draft_only : {adjust_button_, delete_button_, finalise_button_}) {
         draft_only->setEnabled(draft);
@@ -255,6 +257,7 @@ void PayrollPage::delete_run()
     }
     attempt(this, [&] { delete_draft(run->id, current_username()); });
     refresh();
+    return_focus(delete_button_);
 }
 
 void PayrollPage::finalise()
@@ -276,6 +279,13 @@ void PayrollPage::finalise()
     }
     attempt(this, [&] { finalise_run(run->id, current_username()); });
     refresh(run->id);
+    return_focus(finalise_button_);
+}
+
+void PayrollPage::return_focus(QPushButton* used)
+{
+    QWidget* next = used->isEnabled() ? static_cast<QWidget*>(used) : runs_;
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 void PayrollPage::export_csv()

@@ -29,9 +29,9 @@ public:
     // Lists the runs again and selects the run `select_id`, or when none is given the run
     // selected before, wherever its row is now; then shows the selected run's lines.
     void refresh(std::optional<qint64> select_id = std::nullopt);
-    // Lists the selected run's lines afresh (a draft's priced again), with their totals,
-    // and enables the draft's buttons only for a draft. A listing that fails leaves no
-    // lines and no totals, and says which run could not be listed and why.
+    // Lists the selected run's lines afresh (a draft's priced again), with their totals and
+    // no line selected, and enables the draft's buttons only for a draft. A listing that
+    // fails leaves no lines and no totals, and says which run could not be listed and why.
     void show_lines();
     // The new pay run dialog; selects the new run when one is created.
     void new_run();
@@ -58,6 +58,10 @@ private:
     // run first.
     void save(const QString& stem, const QString& kind, const Writer& write);
     void show_totals();
+    // Gives the keyboard back to `used` after its question and action, or, when it can no
+    // longer be used, to the runs, where the run acted on is selected: a button that is
+    // disabled hands the keyboard on to whatever comes next, the dashboard's sidebar say.
+    void return_focus(QPushButton* used);
 
     RecordTable<PayRun>* runs_;
     RecordTable<ListedLine>* lines_;

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm::gui {
 namespace {
@@ -198,7 +199,8 @@ void RecordsPage::refresh()
 void RecordsPage::show_records()
 {
     std::vector<Entry> entries;
-    if (const std::optional<EmployeeRecord> employee = chosen()) {
+    const std::optional<EmployeeRecord> employee = chosen();
+    if (employee) {
         const QDate from = to_date(start_);
         const QDate to = to_date(end_);
         for (ClockRecord& record : list_events(employee->id, from, to)) {
@@ -214,6 +216,25 @@ void RecordsPage::show_records()
         });
     }
     table_->set_records(std::move(entries), AfterReload::SelectNothing);
+    const std::optional<qint64> shown = employee ? std::optional(employee->id) : std::nullopt;
+    if (std::exchange(shown_employee_, shown) != shown) {
+        table_->scrollToTop();
+    }
+}
+
+template <typename Record>
+void RecordsPage::scroll_to(qint64 id)
+{
+    const std::vector<Entry>& entries = table_->records();
+    const auto found = std::find_if(entries.begin(), entries.end(), [id](const Entry& entry) {
+        const auto* record = std::get_if<Record>(&entry);
+        return record != nullptr && record->id == id;
+    });
+    if (found != entries.end()) {
+        // The list lays its new rows out later, and scrolls no further than it has laid out.
+        table_->doItemsLayout();
+        table_->scrollTo(table_->model()->index(int(found - entries.begin()), 0));
+    }
 }
 
 template <typename Dialog>
@@ -227,6 +248,7 @@ void RecordsPage::correct()
     Dialog dialog(this, *employee);
     if (dialog.exec() == QDialog::Accepted) {
         show_records();
+        scroll_to<typename Dialog::Record>(dialog.added_id());
     }
 }
 

@@ -28,11 +28,14 @@ public:
 
     // Re-reads the employees, keeping the chosen one, and reloads the list once.
     void refresh();
-    // Lists the chosen employee's records of the period in the boxes.
+    // Lists the chosen employee's records of the period in the boxes, with none selected;
+    // the list of another employee than the last shown opens at its start.
     void show_records();
-    // The missed clock record dialog for the chosen employee; reloads when it stores one.
+    // The missed clock record dialog for the chosen employee; reloads when it stores one,
+    // and brings it into sight when it is listed.
     void add();
-    // The missed break dialog for the chosen employee; reloads when it stores one.
+    // The missed break dialog for the chosen employee; reloads and brings it into sight
+    // the same way.
     void add_break();
     // Asks why, then removes the record of the selected row and reloads.
     void void_record();
@@ -46,11 +49,16 @@ private:
     // Runs a correction dialog for the chosen employee.
     template <typename Dialog>
     void correct();
+    // Scrolls the list to the row of that record, when it is listed.
+    template <typename Record>
+    void scroll_to(qint64 id);
 
     QComboBox* employee_;
     QDateEdit* start_ = nullptr;
     QDateEdit* end_ = nullptr;
     RecordTable<Entry>* table_;
+    // The id of the employee whose records the list shows, or nothing.
+    std::optional<qint64> shown_employee_;
 };
 
 }  // namespace qm::gui

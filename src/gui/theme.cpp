@@ -3,12 +3,20 @@
 #include "core/paths.h"
 #include "gui/dialogs.h"
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -18,8 +26,9 @@ namespace {
 // %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED. The rules after the
 // status bar's finish the look where the platform's own drawing shows through: disabled
 // fields in muted colours, a plain arrow in combo and date boxes (the platform draws a
-// framed button there), message-box buttons without the platform's icons, and scroll bars
-// in the theme's greys.
+// framed button there), message-box buttons without the platform's icons, scroll bars
+// in the theme's greys, and the pop-up calendar's days without the border of lists (the
+// calendar leaves no room for one, and its last week would be cut).
 constexpr char STYLE_TEMPLATE[] = R"css(
 QWidget { background-color: %1; color: %2; font-size: 13px; }
 QLabel { background: transparent; }
@@ -56,6 +65,7 @@ QComboBox::down-arrow:disabled, QDateEdit::down-arrow:disabled, QDateTimeEdit::d
     image: url(:/theme/down_arrow_disabled.png);
 }
 QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
+QCalendarWidget QTableView { border: none; }
 QScrollBar { background: #E5EFE9; border: none; }
 QScrollBar:vertical { width: 12px; }
 QScrollBar:horizontal { height: 12px; }
@@ -66,6 +76,37 @@ QScrollBar::handle:hover { background: %6; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )css";
+
+// Gives a cell whose text is cut short (drawn with "…") its whole text as a tooltip, unless
+// the cell has a tooltip of its own.
+class CutCellTips final : public QObject {
+public:
+    explicit CutCellTips(QTableView* table) : QObject(table), table_(table) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = table_->indexAt(help->pos());
+        if (!index.isValid() || index.data(Qt::ToolTipRole).isValid()) {
+            return false;
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        // The item's text keeps a margin on either side within its cell.
+        const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
+        const QRect cell = table_->visualRect(index);
+        if (table_->fontMetrics().horizontalAdvance(text) + 2 * margin <= cell.width()) {
+            return false;  // shown whole: the table shows no tip
+        }
+        QToolTip::showText(help->globalPos(), text, table_->viewport(), cell);
+        return true;
+    }
+
+private:
+    QTableView* table_;
+};
 
 QString asset(const char* name)
 {
@@ -94,6 +135,38 @@ QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons)
         row->addWidget(button);
     }
     return row;
+}
+
+void fit_window(QWidget* window)
+{
+    // The icon and the three buttons of a title bar, each about two lines of text wide.
+    constexpr int title_bar_controls = 4;
+    window->ensurePolished();
+    QFont font = window->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int title = metrics.horizontalAdvance(window->windowTitle())
+                      + title_bar_controls * 2 * metrics.height();
+    const QSize contents = window->sizeHint();
+    const int screen = window->screen()->availableGeometry().width();
+    window->resize(std::min(std::max(contents.width(), title), screen), contents.height());
+}
+
+void fit_placeholder(QLineEdit* edit)
+{
+    edit->ensurePolished();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = QRect(QPoint(0, 0), edit->sizeHint());
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    // The frame, the style sheet's padding and the text margins around the text.
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    const int needed = option.rect.width() - contents.width() + margins.left() + margins.right()
+                       + edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + TEXT_ROOM;
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), needed));
 }
 
 QLabel* heading(QLabel* label, int size)
@@ -128,6 +201,7 @@ void shape_table(QTableView* table, std::optional<int> stretch_column)
     if (stretch_column) {
         header->setSectionResizeMode(*stretch_column, QHeaderView::Stretch);
     }
+    table->viewport()->installEventFilter(new CutCellTips(table));
 }
 
 QTableWidget* make_table(const QStringList& headers, std::optional<int> stretch_column)

@@ -14,6 +14,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTableWidget;
@@ -45,6 +46,19 @@ QPushButton* secondary(QPushButton* button);
 // A row that holds the buttons at its right edge, in the order given.
 QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons);
 
+// Sizes a window before it first shows: as wide as its contents and its whole title need
+// (the title in bold letters of the window's font, with room for a title bar's icon and
+// buttons), no wider than the screen, and as high as its contents need. Left to itself,
+// Qt opens a window no wider than two thirds of the screen, and a window with a minimum
+// size of its own is then narrower than its contents. Its minimum size stays as it is.
+void fit_window(QWidget* window);
+
+// What a line edit needs beside its text: a margin of 2 pixels on either side and the cursor.
+inline constexpr int TEXT_ROOM = 2 * 2 + 1;
+
+// Keeps the line edit at least as wide as its whole placeholder text needs.
+void fit_placeholder(QLineEdit* edit);
+
 // Styles the label as a heading of `size` pixels; gives the same label.
 QLabel* heading(QLabel* label, int size = 18);
 
@@ -56,6 +70,7 @@ std::optional<QPixmap> logo_pixmap(int size, const QString& path = LOGO_PATH);
 // Gives a table of a read-only list its look: whole-row single selection, no editing, no
 // row numbers, columns sized to their contents. The column `stretch_column`, or the last
 // one when none is given, takes the spare width. The table's columns must exist already.
+// A cell too narrow for its text shows the whole text as a tooltip.
 void shape_table(QTableView* table, std::optional<int> stretch_column = std::nullopt);
 
 // A new, parentless table for read-only lists, shaped as above, with one column per header.

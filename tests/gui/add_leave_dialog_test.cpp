@@ -10,6 +10,7 @@
 #include "support/screens.h"
 #include "support/seed.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,36 @@ TEST_F(AddLeaveDialogTest, TheInfoLineFollowsTheDatesAndTheType)
     EXPECT_EQ(info(dialog), "1" + days);
     dialog.findChild<QComboBox*>("kind")->setCurrentIndex(0);
     EXPECT_EQ(info(dialog), "1" + days + " Balance: 2.5 day(s).");
+}
+
+// A click aimed at a field lands on it whatever the info line says: the line has a room of
+// its own for its longest text.
+TEST_F(AddLeaveDialogTest, TheFormKeepsStillAsTheInfoLineGrows)
+{
+    const test::ProgramLook look;
+    AddLeaveDialog dialog(nullptr, employee("E1", starting_on("2025-03-03", 2.5)));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto places = [&] {
+        std::vector<QRect> placed;
+        for (const QWidget* field : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            placed.push_back(field->geometry());
+        }
+        placed.push_back(dialog.geometry());
+        return placed;
+    };
+    fill(dialog, {"UNPAID", "2025-03-03", "2025-03-03"});
+    QApplication::processEvents();
+    const std::vector<QRect> short_line = places();
+
+    fill(dialog, {"SICK", "2025-03-03", "2025-03-05"});
+    QApplication::processEvents();
+    const auto* line = dialog.findChild<QLabel*>("info");
+    ASSERT_GT(line->heightForWidth(line->width()), 2 * line->fontMetrics().lineSpacing());  // three lines
+    EXPECT_EQ(places(), short_line);
+    for (const char* box : {"days", "note"}) {
+        EXPECT_TRUE(test::shows_whole_placeholder(*dialog.findChild<QLineEdit*>(box))) << box;
+    }
 }
 
 TEST_F(AddLeaveDialogTest, SavesTheLeaveAsEnteredAndCloses)

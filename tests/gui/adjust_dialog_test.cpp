@@ -74,6 +74,14 @@ TEST_F(AdjustDialogTest, ANeverAdjustedLineOpensWithZeros)
     EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1);
 }
 
+TEST_F(AdjustDialogTest, TheNotesPlaceholderShowsWhole)
+{
+    const test::ProgramLook look;
+    AdjustDialog dialog(nullptr, line());
+    dialog.show();
+    EXPECT_TRUE(test::shows_whole_placeholder(*box(dialog, "note")));
+}
+
 TEST_F(AdjustDialogTest, AnEmptyNameStillHasItsBlank)
 {
     ListedLine nameless = line();

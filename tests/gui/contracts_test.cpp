@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -323,6 +324,8 @@ TEST_F(ContractsDialogTest, RemoveAsksAndReloadsWhateverTheOutcome)
         EXPECT_EQ(line->text("username") + u'|' + line->text("action"), "boss|Contract removed");
     }
 
+    EXPECT_FALSE(table(*dialog)->selectionModel()->hasSelection());  // not the next contract
+
     // Removed elsewhere meanwhile: refused, and the list catches up.
     table(*dialog)->selectRow(0);
     delete_contract(list_contracts(ann)[0].id, "boss");
@@ -330,6 +333,43 @@ TEST_F(ContractsDialogTest, RemoveAsksAndReloadsWhateverTheOutcome)
     remove->click();
     EXPECT_EQ(texts(), QStringList({"That contract is no longer there."}));
     EXPECT_EQ(table(*dialog)->model()->rowCount(), 0);
+}
+
+// Return on a chosen contract presses no button, so it never starts a removal.
+TEST_F(ContractsDialogTest, NoButtonIsADefaultOne)
+{
+    add_contract(ann, file("offer.pdf", 10), "boss");
+    const auto dialog = open_dialog();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QTest::mouseClick(table(*dialog)->viewport(), Qt::LeftButton, {},
+                      table(*dialog)->visualRect(table(*dialog)->model()->index(0, 0)).center());
+    ASSERT_TRUE(table(*dialog)->selectionModel()->hasSelection());
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->text().toStdString();
+    }
+    QTest::keyClick(table(*dialog), Qt::Key_Return);
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(list_contracts(ann).size(), 1u);
+}
+
+// A long name shows whole in the title bar as well as in the heading.
+TEST_F(ContractsDialogTest, OpensWideEnoughForItsTitleAndName)
+{
+    db::Connection conn = db::get_connection();
+    conn.execute("UPDATE employees SET last_name = ? WHERE id = ?",
+                 {QString("Ndlovu-Mthembu-Khumalo van der Westhuizen-Oosthuizen"), ann});
+    const auto dialog = open_dialog();
+    dialog->show();
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    EXPECT_GT(dialog->width(), QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()));
+    const auto* name = dialog->findChild<QLabel*>();
+    EXPECT_GE(name->width(), name->sizeHint().width());
+    EXPECT_EQ(dialog->minimumSize(), QSize(560, 340));
 }
 
 }  // namespace

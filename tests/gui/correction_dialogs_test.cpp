@@ -145,6 +145,18 @@ TEST_F(CorrectionDialogsTest, TheirFieldsTypesAndBoxes)
     }
 }
 
+TEST_F(CorrectionDialogsTest, TheReasonsPlaceholdersShowWhole)
+{
+    const test::ProgramLook look;
+    AddRecordDialog record(&page, employee);
+    AddBreakDialog pause(&page, employee);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&record, &pause}) {
+        dialog->show();
+        EXPECT_TRUE(test::shows_whole_placeholder(*dialog->findChild<QLineEdit*>("reason")))
+            << dialog->windowTitle().toStdString();
+    }
+}
+
 // Stored to the minute as the boxes show it, in a zone far from UTC, in the name of the
 // signed-in user and with the reason trimmed.
 TEST_F(CorrectionDialogsTest, CorrectionsAreStoredAsTheBoxesShowThem)

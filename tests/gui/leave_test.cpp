@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -258,6 +259,35 @@ TEST_F(LeavePageTest, ShowSelectsTheSameEmployeeAgainAndShowsTheirRecords)
     EXPECT_EQ(messages(), std::vector<QString>({"Please select a leave record first.",
                                                 "Please select an employee first."}));
     EXPECT_TRUE(dialogs.prompts.empty());
+}
+
+// A record chosen for one employee is never the choice among another employee's records,
+// nor among the same employee's records listed anew.
+TEST_F(LeavePageTest, RecordsAreListedWithNoneSelected)
+{
+    const qint64 ann = test::seed_employee("E1", "Ann", "Bee");
+    const qint64 bob = test::seed_employee("E2", "Bob", "Cox");
+    for (const qint64 employee : {ann, bob}) {
+        store_leave(employee, "SICK", day("2025-03-03"), day("2025-03-03"), 1);
+        store_leave(employee, "ANNUAL", day("2025-03-10"), day("2025-03-11"), 2);
+    }
+    LeavePage page;
+    show_period(page, "2025-03-01", "2025-03-31");
+    select_line(page, "summary", 0);
+    select_line(page, "records", 1);
+
+    const QItemSelectionModel* chosen = table(page, "records")->selectionModel();
+    select_line(page, "summary", 1);
+    ASSERT_EQ(records(page), QStringList({"Sick 2025-03-03", "Annual 2025-03-10"}));
+    EXPECT_FALSE(chosen->hasSelection());
+    select_line(page, "records", 1);
+    test::find_button(&page, "Show")->click();
+    EXPECT_FALSE(chosen->hasSelection());
+
+    test::find_button(&page, "Cancel selected leave")->click();
+    EXPECT_EQ(messages(), std::vector<QString>({"Please select a leave record first."}));
+    EXPECT_TRUE(dialogs.prompts.empty());
+    EXPECT_EQ(list_leave(ann).size() + list_leave(bob).size(), 4u);
 }
 
 TEST_F(LeavePageTest, CaptureSavesThroughTheDialogAndReloads)

@@ -11,15 +11,19 @@
 #include "support/screens.h"
 #include "support/seed.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -251,6 +255,47 @@ TEST_F(PayrollPageTest, FinalisingAsksFirstCountingTheLinesToCheck)
     EXPECT_TRUE(shown().isEmpty());
 }
 
+// After the question and what it did, the keyboard is where the user was, or on the runs
+// when the button can no longer be used; never on the sidebar.
+TEST_F(PayrollPageTest, FocusStaysOnThePageAfterAQuestion)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    create_run("MONTHLY", QDate(2026, 10, 1), QDate(2026, 10, 31), QDate(2026, 10, 28), "boss");
+    november_run();
+    create_run("MONTHLY", QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(new QPushButton("Overview"));
+    auto* page = new PayrollPage;
+    layout->addWidget(page);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* runs = table(*page, "runs");
+
+    struct Case {
+        int run_row;
+        const char* button;
+        bool yes;
+        QWidget* focus;
+    };
+    for (const Case& c : {
+             Case{1, "Finalise", false, test::find_button(page, "Finalise")},
+             // November takes the deleted run's row.
+             Case{0, "Delete draft", true, test::find_button(page, "Delete draft")},
+             Case{0, "Finalise", true, runs},  // November, now final
+             Case{1, "Delete draft", true, runs},  // October, leaving only a final run
+         }) {
+        table(*page, "runs")->selectRow(c.run_row);
+        QPushButton* used = test::find_button(page, c.button);
+        used->setFocus();
+        dialogs.answers = {c.yes};
+        used->click();
+        EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.button << " " << c.yes;
+    }
+    EXPECT_EQ(rows(*page, "runs").size(), 1u);
+    EXPECT_TRUE(shown().isEmpty());
+}
+
 TEST_F(PayrollPageTest, ARefusedFinaliseLeavesTheDraftSelected)
 {
     test::seed_paid_employee("E1", "Ann", "Bee");
@@ -370,6 +415,27 @@ TEST_F(PayrollPageTest, AnAdjustmentIsPricedAsSoonAsItIsSaved)
     EXPECT_EQ(rows(page, "lines")[0][6], "21234.50");
     EXPECT_TRUE(totals(page).startsWith("Gross R 21 234.50   Net R "));
     EXPECT_TRUE(shown().isEmpty());
+}
+
+// A line chosen in one run is never the choice among another run's lines, nor among the
+// same run's lines priced anew.
+TEST_F(PayrollPageTest, LinesAreListedWithNoneSelected)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    test::seed_paid_employee("E2", "Bob", "Cox");
+    november_run();
+    create_run("MONTHLY", QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
+    PayrollPage page;
+    table(page, "runs")->selectRow(0);
+    table(page, "lines")->selectRow(1);
+
+    const QItemSelectionModel* chosen = table(page, "lines")->selectionModel();
+    table(page, "runs")->selectRow(1);
+    ASSERT_EQ(rows(page, "lines").size(), 2u);
+    EXPECT_FALSE(chosen->hasSelection());
+    table(page, "lines")->selectRow(1);
+    page.refresh();
+    EXPECT_FALSE(chosen->hasSelection());
 }
 
 TEST_F(PayrollPageTest, ExportsNeedARunWithLinesAndPayslipsAFinalRun)

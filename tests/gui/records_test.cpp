@@ -19,9 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,46 @@ TEST_F(RecordsPageTest, TheDialogsCorrectTheChosenEmployeeAndReloadOnlyWhenStore
         {day + " 09:00", "Tea to 09:15", "Manual (boss)", "Tea not punched", "Counted"},
     };
     EXPECT_EQ(rows(page), expected);
+}
+
+// Another employee's list opens at its start, and a record just added comes into sight.
+TEST_F(RecordsPageTest, TheListScrollsToTheStartForAnotherEmployeeAndToARecordAdded)
+{
+    const QString day = iso_text(local_today().addDays(-6));
+    const qint64 ann = test::seed_employee("E1", "Ann", "Bee");
+    const qint64 bob = test::seed_employee("E2", "Bob", "Cox");
+    for (const qint64 employee : {ann, bob}) {
+        for (int minute = 0; minute < 60; ++minute) {
+            test::seed_clock(employee, day + QStringLiteral(" 08:%1:00").arg(minute, 2, 10, QChar(u'0')),
+                             minute % 2 == 0 ? "IN" : "OUT");
+        }
+    }
+    RecordsPage page;
+    page.resize(900, 300);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QScrollBar* scroll = table(page)->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+    combo(page)->setCurrentIndex(1);
+    EXPECT_EQ(scroll->value(), 0);
+    scroll->setValue(scroll->maximum());
+    test::find_button(&page, "Show")->click();  // the same employee again: left where it was
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+
+    scroll->setValue(0);
+    const test::ModalAnswer added([](QWidget* modal) {
+        const QDateTime yesterday(local_today().addDays(-1), QTime(12, 0));
+        modal->findChild<QDateTimeEdit*>("when")->setDateTime(yesterday);
+        modal->findChild<QLineEdit*>("reason")->setText("Forgot to clock out");
+        test::find_button(modal, "Add record")->click();
+    });
+    test::find_button(&page, "Add missed record")->click();
+    ASSERT_TRUE(added.answered());
+    const int last = int(rows(page).size()) - 1;
+    ASSERT_EQ(rows(page).at(std::size_t(last)).at(3), "Forgot to clock out");
+    const QRect shown = table(page)->visualRect(table(page)->model()->index(last, 0));
+    EXPECT_TRUE(table(page)->viewport()->rect().contains(shown));
 }
 
 TEST_F(RecordsPageTest, TheDashboardShowsThePageUnderClockRecords)

@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,27 @@ TEST(Theme, FillTableShowsEachValueAsText)
     fill_table(table.get(), {});
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(table->columnCount(), 4);
+}
+
+// A cell cut short by its column's width shows its whole text as a tooltip; others none.
+TEST(Theme, ACutCellShowsItsWholeTextAsATooltip)
+{
+    const QString whole = "An employee's deductions are more than their pay; No tax number";
+    const std::unique_ptr<QTableWidget> table(make_table({"No", "To check"}, 1));
+    fill_table(table.get(), {{"E1", whole}, {"E2", "No tax number"}});
+    table->resize(260, 200);
+    table->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    const auto tip_over = [&](int row, int column) {
+        const QPoint at = table->visualRect(table->model()->index(row, column)).center();
+        QHelpEvent event(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(tip_over(1, 1), "");
+    EXPECT_EQ(tip_over(0, 0), "");
+    EXPECT_EQ(tip_over(0, 1), whole);
+    QToolTip::hideText();
 }
 
 TEST(Theme, LogoPixmap)

@@ -2,13 +2,18 @@
 
 #include "support/fake_dialogs.h"
 
+#include "gui/theme.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QWidget>
 
@@ -45,6 +50,29 @@ ModalAnswer::ModalAnswer(std::function<void(QWidget*)> act) : act_(std::move(act
     watchdog_.setSingleShot(true);
     poll_.start(10);
     watchdog_.start(5000);
+}
+
+ProgramLook::ProgramLook()
+{
+    qApp->setStyleSheet(gui::STYLE);
+}
+
+ProgramLook::~ProgramLook()
+{
+    qApp->setStyleSheet(QString());
+}
+
+bool shows_whole_placeholder(const QLineEdit& edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth =
+        edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QRect text = edit.style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                           .marginsRemoved(edit.textMargins());
+    // The line edit keeps a margin of 2 pixels on either side of its text.
+    return text.width() - 2 * 2 >= edit.fontMetrics().horizontalAdvance(edit.placeholderText());
 }
 
 QPushButton* find_button(const QWidget* parent, const QString& text)

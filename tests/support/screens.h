@@ -14,6 +14,7 @@
 class QDialog;
 class QFormLayout;
 class QLayout;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -39,6 +40,19 @@ private:
     QTimer watchdog_;
     bool answered_ = false;
 };
+
+// The program's style sheet on the application for the life of the object, so that
+// screens have the sizes of the program's look.
+class ProgramLook {
+public:
+    ProgramLook();
+    ProgramLook(const ProgramLook&) = delete;
+    ProgramLook& operator=(const ProgramLook&) = delete;
+    ~ProgramLook();
+};
+
+// Whether the line edit, as it is laid out now, has room for its whole placeholder text.
+bool shows_whole_placeholder(const QLineEdit& edit);
 
 // The push button with this text inside `parent`; a test failure when there is none.
 QPushButton* find_button(const QWidget* parent, const QString& text);
