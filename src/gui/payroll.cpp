@@ -77,13 +77,11 @@ std::vector<Column<ListedLine>> line_columns()
     };
 }
 
-// What to tell the user about the run whose listing has just failed: the run, and the
-// refusal or the error. An error other than a refusal is logged too. Called only while the
-// failure is being handled.
-QString listing_failure(const PayRun& run)
+// What to tell the user when `what` could not be done with a run: that, and the refusal or
+// the error. An error other than a refusal is logged too. Called only while the failure is
+// being handled.
+QString run_failure(const QString& what)
 {
-    const QString what = PayrollPage::tr("The pay run %1 to %2 could not be listed.")
-                             .arg(run.start_date, run.end_date);
     const std::exception_ptr error = std::current_exception();
     try {
         std::rethrow_exception(error);
@@ -191,7 +189,8 @@ void PayrollPage::show_lines()
             lines = run_lines(run->id);
             listed_run_ = run;
         } catch (...) {
-            failure = listing_failure(*run);
+            failure = run_failure(tr("The pay run %1 to %2 could not be listed.")
+                                      .arg(run->start_date, run->end_date));
         }
     }
     // Another run's lines, or the same ones priced anew: none is chosen until the user
@@ -277,7 +276,15 @@ void PayrollPage::finalise()
     if (!dialogs().ask_yes_no({this, tr("Finalise pay run"), question})) {
         return;
     }
-    attempt(this, [&] { finalise_run(run->id, current_username()); });
+    try {
+        attempt(this, [&] { finalise_run(run->id, current_username()); });
+    } catch (...) {
+        // A line that can't be priced, say: nothing changed, so the page stays as it is.
+        warn(this, run_failure(tr("The pay run %1 to %2 could not be finalised.")
+                                   .arg(run->start_date, run->end_date)));
+        return_focus(finalise_button_);
+        return;
+    }
     refresh(run->id);
     return_focus(finalise_button_);
 }

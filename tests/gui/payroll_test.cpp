@@ -314,6 +314,25 @@ TEST_F(PayrollPageTest, ARefusedFinaliseLeavesTheDraftSelected)
     EXPECT_EQ(draft_buttons(page), std::vector<bool>({true, true, true}));
 }
 
+TEST_F(PayrollPageTest, AFinaliseThatCantPriceALineNamesItsEmployeeAndKeepsTheDraft)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    const qint64 run = november_run();
+    PayrollPage page;
+    table(page, "runs")->selectRow(0);
+    db::Connection conn = db::get_connection();
+    conn.execute("UPDATE employees SET pay_rate = 1e30 WHERE employee_no = 'E1'");
+    dialogs.answers = {true};
+    test::find_button(&page, "Finalise")->click();
+    const QStringList failed = shown();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0].startsWith("Please check: The pay run 2026-11-01 to 2026-11-30 could not be finalised.\n\n"
+                                     "The pay line of Ann Bee (E1) can't be priced: "))
+        << failed[0].toStdString();
+    EXPECT_TRUE(get_run(run)->is_draft());
+    EXPECT_EQ(selected_run_row(page), 0);
+}
+
 TEST_F(PayrollPageTest, DeletingADraftAsksFirstAndShowsTheRunThatTakesItsRow)
 {
     test::seed_paid_employee("E1", "Ann", "Bee");
