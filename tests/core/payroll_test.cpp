@@ -446,6 +446,26 @@ TEST_F(PayrollTest, ALineThatCannotBePricedOrReadNamesItsEmployee)
     EXPECT_TRUE(get_run(draft)->is_draft());
 }
 
+TEST_F(PayrollTest, ARunWhoseStoredDateIsNotAsWrittenDoesNotRead)
+{
+    hire();
+    const qint64 run = april_run();
+    // Printed as stored, a run's dates must read back as the very text they are written as.
+    for (const char* date : {"2026-04-31", " 2026-04-01", "2026-4-1"}) {
+        db::Connection conn = db::get_connection();
+        conn.execute("UPDATE pay_runs SET start_date = ? WHERE id = ?", {QString(date), run});
+        try {
+            get_run(run);
+            ADD_FAILURE() << date;
+        } catch (const DataError& error) {
+            EXPECT_EQ(error.what(), QStringLiteral("Pay run %1 has the date '%2', which does not read.")
+                                        .arg(run)
+                                        .arg(date)
+                                        .toStdString());
+        }
+    }
+}
+
 TEST_F(PayrollTest, FinalRunsAndIdsThatNameNothingAreRefused)
 {
     hire();
