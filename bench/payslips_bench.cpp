@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     settings.set("company_uif_ref", "U123456789");
     qm::save_settings(settings);
     qm::bench::fill_month(EMPLOYEES, PERIOD_START, PERIOD_END);
-    const qint64 run_id = qm::create_run(QStringLiteral("MONTHLY"), PERIOD_START, PERIOD_END, PAY_DATE);
+    const qint64 run_id = qm::create_run(qm::PayFrequency::Monthly, PERIOD_START, PERIOD_END, PAY_DATE);
     qm::finalise_run(run_id);
     const qm::PayRun run = *qm::get_run(run_id);
     const std::vector<qm::ListedLine> lines = qm::run_lines(run_id);

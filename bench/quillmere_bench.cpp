@@ -319,7 +319,7 @@ int main(int argc, char** argv)
 
     const std::vector<qm::EmployeeRecord> employees = qm::list_employees(true);
     const qint64 run_id =
-        qm::create_run(QStringLiteral("MONTHLY"), PERIOD_START, PERIOD_END, PAY_DATE);
+        qm::create_run(qm::PayFrequency::Monthly, PERIOD_START, PERIOD_END, PAY_DATE);
     benchmark::RegisterBenchmark(SUMMARIES.name, summaries, employees)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(SUMMARIES.raw_name, raw_read, employees)

@@ -4,6 +4,7 @@
 #include "core/local_time.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/pay_codes.h"
 #include "core/pay_snapshot.h"
 #include "core/private_files.h"
 #include "db/database.h"
@@ -306,7 +307,8 @@ bool final_lines_read_back(db::Connection& conn)
 {
     for (const db::Row& row : conn.query(
              "SELECT snapshot FROM pay_lines JOIN pay_runs ON pay_runs.id = pay_lines.run_id "
-             "WHERE pay_runs.status <> 'DRAFT'")) {
+             "WHERE pay_runs.status <> ?",
+             {run_status_text(RunStatus::Draft)})) {
         try {
             read_snapshot(row.text("snapshot"));
         } catch (const DataError&) {

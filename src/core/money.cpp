@@ -25,12 +25,21 @@ Decimal money(QStringView text)
 QString grouped_money_text(const Decimal& value)
 {
     const Decimal cents = money(value);
-    QString digits = cents.text();
+    // A negative zero is no amount below zero, so it shows no sign.
+    return (cents < 0 ? QStringLiteral("-") : QString()) + grouped_digits(cents);
+}
+
+QString grouped_digits(const Decimal& value)
+{
+    QString digits = value.text();
     if (digits.startsWith(u'-')) {
-        digits.remove(0, 1);  // also the sign of a negative zero, which is no amount below zero
+        digits.remove(0, 1);
     }
-    const qsizetype point = digits.indexOf(u'.');
-    QString grouped = cents < 0 ? QStringLiteral("-") : QString();
+    qsizetype point = digits.indexOf(u'.');
+    if (point < 0) {
+        point = digits.size();
+    }
+    QString grouped;
     for (qsizetype i = 0; i < point; ++i) {
         if (i > 0 && (point - i) % 3 == 0) {
             grouped += u' ';

@@ -30,6 +30,11 @@ Decimal money(QStringView text);
 // zero shows no sign.
 QString grouped_money_text(const Decimal& value);
 
+// The value's digits without their sign, the whole part grouped in threes from the right by
+// blanks and the decimals as the value holds them: 1234567.89 gives "1 234 567.89", -0.00
+// "0.00". The one grouping of every amount that people read; each caller rounds and signs.
+QString grouped_digits(const Decimal& value);
+
 template <std::integral T>
     requires(!std::same_as<T, bool>)
 Decimal money(T whole)

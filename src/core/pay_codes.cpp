@@ -3,8 +3,31 @@
 namespace qm {
 namespace {
 
-// In the order of the enum, as PERIODS is.
-constexpr std::array<const char*, 2> PAY_TYPE_TEXTS = {"HOURLY", "MONTHLY"};
+// The stored texts of a code's values, in the order of its enum, as PERIODS is.
+template <typename Code>
+struct CodeTexts {
+    std::array<const char*, 2> texts;
+};
+
+constexpr CodeTexts<PayType> PAY_TYPE_TEXTS{{"HOURLY", "MONTHLY"}};
+constexpr CodeTexts<RunStatus> RUN_STATUS_TEXTS{{"DRAFT", "FINAL"}};
+
+template <typename Code>
+QString text_of(const CodeTexts<Code>& codes, Code code)
+{
+    return QString::fromLatin1(codes.texts.at(static_cast<std::size_t>(code)));
+}
+
+template <typename Code>
+std::optional<Code> code_of(const CodeTexts<Code>& codes, QStringView text)
+{
+    for (std::size_t i = 0; i < codes.texts.size(); ++i) {
+        if (text == QLatin1StringView(codes.texts[i])) {
+            return static_cast<Code>(i);
+        }
+    }
+    return std::nullopt;
+}
 
 const FrequencyPeriods& entry_of(PayFrequency frequency)
 {
@@ -41,17 +64,22 @@ int periods_a_year(PayFrequency frequency)
 
 QString pay_type_text(PayType type)
 {
-    return QString::fromLatin1(PAY_TYPE_TEXTS.at(static_cast<std::size_t>(type)));
+    return text_of(PAY_TYPE_TEXTS, type);
 }
 
 std::optional<PayType> read_pay_type(QStringView text)
 {
-    for (std::size_t i = 0; i < PAY_TYPE_TEXTS.size(); ++i) {
-        if (text == QLatin1StringView(PAY_TYPE_TEXTS[i])) {
-            return static_cast<PayType>(i);
-        }
-    }
-    return std::nullopt;
+    return code_of(PAY_TYPE_TEXTS, text);
+}
+
+QString run_status_text(RunStatus status)
+{
+    return text_of(RUN_STATUS_TEXTS, status);
+}
+
+std::optional<RunStatus> read_run_status(QStringView text)
+{
+    return code_of(RUN_STATUS_TEXTS, text);
 }
 
 }  // namespace qm

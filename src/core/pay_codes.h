@@ -1,6 +1,6 @@
 #pragma once
 // The codes of the payroll that travel between functions as enum values: how often an
-// employee is paid and how their pay is worked out. Each has one mapping to the text that
+// employee is paid, how their pay is worked out and where a pay run stands. Each has one mapping to the text that
 // the database stores and the screens pass, which stays as it always was.
 
 #include <QString>
@@ -47,5 +47,14 @@ QString pay_type_text(PayType type);
 
 // The pay type of one of those two texts exactly, or nothing.
 std::optional<PayType> read_pay_type(QStringView text);
+
+// A draft run is priced afresh at every listing; a final one is frozen for good.
+enum class RunStatus { Draft, Final };
+
+// "DRAFT" or "FINAL", as stored in pay_runs.status.
+QString run_status_text(RunStatus status);
+
+// The status of one of those two texts exactly, or nothing.
+std::optional<RunStatus> read_run_status(QStringView text);
 
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include "core/tax.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace qm {
@@ -74,22 +75,20 @@ bool is_normal_working_day(QDate day, const Figures& figures)
     return day.dayOfWeek() - 1 < figures.work_days;
 }
 
-QString two_places(const Decimal& value)
+// Hours and quantities keep two decimals, rounded half to even.
+Decimal two_places(const Decimal& value)
 {
-    return value.rounded(2, Rounding::HalfEven).text();
+    return value.rounded(2, Rounding::HalfEven);
 }
 
-// A quantity of an earnings row and its unit.
-struct Quantity {
-    Decimal value;
-    const char16_t* unit;
-};
+// The texts of the units, in the order of their enum.
+constexpr std::array<QStringView, 2> UNIT_TEXTS = {u"h", u"days"};
 
 // The earnings rows and their sum.
 class Earnings {
 public:
-    // Adds a row unless its amount comes to zero cents; only the amount and the unit rate
-    // are rounded, each on its own.
+    // Adds a row unless its amount comes to zero cents; the quantity, the unit rate and the
+    // amount are rounded, each on its own.
     void earn(const QString& label, const std::optional<Quantity>& quantity,
               const std::optional<Decimal>& unit_rate, const Decimal& amount)
     {
@@ -97,11 +96,15 @@ public:
         if (cents.is_zero()) {
             return;
         }
-        items_.push_back({label,
-                          quantity ? two_places(quantity->value) + u' '
-                                         + QString::fromUtf16(quantity->unit)
-                                   : QString(),
-                          unit_rate ? money(*unit_rate).text() : QString(), cents.text()});
+        std::optional<Quantity> shown;
+        if (quantity) {
+            shown = Quantity{two_places(quantity->value), quantity->unit};
+        }
+        std::optional<Decimal> rate_cents;
+        if (unit_rate) {
+            rate_cents = money(*unit_rate);
+        }
+        items_.push_back({label, shown, rate_cents, cents});
         total_ += cents;
     }
 
@@ -113,8 +116,8 @@ private:
     Decimal total_;
 };
 
-constexpr char16_t HOURS[] = u"h";
-constexpr char16_t DAYS[] = u"days";
+constexpr QuantityUnit HOURS = QuantityUnit::Hours;
+constexpr QuantityUnit DAYS = QuantityUnit::Days;
 
 // The monthly salary's share for the period: a whole period's, cut in proportion to working
 // days for an employee who started after the period's first day.
@@ -205,6 +208,29 @@ PayRules pay_rules(const TextMap& settings)
     rules.public_holidays_on = yes("public_holidays_on");
     rules.sdl_liable = yes("sdl_liable");
     return rules;
+}
+
+QString quantity_text(const Quantity& quantity)
+{
+    return quantity.value.text() + u' '
+           + UNIT_TEXTS.at(static_cast<std::size_t>(quantity.unit)).toString();
+}
+
+std::optional<Quantity> read_quantity(QStringView text)
+{
+    const qsizetype blank = text.lastIndexOf(u' ');
+    const auto unit = std::find(UNIT_TEXTS.begin(), UNIT_TEXTS.end(), text.mid(blank + 1));
+    if (blank < 0 || unit == UNIT_TEXTS.end()) {
+        return std::nullopt;
+    }
+    try {
+        const Quantity quantity{Decimal::parse(text.left(blank)),
+                                static_cast<QuantityUnit>(unit - UNIT_TEXTS.begin())};
+        // Only the quantity's own text: no blanks, signs or exponents that it does not write.
+        return quantity_text(quantity) == text ? std::optional(quantity) : std::nullopt;
+    } catch (const DecimalError&) {
+        return std::nullopt;
+    }
 }
 
 QString pay_figure_limit_text()
@@ -311,7 +337,7 @@ PayLine calculate_line(const PayInputs& in)
     Decimal total_deductions;
     const auto deduct = [&](const QString& label, const Decimal& amount) {
         if (!amount.is_zero()) {
-            deductions.push_back({label, amount.text()});
+            deductions.push_back({label, amount});
             total_deductions += amount;
         }
     };
@@ -345,22 +371,21 @@ PayLine calculate_line(const PayInputs& in)
 
     PayLine line;
     line.employee = line_employee(employee);
-    line.period = {iso_text(in.start), iso_text(in.end), iso_text(in.pay_date),
-                   frequency_text(in.frequency)};
+    line.period = {in.start, in.end, in.pay_date, in.frequency};
     line.hours = {two_places(hours_of(summary.ordinary)), two_places(hours_of(summary.overtime)),
                   two_places(hours_of(summary.sunday)), two_places(holidays.hours)};
-    line.hourly_rate = money(rate).text();
-    line.overtime_rate = money(rate * overtime_multiplier).text();
+    line.hourly_rate = money(rate);
+    line.overtime_rate = money(rate * overtime_multiplier);
     line.earnings = earnings.items();
     line.deductions = std::move(deductions);
-    line.gross = money(gross).text();
-    line.total_deductions = money(total_deductions).text();
-    line.net = money(net).text();
-    line.paye = paye.text();
-    line.uif_employee = uif.text();
-    line.uif_employer = uif.text();
-    line.sdl = sdl.text();
-    line.employer_cost = money(gross + uif + sdl).text();
+    line.gross = money(gross);
+    line.total_deductions = money(total_deductions);
+    line.net = money(net);
+    line.paye = paye;
+    line.uif_employee = uif;
+    line.uif_employer = uif;
+    line.sdl = sdl;
+    line.employer_cost = money(gross + uif + sdl);
     line.leave_taken = rounded_leave(summary.leave);
     if (in.balances) {
         line.leave_balance = LeaveLeft{in.balances->annual, in.balances->sick, in.balances->family};

@@ -21,6 +21,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 #include <vector>
@@ -81,23 +82,42 @@ struct PayInputs {
     QDate today = local_today();
 };
 
-// An earnings row, all texts: quantity "162.00 h" or "2.00 days" and unit rate are empty
-// for rows without them; the amount is never zero.
+// What an earnings row's quantity counts.
+enum class QuantityUnit { Hours, Days };
+
+// An earnings row's quantity: hours or days with two decimals, rounded half to even.
+struct Quantity {
+    Decimal value;
+    QuantityUnit unit = QuantityUnit::Hours;
+    bool operator==(const Quantity&) const = default;
+};
+
+// The quantity as a line shows it: its value, a blank and the unit, "162.00 h" or
+// "2.00 days".
+QString quantity_text(const Quantity& quantity);
+
+// The quantity that quantity_text writes as exactly this text, or nothing.
+std::optional<Quantity> read_quantity(QStringView text);
+
+// An earnings row. A row without a quantity or a unit rate (a salary, an allowance) has
+// none; the amount is never zero.
 struct EarningsItem {
     QString label;
-    QString quantity;
-    QString rate;
-    QString amount;
+    std::optional<Quantity> quantity;
+    std::optional<Decimal> rate;  // the unit rate in cents
+    Decimal amount;
     bool operator==(const EarningsItem&) const = default;
 };
 
 struct DeductionItem {
     QString label;
-    QString amount;  // never zero
+    Decimal amount;  // never zero
     bool operator==(const DeductionItem&) const = default;
 };
 
-// The employee's details on the line, as their record holds them.
+// The employee's details on the line, as their record held them when the line was priced:
+// texts that the line carries to its payslip and its snapshot and that nothing works with,
+// so each stays the text it was (an empty one included).
 struct LineEmployee {
     qint64 id = 0;
     QString employee_no;
@@ -113,19 +133,19 @@ struct LineEmployee {
 };
 
 struct LinePeriod {
-    QString start;      // "YYYY-MM-DD"
-    QString end;        // "YYYY-MM-DD"
-    QString pay_date;   // "YYYY-MM-DD"
-    QString frequency;  // "MONTHLY", "FORTNIGHTLY" or "WEEKLY"
+    QDate start;
+    QDate end;  // included
+    QDate pay_date;
+    PayFrequency frequency = PayFrequency::Monthly;
     bool operator==(const LinePeriod&) const = default;
 };
 
-// Hours with two decimals, rounded half to even: 450 minutes give "7.50".
+// Hours with two decimals, rounded half to even: 450 minutes give 7.50.
 struct LineHours {
-    QString ordinary;
-    QString overtime;
-    QString sunday;
-    QString holiday;  // public-holiday hours worked
+    Decimal ordinary;
+    Decimal overtime;
+    Decimal sunday;
+    Decimal holiday;  // public-holiday hours worked
     bool operator==(const LineHours&) const = default;
 };
 
@@ -137,26 +157,27 @@ struct LeaveLeft {
     bool operator==(const LeaveLeft&) const = default;
 };
 
-// One employee's priced pay for one period. Money is text with two decimals (20000.00,
-// -1847.58), except the UIF of a UIF-exempt employee and the SDL of an employer not liable
-// for it, which are "0". gross is the sum of the earnings, total_deductions that of the
-// deductions, and net their difference, each exactly.
+// One employee's priced pay for one period. Every amount is in cents (20000.00, -1847.58),
+// except the UIF of a UIF-exempt employee and the SDL of an employer not liable for it,
+// which are the exact 0, written "0". gross is the sum of the earnings, total_deductions
+// that of the deductions, and net their difference, each exactly. Lines compare by their
+// values, so 0 and 0.00 compare equal; their texts (Decimal::text) tell them apart.
 struct PayLine {
     LineEmployee employee;
     LinePeriod period;
     LineHours hours;
-    QString hourly_rate;
-    QString overtime_rate;
+    Decimal hourly_rate;
+    Decimal overtime_rate;
     std::vector<EarningsItem> earnings;
     std::vector<DeductionItem> deductions;
-    QString gross;
-    QString total_deductions;
-    QString net;  // may be negative
-    QString paye;
-    QString uif_employee;
-    QString uif_employer;  // always the same as uif_employee
-    QString sdl;
-    QString employer_cost;  // gross, the employer's UIF and SDL
+    Decimal gross;
+    Decimal total_deductions;
+    Decimal net;  // may be negative
+    Decimal paye;
+    Decimal uif_employee;
+    Decimal uif_employer;  // always the same as uif_employee
+    Decimal sdl;
+    Decimal employer_cost;  // gross, the employer's UIF and SDL
     LeaveDays leave_taken;  // days in the period, rounded to two decimals
     std::optional<LeaveLeft> leave_balance;  // nothing when the employee has no balances
     std::vector<QString> warnings;

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json_text.h"
+#include "core/local_time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,82 +10,154 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <tuple>
+#include <type_traits>
+
 namespace qm {
 namespace {
 
-// The text fields of a record with their keys, in the record's order. The writer and the
-// reader both go by these lists, so a snapshot is read back field by field in the order in
-// which it was written.
-template <typename Record>
-struct TextField {
+// The fields that a snapshot holds as strings, each with its key, in the record's order.
+// The writer and the reader both go by these lists, so a snapshot is read back field by
+// field in the order in which it was written.
+template <typename Record, typename Value>
+struct Field {
     QStringView key;
-    QString Record::*member;
-};
-
-template <typename Record>
-struct RealField {
-    QStringView key;
-    double Record::*member;
+    Value Record::*member;
 };
 
 // The employee's texts, after its id.
-const TextField<LineEmployee> EMPLOYEE_TEXTS[] = {
-    {u"employee_no", &LineEmployee::employee_no}, {u"first_name", &LineEmployee::first_name},
-    {u"last_name", &LineEmployee::last_name},     {u"job_title", &LineEmployee::job_title},
-    {u"department", &LineEmployee::department},   {u"id_number", &LineEmployee::id_number},
-    {u"tax_number", &LineEmployee::tax_number},   {u"pay_type", &LineEmployee::pay_type},
-    {u"start_date", &LineEmployee::start_date},
+constexpr std::tuple EMPLOYEE_TEXTS{
+    Field{u"employee_no", &LineEmployee::employee_no}, Field{u"first_name", &LineEmployee::first_name},
+    Field{u"last_name", &LineEmployee::last_name},     Field{u"job_title", &LineEmployee::job_title},
+    Field{u"department", &LineEmployee::department},   Field{u"id_number", &LineEmployee::id_number},
+    Field{u"tax_number", &LineEmployee::tax_number},   Field{u"pay_type", &LineEmployee::pay_type},
+    Field{u"start_date", &LineEmployee::start_date},
 };
-const TextField<LinePeriod> PERIOD_TEXTS[] = {
-    {u"start", &LinePeriod::start},
-    {u"end", &LinePeriod::end},
-    {u"pay_date", &LinePeriod::pay_date},
-    {u"frequency", &LinePeriod::frequency},
+constexpr std::tuple PERIOD_TEXTS{
+    Field{u"start", &LinePeriod::start},
+    Field{u"end", &LinePeriod::end},
+    Field{u"pay_date", &LinePeriod::pay_date},
+    Field{u"frequency", &LinePeriod::frequency},
 };
-const TextField<LineHours> HOURS_TEXTS[] = {
-    {u"ordinary", &LineHours::ordinary},
-    {u"overtime", &LineHours::overtime},
-    {u"sunday", &LineHours::sunday},
-    {u"holiday", &LineHours::holiday},
+constexpr std::tuple HOURS_TEXTS{
+    Field{u"ordinary", &LineHours::ordinary},
+    Field{u"overtime", &LineHours::overtime},
+    Field{u"sunday", &LineHours::sunday},
+    Field{u"holiday", &LineHours::holiday},
 };
-const TextField<EarningsItem> EARNINGS_TEXTS[] = {
-    {u"label", &EarningsItem::label},
-    {u"quantity", &EarningsItem::quantity},
-    {u"rate", &EarningsItem::rate},
-    {u"amount", &EarningsItem::amount},
+constexpr std::tuple EARNINGS_TEXTS{
+    Field{u"label", &EarningsItem::label},
+    Field{u"quantity", &EarningsItem::quantity},
+    Field{u"rate", &EarningsItem::rate},
+    Field{u"amount", &EarningsItem::amount},
 };
-const TextField<DeductionItem> DEDUCTION_TEXTS[] = {
-    {u"label", &DeductionItem::label},
-    {u"amount", &DeductionItem::amount},
+constexpr std::tuple DEDUCTION_TEXTS{
+    Field{u"label", &DeductionItem::label},
+    Field{u"amount", &DeductionItem::amount},
 };
 // The line's rates, between its hours and its earnings.
-const TextField<PayLine> RATE_TEXTS[] = {
-    {u"hourly_rate", &PayLine::hourly_rate},
-    {u"overtime_rate", &PayLine::overtime_rate},
+constexpr std::tuple RATE_TEXTS{
+    Field{u"hourly_rate", &PayLine::hourly_rate},
+    Field{u"overtime_rate", &PayLine::overtime_rate},
 };
 // The line's totals, between its deductions and the leave taken.
-const TextField<PayLine> TOTAL_TEXTS[] = {
-    {u"gross", &PayLine::gross},
-    {u"total_deductions", &PayLine::total_deductions},
-    {u"net", &PayLine::net},
-    {u"paye", &PayLine::paye},
-    {u"uif_employee", &PayLine::uif_employee},
-    {u"uif_employer", &PayLine::uif_employer},
-    {u"sdl", &PayLine::sdl},
-    {u"employer_cost", &PayLine::employer_cost},
+constexpr std::tuple TOTAL_TEXTS{
+    Field{u"gross", &PayLine::gross},
+    Field{u"total_deductions", &PayLine::total_deductions},
+    Field{u"net", &PayLine::net},
+    Field{u"paye", &PayLine::paye},
+    Field{u"uif_employee", &PayLine::uif_employee},
+    Field{u"uif_employer", &PayLine::uif_employer},
+    Field{u"sdl", &PayLine::sdl},
+    Field{u"employer_cost", &PayLine::employer_cost},
 };
 // The stored adjustments, after the line's id.
-const TextField<ListedLine> ADJUSTMENT_TEXTS[] = {
-    {u"allowance", &ListedLine::allowance},
-    {u"bonus", &ListedLine::bonus},
-    {u"other_deductions", &ListedLine::other_deductions},
-    {u"deduction_note", &ListedLine::deduction_note},
+constexpr std::tuple ADJUSTMENT_TEXTS{
+    Field{u"allowance", &ListedLine::allowance},
+    Field{u"bonus", &ListedLine::bonus},
+    Field{u"other_deductions", &ListedLine::other_deductions},
+    Field{u"deduction_note", &ListedLine::deduction_note},
 };
-const RealField<LeaveLeft> LEAVE_LEFT[] = {
+// The leave left, as fractional numbers.
+constexpr Field<LeaveLeft, double> LEAVE_LEFT[] = {
     {u"ANNUAL", &LeaveLeft::annual},
     {u"SICK", &LeaveLeft::sick},
     {u"FAMILY", &LeaveLeft::family},
 };
+
+// The string of each kind of field, and the value that a string gives back. An amount and
+// an hour count are their decimal texts, a date its ISO text, a missing quantity or unit
+// rate the empty text.
+QString written(const QString& text)
+{
+    return text;
+}
+
+QString written(const Decimal& value)
+{
+    return value.text();
+}
+
+QString written(QDate day)
+{
+    return iso_text(day);
+}
+
+QString written(PayFrequency frequency)
+{
+    return frequency_text(frequency);
+}
+
+QString written(const std::optional<Decimal>& value)
+{
+    return value ? value->text() : QString();
+}
+
+QString written(const std::optional<Quantity>& quantity)
+{
+    return quantity ? quantity_text(*quantity) : QString();
+}
+
+std::optional<QString> read_back(const QString& text, std::type_identity<QString>)
+{
+    return text;
+}
+
+std::optional<Decimal> read_back(const QString& text, std::type_identity<Decimal>)
+{
+    try {
+        return Decimal::parse(text);
+    } catch (const DecimalError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QDate> read_back(const QString& text, std::type_identity<QDate>)
+{
+    return read_iso_date(text);
+}
+
+std::optional<PayFrequency> read_back(const QString& text, std::type_identity<PayFrequency>)
+{
+    return read_frequency(text);
+}
+
+std::optional<Quantity> read_back(const QString& text, std::type_identity<Quantity>)
+{
+    return read_quantity(text);
+}
+
+// An empty text is no value; any other must read as one.
+template <typename Value>
+std::optional<std::optional<Value>> read_back(const QString& text,
+                                              std::type_identity<std::optional<Value>>)
+{
+    if (text.isEmpty()) {
+        return std::optional<Value>();
+    }
+    const std::optional<Value> value = read_back(text, std::type_identity<Value>());
+    return value ? std::optional(value) : std::nullopt;
+}
 
 // The keys of the members that are not texts.
 constexpr QStringView EMPLOYEE = u"employee";
@@ -108,9 +181,12 @@ json::Member member(QStringView key, QString value)
 template <typename Record, typename Fields>
 void add_texts(std::vector<json::Member>& members, const Record& record, const Fields& fields)
 {
-    for (const auto& field : fields) {
-        members.push_back(member(field.key, json::string(record.*field.member)));
-    }
+    std::apply(
+        [&](const auto&... field) {
+            (members.push_back(member(field.key, json::string(written(record.*field.member)))),
+             ...);
+        },
+        fields);
 }
 
 template <typename Record, typename Fields>
@@ -191,6 +267,19 @@ QString text_of(const QJsonObject& object, QStringView key)
     return value_of(object, key, &QJsonValue::isString, "text").toString();
 }
 
+// The value of a string field, which must be the very text that the value is written as:
+// a snapshot reads back only into what writes it out again byte for byte.
+template <typename Value>
+Value field_of(const QJsonObject& object, QStringView key)
+{
+    const QString text = text_of(object, key);
+    const std::optional<Value> value = read_back(text, std::type_identity<Value>());
+    if (!value || written(*value) != text) {
+        unreadable(key, "readable text");
+    }
+    return *value;
+}
+
 double real_of(const QJsonObject& object, QStringView key)
 {
     return value_of(object, key, &QJsonValue::isDouble, "number").toDouble();
@@ -219,9 +308,13 @@ QJsonArray array_of(const QJsonObject& object, QStringView key)
 template <typename Record, typename Fields>
 void read_texts(const QJsonObject& object, Record& record, const Fields& fields)
 {
-    for (const auto& field : fields) {
-        record.*field.member = text_of(object, field.key);
-    }
+    std::apply(
+        [&](const auto&... field) {
+            ((record.*field.member
+              = field_of<std::remove_cvref_t<decltype(record.*field.member)>>(object, field.key)),
+             ...);
+        },
+        fields);
 }
 
 template <typename Record, typename Fields>

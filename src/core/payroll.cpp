@@ -19,38 +19,41 @@
 namespace qm {
 namespace {
 
+// A column of a pay_runs row read as what it holds; a text that does not read is a
+// DataError that names the run.
+template <typename Value>
+Value run_column(const db::Row& row, const char* column,
+                 std::optional<Value> (*read)(QStringView), const char* what)
+{
+    const QString text = row.text(column);
+    const std::optional<Value> value = read(text);
+    if (!value) {
+        throw DataError(QStringLiteral("Pay run %1 has the %2 '%3', which does not read.")
+                            .arg(QString::number(row.integer("id")), QString::fromLatin1(what),
+                                 text));
+    }
+    return *value;
+}
+
+// A date exactly as iso_text writes it, so that the run's dates print as they are stored.
+std::optional<QDate> stored_day(QStringView text)
+{
+    const std::optional<QDate> day = read_iso_date(text);
+    return day && iso_text(*day) == text ? day : std::nullopt;
+}
+
 PayRun run_from_row(const db::Row& row)
 {
     return {row.integer("id"),
-            row.text("frequency"),
-            row.text("start_date"),
-            row.text("end_date"),
-            row.text("pay_date"),
-            row.text("status"),
+            run_column(row, "frequency", read_frequency, "frequency"),
+            run_column(row, "start_date", stored_day, "date"),
+            run_column(row, "end_date", stored_day, "date"),
+            run_column(row, "pay_date", stored_day, "date"),
+            run_column(row, "status", read_run_status, "status"),
             row.optional_text("created_by"),
             row.text("created_at"),
             row.optional_text("finalised_by"),
             row.optional_text("finalised_at")};
-}
-
-QDate run_day(const PayRun& run, const QString& text)
-{
-    const std::optional<QDate> day = read_iso_date(text);
-    if (!day) {
-        throw DataError(QStringLiteral("Pay run %1 has the date '%2', which does not read.")
-                            .arg(QString::number(run.id), text));
-    }
-    return *day;
-}
-
-PayFrequency run_frequency(const PayRun& run)
-{
-    const std::optional<PayFrequency> frequency = read_frequency(run.frequency);
-    if (!frequency) {
-        throw DataError(QStringLiteral("Pay run %1 has the frequency '%2', which is not one.")
-                            .arg(QString::number(run.id), run.frequency));
-    }
-    return *frequency;
 }
 
 // A stored adjustment: "0" until the line is adjusted, money text after that.
@@ -87,14 +90,10 @@ ListedLine for_employee(const db::Row& row, const char* failed, Work&& work)
 }
 
 // The priced line followed by the line's own columns.
-ListedLine listed(PayLine priced, const db::Row& row)
+ListedLine listed(PayLine priced, qint64 line_id, const Adjustments& stored)
 {
-    return {std::move(priced),
-            row.integer("line_id"),
-            row.text("allowance"),
-            row.text("bonus"),
-            row.text("other_deductions"),
-            row.text("deduction_note")};
+    return {std::move(priced), line_id, stored.allowance, stored.bonus, stored.other_deductions,
+            stored.deduction_note};
 }
 
 // A draft's lines, each priced afresh from its employee's current record, hours, leave and
@@ -103,10 +102,6 @@ std::vector<ListedLine> draft_lines(db::Connection& conn, const PayRun& run)
 {
     const TextMap settings = get_all(conn);
     const PayRules rules = pay_rules(settings);
-    const QDate start = run_day(run, run.start_date);
-    const QDate end = run_day(run, run.end_date);
-    const QDate pay_date = run_day(run, run.pay_date);
-    const PayFrequency frequency = run_frequency(run);
     const QDateTime now = local_now();
     const QDate today = now.date();
 
@@ -119,17 +114,17 @@ std::vector<ListedLine> draft_lines(db::Connection& conn, const PayRun& run)
         lines.push_back(for_employee(row, "can't be priced", [&] {
             PayInputs in;
             in.employee = employee_from_row(row);
-            in.start = start;
-            in.end = end;
-            in.pay_date = pay_date;
-            in.frequency = frequency;
-            in.summary = employee_summary(conn, settings, in.employee, start, end, now);
-            in.balances = balances(conn, in.employee, end);
+            in.start = run.start_date;
+            in.end = run.end_date;
+            in.pay_date = run.pay_date;
+            in.frequency = run.frequency;
+            in.summary = employee_summary(conn, settings, in.employee, in.start, in.end, now);
+            in.balances = balances(conn, in.employee, in.end);
             in.rules = rules;
             in.adjustments = {stored_amount(row, "allowance"), stored_amount(row, "bonus"),
                               stored_amount(row, "other_deductions"), row.text("deduction_note")};
             in.today = today;
-            return listed(calculate_line(in), row);
+            return listed(calculate_line(in), row.integer("line_id"), in.adjustments);
         }));
     }
     return lines;
@@ -214,17 +209,24 @@ std::optional<PayRun> get_run(db::Connection& conn, qint64 run_id)
     return run_from_row(*row);
 }
 
-qint64 create_run(const QString& frequency, QDate start, QDate end, QDate pay_date,
-                  const std::optional<QString>& actor)
+PayFrequency chosen_frequency(QStringView text)
 {
-    if (!read_frequency(frequency)) {
+    const std::optional<PayFrequency> frequency = read_frequency(text);
+    if (!frequency) {
         throw PayrollError(QStringLiteral("Please choose a pay frequency."));
     }
+    return *frequency;
+}
+
+qint64 create_run(PayFrequency frequency, QDate start, QDate end, QDate pay_date,
+                  const std::optional<QString>& actor)
+{
     if (start > end) {
         throw PayrollError(QStringLiteral("The period's first day is after its last day."));
     }
     tax_table_for(pay_date);  // refuses a pay date whose tax year has no table
 
+    const QString stored_frequency = frequency_text(frequency);
     const QString first = iso_text(start);
     const QString last = iso_text(end);
     db::Connection conn = db::get_connection();
@@ -234,7 +236,7 @@ qint64 create_run(const QString& frequency, QDate start, QDate end, QDate pay_da
     // ISO dates compare as texts. Periods that only touch clash too.
     if (conn.query_one("SELECT id FROM pay_runs WHERE frequency = ? AND start_date <= ? "
                        "AND end_date >= ?",
-                       {frequency, last, first})) {
+                       {stored_frequency, last, first})) {
         throw PayrollError(
             QStringLiteral("There is already a pay run covering some of those dates."));
     }
@@ -242,7 +244,7 @@ qint64 create_run(const QString& frequency, QDate start, QDate end, QDate pay_da
         "SELECT id FROM employees WHERE is_active = 1 AND pay_frequency = ? "
         "AND (start_date IS NULL OR start_date = '' OR start_date <= ?) "
         "ORDER BY last_name, first_name",
-        {frequency, last});
+        {stored_frequency, last});
     if (due.empty()) {
         throw PayrollError(QStringLiteral("No active employees are paid on that frequency."));
     }
@@ -250,7 +252,7 @@ qint64 create_run(const QString& frequency, QDate start, QDate end, QDate pay_da
     conn.execute(
         "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date, created_by) "
         "VALUES (?, ?, ?, ?, ?)",
-        {frequency, first, last, iso_text(pay_date), actor});
+        {stored_frequency, first, last, iso_text(pay_date), actor});
     const qint64 run_id = conn.last_insert_id();
     db::Statement add_line(conn, "INSERT INTO pay_lines (run_id, employee_id) VALUES (?, ?)");
     for (const db::Row& employee : due) {
@@ -259,7 +261,7 @@ qint64 create_run(const QString& frequency, QDate start, QDate end, QDate pay_da
         add_line.reset();
     }
     db::log_action(conn, actor, QStringLiteral("Pay run created"),
-                   QStringLiteral("%1 %2 to %3").arg(frequency, first, last));
+                   QStringLiteral("%1 %2 to %3").arg(stored_frequency, first, last));
     transaction.commit();
     return run_id;
 }
@@ -301,11 +303,11 @@ void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
 
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
-    const std::optional<db::Row> run = conn.query_one(
-        "SELECT pay_runs.status FROM pay_lines JOIN pay_runs ON pay_runs.id = pay_lines.run_id "
-        "WHERE pay_lines.id = ?",
-        {line_id});
-    if (!run || run->text("status") != u"DRAFT") {
+    const std::optional<db::Row> line
+        = conn.query_one("SELECT run_id FROM pay_lines WHERE id = ?", {line_id});
+    const std::optional<PayRun> run
+        = line ? get_run(conn, line->integer("run_id")) : std::nullopt;
+    if (!run || !run->is_draft()) {
         throw PayrollError(QStringLiteral("A finalised pay run can't be changed."));
     }
     conn.execute(
@@ -341,7 +343,7 @@ void finalise_run(qint64 run_id, const std::optional<QString>& actor)
     const std::optional<PayRun> run = get_run(conn, run_id);
     const std::vector<ListedLine> lines = run ? lines_of(conn, *run) : std::vector<ListedLine>();
     if (std::any_of(lines.begin(), lines.end(),
-                    [](const ListedLine& line) { return Decimal::parse(line.net) < 0; })) {
+                    [](const ListedLine& line) { return line.net < 0; })) {
         throw PayrollError(QStringLiteral(
             "An employee's deductions are more than their pay. Please fix that first."));
     }
@@ -355,9 +357,8 @@ void finalise_run(qint64 run_id, const std::optional<QString>& actor)
         freeze.reset();
     }
     conn.execute(
-        "UPDATE pay_runs SET status = 'FINAL', finalised_by = ?, finalised_at = ? "
-        "WHERE id = ?",
-        {actor, stamp_text(local_now()), run_id});
+        "UPDATE pay_runs SET status = ?, finalised_by = ?, finalised_at = ? WHERE id = ?",
+        {run_status_text(RunStatus::Final), actor, stamp_text(local_now()), run_id});
     db::log_action(conn, actor, QStringLiteral("Pay run finalised"),
                    QStringLiteral("Run %1, %2 employee(s)")
                        .arg(QString::number(run_id), QString::number(lines.size())));

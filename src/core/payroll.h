@@ -9,43 +9,47 @@
 // The operations check no permissions; the caller passes the acting user. Refusals are
 // PayrollErrors with the sentence to show, and store nothing.
 
+#include "core/decimal.h"
+#include "core/pay_codes.h"
 #include "core/pay_line.h"
 #include "db/sqlite.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 #include <vector>
 
 namespace qm {
 
-// One pay_runs row, every column in table order.
+// One pay_runs row, every column in table order. The times of creating and finalising are
+// the stored texts, which nothing works with.
 struct PayRun {
     qint64 id = 0;
-    QString frequency;   // "MONTHLY", "FORTNIGHTLY" or "WEEKLY"
-    QString start_date;  // "YYYY-MM-DD", the period's first day
-    QString end_date;    // its last day, included
-    QString pay_date;
-    QString status;  // "DRAFT" or "FINAL"
+    PayFrequency frequency = PayFrequency::Monthly;
+    QDate start_date;  // the period's first day
+    QDate end_date;    // its last day, included
+    QDate pay_date;
+    RunStatus status = RunStatus::Draft;
     std::optional<QString> created_by;
     QString created_at;  // "YYYY-MM-DD HH:MM:SS", local time
     std::optional<QString> finalised_by;
     std::optional<QString> finalised_at;  // nothing while the run is a draft
 
-    bool is_draft() const { return status == u"DRAFT"; }
+    bool is_draft() const { return status == RunStatus::Draft; }
     bool operator==(const PayRun&) const = default;
 };
 
 // A line of a run as listed: the priced pay line, then the line's id and its adjustments as
-// stored, which the adjustment dialog shows for editing. The amounts are "0" until the line
-// is first adjusted and money texts with two decimals after that; the note is empty when
+// stored, which the adjustment dialog shows for editing. The amounts are the exact 0 ("0")
+// until the line is first adjusted and in cents ("0.00") after that; the note is empty when
 // none was given. The pay line's own rows already include the adjustments, priced.
 struct ListedLine : PayLine {
     qint64 line_id = 0;
-    QString allowance;
-    QString bonus;
-    QString other_deductions;
+    Decimal allowance;
+    Decimal bonus;
+    Decimal other_deductions;
     QString deduction_note;
     bool operator==(const ListedLine&) const = default;
 };
@@ -57,12 +61,16 @@ std::vector<PayRun> list_runs();
 std::optional<PayRun> get_run(qint64 run_id);
 std::optional<PayRun> get_run(db::Connection& conn, qint64 run_id);
 
+// The frequency of a new run as a screen passes it: one of the three stored texts exactly.
+// Anything else is refused with "Please choose a pay frequency.", the first refusal of a
+// new run, so a screen turns its choice into a frequency before it calls create_run.
+PayFrequency chosen_frequency(QStringView text);
+
 // Creates a draft run with a line for every active employee paid on that frequency who has
-// started by the period's last day, and gives its id. Refused for a frequency that is not one
-// of the three, a first day after the last, a pay date without a tax table, a period that a
-// run of the same frequency already covers in part (touching counts), and a run without
-// employees.
-qint64 create_run(const QString& frequency, QDate start, QDate end, QDate pay_date,
+// started by the period's last day, and gives its id. Refused for a first day after the
+// last, a pay date without a tax table, a period that a run of the same frequency already
+// covers in part (touching counts), and a run without employees.
+qint64 create_run(PayFrequency frequency, QDate start, QDate end, QDate pay_date,
                   const std::optional<QString>& actor = std::nullopt);
 
 // The run's lines by the employees' surnames and then first names, compared code point by

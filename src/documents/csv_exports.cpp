@@ -117,17 +117,17 @@ QStringList pay_line_cells(const PayLine& line)
     QStringList cells{
         safe_cell(employee.employee_no),
         safe_cell(employee.first_name + u' ' + employee.last_name),
-        line.hours.ordinary,
-        line.hours.overtime,
-        line.hours.sunday,
-        line.hours.holiday,
-        line.gross,
-        line.paye,
-        line.uif_employee,
+        line.hours.ordinary.text(),
+        line.hours.overtime.text(),
+        line.hours.sunday.text(),
+        line.hours.holiday.text(),
+        line.gross.text(),
+        line.paye.text(),
+        line.uif_employee.text(),
         other_deductions(line).text(),
-        line.net,
-        line.uif_employer,
-        line.sdl,
+        line.net.text(),
+        line.uif_employer.text(),
+        line.sdl.text(),
     };
     for (const LeaveDays::Entry& entry : line.leave_taken) {
         cells.append(exact_text(entry.second));

@@ -27,10 +27,10 @@ void export_csv(const std::vector<Summary>& summaries, const QString& path);
 void export_leave_csv(const std::vector<LeaveReportRow>& rows, QIODevice& device);
 void export_leave_csv(const std::vector<LeaveReportRow>& rows, const QString& path);
 
-// The pay run file: one row of 17 cells per listed line, its hours and money as the line
-// holds them, the other deductions worked out exactly, and the leave days taken in their
-// shortest form with a point (0.0, 2.5). A money text that is no number is a DecimalError,
-// raised before anything is written to the path.
+// The pay run file: one row of 17 cells per listed line, its hours and money written as
+// the line holds them (173.33, 1234.50, the "0" of UIF not owed), the other deductions
+// worked out exactly, and the leave days taken in their shortest form with a point (0.0,
+// 2.5).
 void export_payroll_csv(const std::vector<ListedLine>& lines, QIODevice& device);
 void export_payroll_csv(const std::vector<ListedLine>& lines, const QString& path);
 

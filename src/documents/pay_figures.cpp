@@ -6,8 +6,7 @@ namespace qm::documents {
 
 Decimal other_deductions(const PayLine& line)
 {
-    const Decimal other = money(Decimal::parse(line.total_deductions) - Decimal::parse(line.paye)
-                                - Decimal::parse(line.uif_employee));
+    const Decimal other = money(line.total_deductions - line.paye - line.uif_employee);
     return other.is_zero() ? money(0) : other;
 }
 

@@ -7,8 +7,7 @@
 namespace qm::documents {
 
 // The line's deductions besides PAYE and the employee's UIF: its total deductions less both,
-// worked out exactly from their texts, with two decimals; 0.00, never -0.00, when there are
-// none. A text that is no number is a DecimalError.
+// worked out exactly, with two decimals; 0.00, never -0.00, when there are none.
 Decimal other_deductions(const PayLine& line);
 
 }  // namespace qm::documents

@@ -1,5 +1,6 @@
 #include "documents/payroll_pdf.h"
 
+#include "core/local_time.h"
 #include "documents/markup.h"
 #include "documents/pay_figures.h"
 #include "documents/report_look.h"
@@ -18,10 +19,8 @@ using Figures = std::array<Decimal, 7>;
 
 Figures figures_of(const PayLine& line)
 {
-    return {Decimal::parse(line.gross),        Decimal::parse(line.paye),
-            Decimal::parse(line.uif_employee), other_deductions(line),
-            Decimal::parse(line.net),          Decimal::parse(line.uif_employer),
-            Decimal::parse(line.sdl)};
+    return {line.gross, line.paye, line.uif_employee, other_deductions(line),
+            line.net,   line.uif_employer, line.sdl};
 }
 
 std::vector<Cell> header()
@@ -41,9 +40,9 @@ std::vector<Cell> row(Cell no, Cell name, const Figures& figures)
 
 QString period_line(const PayRun& run)
 {
-    return QStringLiteral("Payroll summary: ") + run.start_date + QStringLiteral(" to ") + run.end_date
-           + QStringLiteral(", paid ") + run.pay_date
-           + (run.status == u"FINAL" ? QString() : QStringLiteral(" (DRAFT)"));
+    return QStringLiteral("Payroll summary: ") + iso_text(run.start_date) + QStringLiteral(" to ")
+           + iso_text(run.end_date) + QStringLiteral(", paid ") + iso_text(run.pay_date)
+           + (run.is_draft() ? QStringLiteral(" (DRAFT)") : QString());
 }
 
 }  // namespace

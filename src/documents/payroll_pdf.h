@@ -12,7 +12,7 @@ namespace qm::documents {
 
 // Writes the run's lines, in the order given, to `path` (see write_summary). The totals are
 // summed exactly, so they equal the figures above them to the cent; a draft run's period
-// line says so. A money text that is no number is a DecimalError, and nothing is written.
+// line says so.
 void export_payroll_pdf(const PayRun& run, const std::vector<ListedLine>& lines, const QString& path);
 
 }  // namespace qm::documents

@@ -1,5 +1,6 @@
 #include "documents/payslips.h"
 
+#include "core/local_time.h"
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "documents/markup.h"
@@ -57,9 +58,9 @@ QString employer_markup(const Employer& employer)
 Table head(const PayRun& run, const PayLine& line, const Employer& employer, const ParagraphStyle& normal)
 {
     const LineEmployee& employee = line.employee;
-    const QString title = QStringLiteral("<b>PAYSLIP</b><br/>Period: ") + run.start_date
-                          + QStringLiteral(" to ") + run.end_date + QStringLiteral("<br/>Paid on: ")
-                          + run.pay_date;
+    const QString title = QStringLiteral("<b>PAYSLIP</b><br/>Period: ") + iso_text(run.start_date)
+                          + QStringLiteral(" to ") + iso_text(run.end_date)
+                          + QStringLiteral("<br/>Paid on: ") + iso_text(run.pay_date);
     const QString person = QStringLiteral("<b>") + escape_markup(employee.first_name) + u' '
                            + escape_markup(employee.last_name) + QStringLiteral("</b> (")
                            + escape_markup(employee.employee_no) + QStringLiteral(")<br/>Occupation: ")
@@ -92,9 +93,8 @@ Table earnings(const PayLine& line)
                 .rows = {text_cells({"Earnings", "Quantity", "Rate", "Amount"})},
                 .style = totalled_style()};
     for (const EarningsItem& item : line.earnings) {
-        table.rows.push_back({item.label, item.quantity,
-                              item.rate.isEmpty() ? QString() : rand_text(item.rate),
-                              rand_text(item.amount)});
+        table.rows.push_back({item.label, item.quantity ? quantity_text(*item.quantity) : QString(),
+                              item.rate ? rand_text(*item.rate) : QString(), rand_text(item.amount)});
     }
     table.rows.push_back({QStringLiteral("Gross pay"), QString(), QString(), rand_text(line.gross)});
     return table;
@@ -131,8 +131,8 @@ Table hours(const PayLine& line)
     const LineHours& hours = line.hours;
     return {.column_widths_mm = {60, 30, 30, 30, 30},
             .rows = {text_cells({"Hours worked", "Ordinary", "Overtime", "Sunday", "Public holiday"}),
-                     {QStringLiteral("This period"), hours.ordinary, hours.overtime, hours.sunday,
-                      hours.holiday}},
+                     {QStringLiteral("This period"), hours.ordinary.text(), hours.overtime.text(),
+                      hours.sunday.text(), hours.holiday.text()}},
             .style = table_style()};
 }
 

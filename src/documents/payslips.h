@@ -29,8 +29,7 @@ Employer employer_of(const TextMap& settings);
 // One payslip, top to bottom: the head (employer, period, employee, tax number and rates),
 // the earnings with the gross pay, the deductions with their total, the net-pay bar, the
 // hours, the leave taken and left, and the employer's contributions; 5 mm between them.
-// Names, numbers and the employer's texts print as typed. A money text that is no number
-// is a DecimalError.
+// Names, numbers and the employer's texts print as typed.
 Story payslip_story(const PayRun& run, const PayLine& line, const Employer& employer,
                     const ParagraphStyle& normal);
 

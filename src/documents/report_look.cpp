@@ -1,24 +1,13 @@
 #include "documents/report_look.h"
 
+#include "core/money.h"
+
 namespace qm::documents {
 namespace {
 
 constexpr double TABLE_POINTS = 9.0;
 constexpr double ROW_RULE_POINTS = 0.25;
 constexpr char ROW_RULE_COLOUR[] = "#C9D6CF";
-
-// Thousands grouped from the right with one blank between groups.
-QString grouped(const QString& digits)
-{
-    QString result;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            result += u' ';
-        }
-        result += digits[i];
-    }
-    return result;
-}
 
 }  // namespace
 
@@ -54,17 +43,8 @@ QString report_date(QDate date)
 QString rand_text(const Decimal& amount)
 {
     const bool below_zero = amount < 0;
-    const QString cents = (below_zero ? -amount : amount).rounded(2, Rounding::HalfEven).text();
-    // A zero keeps the sign it had, which "-0.00" must not show.
-    const QString digits = cents.startsWith(u'-') ? cents.mid(1) : cents;
-    const qsizetype point = digits.indexOf(u'.');
-    return (below_zero ? QStringLiteral("-R ") : QStringLiteral("R ")) + grouped(digits.left(point))
-           + digits.mid(point);
-}
-
-QString rand_text(QStringView money_text)
-{
-    return rand_text(Decimal::parse(money_text));
+    return (below_zero ? QStringLiteral("-R ") : QStringLiteral("R "))
+           + grouped_digits(amount.rounded(2, Rounding::HalfEven));
 }
 
 }  // namespace qm::documents

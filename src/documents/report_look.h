@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QStringView>
 
 #include <initializer_list>
 #include <vector>
@@ -35,9 +34,5 @@ QString report_date(QDate date);
 // and -0.00 "R 0.00". The amount is rounded exactly, a tie going to the even cent (0.125
 // gives R 0.12, 2.675 gives R 2.68).
 QString rand_text(const Decimal& amount);
-
-// The rand text of a money text such as a pay line holds ("1234.50", "0"); a text that is
-// no number is a DecimalError.
-QString rand_text(QStringView money_text);
 
 }  // namespace qm::documents

@@ -19,9 +19,9 @@ constexpr int MIN_WIDTH = 380;
 
 AdjustDialog::AdjustDialog(QWidget* parent, const ListedLine& line)
     : QDialog(parent), line_id_(line.line_id),
-      allowance_(line_edit("allowance", line.allowance)),
-      bonus_(line_edit("bonus", line.bonus)),
-      other_(line_edit("other", line.other_deductions)),
+      allowance_(line_edit("allowance", line.allowance.text())),
+      bonus_(line_edit("bonus", line.bonus.text())),
+      other_(line_edit("other", line.other_deductions.text())),
       note_(line_edit("note", line.deduction_note, tr("e.g. Staff loan. Shows on the payslip")))
 {
     setWindowTitle(tr("Adjust %1 %2").arg(line.employee.first_name, line.employee.last_name));

@@ -58,7 +58,9 @@ void NewRunDialog::create()
     const QDate end = to_date(end_);
     const QDate pay_date = to_date(pay_date_);
     const std::optional<QString> actor = current_username();
-    if (attempt(this, [&] { run_id_ = create_run(frequency, start, end, pay_date, actor); })) {
+    if (attempt(this, [&] {
+            run_id_ = create_run(chosen_frequency(frequency), start, end, pay_date, actor);
+        })) {
         accept();
     }
 }

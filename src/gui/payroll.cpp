@@ -5,6 +5,7 @@
 #include "core/decimal.h"
 #include "core/error_report.h"
 #include "core/errors.h"
+#include "core/local_time.h"
 #include "core/log.h"
 #include "core/money.h"
 #include "core/pay_codes.h"
@@ -38,22 +39,16 @@ const QString STANDING_NOTE = QStringLiteral(
     "Have your accountant check the first pay run. Not included yet: pension or retirement "
     "annuity deductions, fringe benefits, tax directives and SARS filing.");
 
-// The frequency as people read it; a stored text of no known frequency as it stands.
-QString frequency_shown(const QString& stored)
-{
-    const std::optional<PayFrequency> frequency = read_frequency(stored);
-    return frequency ? frequency_label(*frequency) : stored;
-}
-
 std::vector<Column<PayRun>> run_columns()
 {
     using R = PayRun;
     return {
-        {PayrollPage::tr("Period"), [](const R& r) { return r.start_date + QStringLiteral(" to ") + r.end_date; }},
-        {PayrollPage::tr("Paid"), [](const R& r) { return r.pay_date; }},
-        {PayrollPage::tr("Frequency"), [](const R& r) { return frequency_shown(r.frequency); }},
+        {PayrollPage::tr("Period"),
+         [](const R& r) { return iso_text(r.start_date) + QStringLiteral(" to ") + iso_text(r.end_date); }},
+        {PayrollPage::tr("Paid"), [](const R& r) { return iso_text(r.pay_date); }},
+        {PayrollPage::tr("Frequency"), [](const R& r) { return frequency_label(r.frequency); }},
         {PayrollPage::tr("Status"),
-         [](const R& r) { return r.status == u"FINAL" ? PayrollPage::tr("Final") : PayrollPage::tr("Draft"); }},
+         [](const R& r) { return r.is_draft() ? PayrollPage::tr("Draft") : PayrollPage::tr("Final"); }},
         {PayrollPage::tr("Finalised by"), [](const R& r) { return r.finalised_by.value_or(QString()); }},
     };
 }
@@ -64,14 +59,14 @@ std::vector<Column<ListedLine>> line_columns()
     return {
         {PayrollPage::tr("No"), [](const L& l) { return l.employee.employee_no; }},
         {PayrollPage::tr("Name"), [](const L& l) { return l.employee.first_name + u' ' + l.employee.last_name; }},
-        {PayrollPage::tr("Ordinary h"), [](const L& l) { return l.hours.ordinary; }, FIGURE},
-        {PayrollPage::tr("Overtime h"), [](const L& l) { return l.hours.overtime; }, FIGURE},
-        {PayrollPage::tr("Sunday h"), [](const L& l) { return l.hours.sunday; }, FIGURE},
-        {PayrollPage::tr("Holiday h"), [](const L& l) { return l.hours.holiday; }, FIGURE},
-        {PayrollPage::tr("Gross"), [](const L& l) { return l.gross; }, FIGURE},
-        {PayrollPage::tr("PAYE"), [](const L& l) { return l.paye; }, FIGURE},
-        {PayrollPage::tr("UIF"), [](const L& l) { return l.uif_employee; }, FIGURE},
-        {PayrollPage::tr("Net pay"), [](const L& l) { return l.net; }, FIGURE},
+        {PayrollPage::tr("Ordinary h"), [](const L& l) { return l.hours.ordinary.text(); }, FIGURE},
+        {PayrollPage::tr("Overtime h"), [](const L& l) { return l.hours.overtime.text(); }, FIGURE},
+        {PayrollPage::tr("Sunday h"), [](const L& l) { return l.hours.sunday.text(); }, FIGURE},
+        {PayrollPage::tr("Holiday h"), [](const L& l) { return l.hours.holiday.text(); }, FIGURE},
+        {PayrollPage::tr("Gross"), [](const L& l) { return l.gross.text(); }, FIGURE},
+        {PayrollPage::tr("PAYE"), [](const L& l) { return l.paye.text(); }, FIGURE},
+        {PayrollPage::tr("UIF"), [](const L& l) { return l.uif_employee.text(); }, FIGURE},
+        {PayrollPage::tr("Net pay"), [](const L& l) { return l.net.text(); }, FIGURE},
         {PayrollPage::tr("To check"),
          [](const L& l) { return QStringList(l.warnings.begin(), l.warnings.end()).join(QStringLiteral("; ")); }},
     };
@@ -190,7 +185,7 @@ void PayrollPage::show_lines()
             listed_run_ = run;
         } catch (...) {
             failure = run_failure(tr("The pay run %1 to %2 could not be listed.")
-                                      .arg(run->start_date, run->end_date));
+                                      .arg(iso_text(run->start_date), iso_text(run->end_date)));
         }
     }
     // Another run's lines, or the same ones priced anew: none is chosen until the user
@@ -218,9 +213,9 @@ void PayrollPage::show_totals()
     Decimal net;
     Decimal employer_cost;
     for (const ListedLine& line : lines) {
-        gross += Decimal::parse(line.gross);
-        net += Decimal::parse(line.net);
-        employer_cost += Decimal::parse(line.employer_cost);
+        gross += line.gross;
+        net += line.net;
+        employer_cost += line.employer_cost;
     }
     totals_->setText(tr("Gross R %1   Net R %2   Employer cost R %3")
                          .arg(grouped_money_text(gross), grouped_money_text(net),
@@ -281,7 +276,7 @@ void PayrollPage::finalise()
     } catch (...) {
         // A line that can't be priced, say: nothing changed, so the page stays as it is.
         warn(this, run_failure(tr("The pay run %1 to %2 could not be finalised.")
-                                   .arg(run->start_date, run->end_date)));
+                                   .arg(iso_text(run->start_date), iso_text(run->end_date))));
         return_focus(finalise_button_);
         return;
     }
@@ -311,7 +306,7 @@ void PayrollPage::export_pdf()
 void PayrollPage::export_payslips()
 {
     const std::optional<PayRun> run = selected_run();
-    if (run && run->status != u"FINAL") {
+    if (run && run->is_draft()) {
         warn(this, tr("Please finalise the pay run first, so payslips match what is paid."));
         return;
     }
@@ -329,8 +324,7 @@ void PayrollPage::save(const QString& stem, const QString& kind, const Writer& w
         warn(this, tr("Please select a pay run first."));
         return;
     }
-    const ExportFile file{tr("Save"), stem, QDate::fromString(run->start_date, Qt::ISODate),
-                          QDate::fromString(run->end_date, Qt::ISODate), kind};
+    const ExportFile file{tr("Save"), stem, run->start_date, run->end_date, kind};
     save_export(this, file, [&](const QString& path) { write(*run, lines, path); });
 }
 

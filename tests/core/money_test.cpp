@@ -68,5 +68,17 @@ TEST(Money, GroupedTextSeparatesThousandsByBlanks)
     }
 }
 
+TEST(Money, GroupedDigitsKeepTheDecimalsAndDropTheSign)
+{
+    const std::pair<const char16_t*, const char*> texts[] = {
+        {u"1234567.89", "1 234 567.89"}, {u"-1500.50", "1 500.50"}, {u"-0.00", "0.00"},
+        {u"999", "999"},                 {u"1000", "1 000"},        {u"123456.7", "123 456.7"},
+    };
+    for (const auto& [text, shown] : texts) {
+        EXPECT_EQ(grouped_digits(Decimal::parse(text)), QString::fromLatin1(shown))
+            << QString::fromUtf16(text).toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace qm

@@ -35,5 +35,15 @@ TEST(PayCodes, PayTypesReadAndWriteTheirStoredTexts)
     EXPECT_FALSE(read_pay_type(u""));
 }
 
+TEST(PayCodes, RunStatusesReadAndWriteTheirStoredTexts)
+{
+    EXPECT_EQ(run_status_text(RunStatus::Draft), "DRAFT");
+    EXPECT_EQ(run_status_text(RunStatus::Final), "FINAL");
+    EXPECT_EQ(read_run_status(u"DRAFT"), RunStatus::Draft);
+    EXPECT_EQ(read_run_status(u"FINAL"), RunStatus::Final);
+    EXPECT_FALSE(read_run_status(u"Final"));
+    EXPECT_FALSE(read_run_status(u""));
+}
+
 }  // namespace
 }  // namespace qm

@@ -70,8 +70,8 @@ Decimal sum_of_amounts(const auto& items)
 {
     Decimal total;
     for (const auto& item : items) {
-        EXPECT_FALSE(Decimal::parse(item.amount).is_zero()) << item.label.toStdString();
-        total += Decimal::parse(item.amount);
+        EXPECT_FALSE(item.amount.is_zero()) << item.label.toStdString();
+        total += item.amount;
     }
     return total;
 }
@@ -81,12 +81,10 @@ Decimal sum_of_amounts(const auto& items)
 PayLine priced(const PayInputs& in)
 {
     const PayLine line = calculate_line(in);
-    const Decimal gross = Decimal::parse(line.gross);
-    const Decimal deductions = Decimal::parse(line.total_deductions);
-    EXPECT_EQ(sum_of_amounts(line.earnings), gross);
-    EXPECT_EQ(sum_of_amounts(line.deductions), deductions);
-    EXPECT_EQ(Decimal::parse(line.net), gross - deductions);
-    EXPECT_EQ(line.uif_employer, line.uif_employee);
+    EXPECT_EQ(sum_of_amounts(line.earnings), line.gross);
+    EXPECT_EQ(sum_of_amounts(line.deductions), line.total_deductions);
+    EXPECT_EQ(line.net, line.gross - line.total_deductions);
+    EXPECT_EQ(line.uif_employer.text(), line.uif_employee.text());
     return line;
 }
 
@@ -94,7 +92,9 @@ QStringList earnings_of(const PayLine& line)
 {
     QStringList rows;
     for (const EarningsItem& item : line.earnings) {
-        rows << QStringList{item.label, item.quantity, item.rate, item.amount}.join(u" | ");
+        rows << QStringList{item.label, item.quantity ? quantity_text(*item.quantity) : QString(),
+                            item.rate ? item.rate->text() : QString(), item.amount.text()}
+                    .join(u" | ");
     }
     return rows;
 }
@@ -103,7 +103,7 @@ QStringList deductions_of(const PayLine& line)
 {
     QStringList rows;
     for (const DeductionItem& item : line.deductions) {
-        rows << item.label + QStringLiteral(" | ") + item.amount;
+        rows << item.label + QStringLiteral(" | ") + item.amount.text();
     }
     return rows;
 }
@@ -111,6 +111,13 @@ QStringList deductions_of(const PayLine& line)
 QStringList texts(const std::vector<QString>& list)
 {
     return QStringList(list.begin(), list.end());
+}
+
+// Ordinary, overtime, Sunday and public-holiday hours as the line writes them.
+QStringList hour_texts(const PayLine& line)
+{
+    return {line.hours.ordinary.text(), line.hours.overtime.text(), line.hours.sunday.text(),
+            line.hours.holiday.text()};
 }
 
 TEST(PayLine, HourlyEmployeeInAMonthlyRun)
@@ -144,22 +151,23 @@ TEST(PayLine, HourlyEmployeeInAMonthlyRun)
                                  }));
     EXPECT_EQ(deductions_of(line),
               (QStringList{"PAYE | 643.50", "UIF | 118.25", "Uniform | 50.00"}));
-    EXPECT_EQ(line.gross, "11825.00");
-    EXPECT_EQ(line.total_deductions, "811.75");
-    EXPECT_EQ(line.net, "11013.25");
-    EXPECT_EQ(line.paye, "643.50");
-    EXPECT_EQ(line.uif_employee, "118.25");
-    EXPECT_EQ(line.sdl, "118.25");
-    EXPECT_EQ(line.employer_cost, "12061.50");
-    EXPECT_EQ(line.hourly_rate, "50.00");
-    EXPECT_EQ(line.overtime_rate, "75.00");
+    EXPECT_EQ(line.gross.text(), "11825.00");
+    EXPECT_EQ(line.total_deductions.text(), "811.75");
+    EXPECT_EQ(line.net.text(), "11013.25");
+    EXPECT_EQ(line.paye.text(), "643.50");
+    EXPECT_EQ(line.uif_employee.text(), "118.25");
+    EXPECT_EQ(line.sdl.text(), "118.25");
+    EXPECT_EQ(line.employer_cost.text(), "12061.50");
+    EXPECT_EQ(line.hourly_rate.text(), "50.00");
+    EXPECT_EQ(line.overtime_rate.text(), "75.00");
     EXPECT_TRUE(line.warnings.empty()) << texts(line.warnings).join(u"; ").toStdString();
 
     EXPECT_EQ(line.employee, (LineEmployee{7, "E007", "Ann", "Bee", "Picker", "Stores",
                                            "8606155009087", "0123456789", "HOURLY",
                                            "2020-01-06"}));
-    EXPECT_EQ(line.period, (LinePeriod{"2026-04-01", "2026-04-30", "2026-04-24", "MONTHLY"}));
-    EXPECT_EQ(line.hours, (LineHours{"162.00", "10.00", "5.00", "8.00"}));
+    EXPECT_EQ(line.period, (LinePeriod{day("2026-04-01"), day("2026-04-30"), day("2026-04-24"),
+                                       PayFrequency::Monthly}));
+    EXPECT_EQ(hour_texts(line), (QStringList{"162.00", "10.00", "5.00", "8.00"}));
     EXPECT_EQ(line.leave_taken.at(LeaveType::Annual), 1.0);
     EXPECT_EQ(line.leave_taken.at(LeaveType::Sick), 0.5);
     EXPECT_EQ(line.leave_taken.at(LeaveType::Family), 0.0);
@@ -194,13 +202,13 @@ TEST(PayLine, MonthlyEmployeeInAMonthlyRun)
                                      "Unpaid leave | 2.00 days | -923.79 | -1847.58",
                                  }));
     EXPECT_EQ(deductions_of(line), (QStringList{"PAYE | 2227.78", "UIF | 177.12"}));
-    EXPECT_EQ(line.gross, "20564.52");
-    EXPECT_EQ(line.sdl, "205.65");
-    EXPECT_EQ(line.net, "18159.62");
-    EXPECT_EQ(line.employer_cost, "20947.29");
-    EXPECT_EQ(line.hourly_rate, "102.64");
-    EXPECT_EQ(line.overtime_rate, "153.96");
-    EXPECT_EQ(line.hours, (LineHours{"150.00", "5.00", "4.00", "8.00"}));
+    EXPECT_EQ(line.gross.text(), "20564.52");
+    EXPECT_EQ(line.sdl.text(), "205.65");
+    EXPECT_EQ(line.net.text(), "18159.62");
+    EXPECT_EQ(line.employer_cost.text(), "20947.29");
+    EXPECT_EQ(line.hourly_rate.text(), "102.64");
+    EXPECT_EQ(line.overtime_rate.text(), "153.96");
+    EXPECT_EQ(hour_texts(line), (QStringList{"150.00", "5.00", "4.00", "8.00"}));
     EXPECT_TRUE(line.warnings.empty());
 
     // Someone who normally works Sundays has the salary pay for them but the premium.
@@ -216,11 +224,11 @@ TEST(PayLine, ABonusIsTaxedAboveTheRegularPayAndCountsForSdl)
     EXPECT_EQ(earnings_of(line), (QStringList{"Salary |  |  | 20000.00", "Bonus |  |  | 10000.00"}));
     // 240000 a year gives 2115.00 a month; the bonus takes the year to 250000, whose tax
     // after the rebate is 2192 more.
-    EXPECT_EQ(line.paye, "4307.00");
-    EXPECT_EQ(line.uif_employee, "177.12");
-    EXPECT_EQ(line.sdl, "300.00");
-    EXPECT_EQ(line.net, "25515.88");
-    EXPECT_EQ(line.employer_cost, "30477.12");
+    EXPECT_EQ(line.paye.text(), "4307.00");
+    EXPECT_EQ(line.uif_employee.text(), "177.12");
+    EXPECT_EQ(line.sdl.text(), "300.00");
+    EXPECT_EQ(line.net.text(), "25515.88");
+    EXPECT_EQ(line.employer_cost.text(), "30477.12");
 }
 
 TEST(PayLine, AnHourlyEmployeeWhoUsuallyWorksSundaysIsPaidTheWholeSundayRate)
@@ -238,7 +246,7 @@ TEST(PayLine, AnHourlyEmployeeWhoUsuallyWorksSundaysIsPaidTheWholeSundayRate)
                                usual ? "Sunday x1.5 | 5.00 h | 75.00 | 375.00"
                                      : "Sunday x2 | 5.00 h | 100.00 | 500.00"}))
             << usual;
-        EXPECT_EQ(line.gross, usual ? "875.00" : "1000.00");
+        EXPECT_EQ(line.gross.text(), usual ? "875.00" : "1000.00");
     }
 }
 
@@ -251,8 +259,8 @@ TEST(PayLine, MonthlyEmployeeWhoStartedPartWayThrough)
     e.tax_number.clear();
     const PayLine line = priced(april(e));
     EXPECT_EQ(earnings_of(line), QStringList{"Salary |  |  | 10526.32"});
-    EXPECT_EQ(line.paye, "409.74");
-    EXPECT_EQ(line.uif_employee, "105.26");
+    EXPECT_EQ(line.paye.text(), "409.74");
+    EXPECT_EQ(line.uif_employee.text(), "105.26");
     EXPECT_EQ(texts(line.warnings), (QStringList{"No date of birth, so age rebates weren't applied",
                                                  "No tax number"}));
 }
@@ -263,10 +271,10 @@ TEST(PayLine, MonthlySalaryInAWeeklyRun)
     e.weekly_hours = 40;
     const PayLine line = priced(inputs(e, "2026-04-06", "2026-04-12", PayFrequency::Weekly));
     EXPECT_EQ(earnings_of(line), QStringList{"Salary |  |  | 6923.08"});
-    EXPECT_EQ(line.uif_employee, "40.87");
-    EXPECT_EQ(line.sdl, "69.23");
-    EXPECT_EQ(line.paye, "1080.23");
-    EXPECT_EQ(line.period.frequency, "WEEKLY");
+    EXPECT_EQ(line.uif_employee.text(), "40.87");
+    EXPECT_EQ(line.sdl.text(), "69.23");
+    EXPECT_EQ(line.paye.text(), "1080.23");
+    EXPECT_EQ(line.period.frequency, PayFrequency::Weekly);
     EXPECT_EQ(texts(line.warnings),
               QStringList{"Above the BCEA earnings threshold: check overtime and Sunday terms"});
 }
@@ -326,7 +334,7 @@ TEST(PayLine, PublicHolidaysNotWorked)
     off.rules.public_holidays_on = false;
     const PayLine line = priced(off);
     EXPECT_TRUE(line.earnings.empty());
-    EXPECT_EQ(line.hours.holiday, "0.00");
+    EXPECT_EQ(line.hours.holiday.text(), "0.00");
 }
 
 TEST(PayLine, PublicHolidayWorkedByAMonthlyEmployee)
@@ -363,13 +371,13 @@ TEST(PayLine, PremiumExemptEmployees)
                                        "Sunday x1 | 5.00 h | 50.00 | 250.00",
                                        "Public holiday worked x1 | 8.00 h |  | 400.00",
                                    }));
-    EXPECT_EQ(hourly.overtime_rate, hourly.hourly_rate);
+    EXPECT_EQ(hourly.overtime_rate.text(), hourly.hourly_rate.text());
 
     // A salary high enough for the earnings threshold, but no premium rows and no warning.
     const PayLine monthly = worked_premiums(PayType::Monthly, 30000);
     EXPECT_EQ(earnings_of(monthly), QStringList{"Salary |  |  | 30000.00"});
-    EXPECT_EQ(monthly.hours, (LineHours{"0.00", "10.00", "5.00", "8.00"}));
-    EXPECT_EQ(monthly.overtime_rate, monthly.hourly_rate);
+    EXPECT_EQ(hour_texts(monthly), (QStringList{"0.00", "10.00", "5.00", "8.00"}));
+    EXPECT_EQ(monthly.overtime_rate.text(), monthly.hourly_rate.text());
     EXPECT_TRUE(monthly.warnings.empty());
 }
 
@@ -380,10 +388,10 @@ TEST(PayLine, UifExemptAndNotLiableForSdl)
     PayInputs in = april(e);
     in.rules.sdl_liable = false;
     const PayLine line = priced(in);
-    EXPECT_EQ(line.uif_employee, "0");
-    EXPECT_EQ(line.uif_employer, "0");
-    EXPECT_EQ(line.sdl, "0");
-    EXPECT_EQ(line.employer_cost, line.gross);
+    EXPECT_EQ(line.uif_employee.text(), "0");
+    EXPECT_EQ(line.uif_employer.text(), "0");
+    EXPECT_EQ(line.sdl.text(), "0");
+    EXPECT_EQ(line.employer_cost.text(), line.gross.text());
     EXPECT_EQ(deductions_of(line), QStringList{"PAYE | 2115.00"});
 }
 
@@ -397,12 +405,12 @@ TEST(PayLine, NothingToPay)
         const PayLine line = priced(in);
         EXPECT_TRUE(line.earnings.empty());
         EXPECT_TRUE(line.deductions.empty());
-        for (const QString& amount : {line.gross, line.total_deductions, line.net, line.paye,
+        for (const Decimal& amount : {line.gross, line.total_deductions, line.net, line.paye,
                                       line.employer_cost, line.sdl}) {
-            EXPECT_EQ(amount, "0.00");
+            EXPECT_EQ(amount.text(), "0.00");
         }
-        EXPECT_EQ(line.uif_employee, uif_exempt ? "0" : "0.00");
-        EXPECT_EQ(line.hours, (LineHours{"0.00", "0.00", "0.00", "0.00"}));
+        EXPECT_EQ(line.uif_employee.text(), uif_exempt ? "0" : "0.00");
+        EXPECT_EQ(hour_texts(line), (QStringList{"0.00", "0.00", "0.00", "0.00"}));
     }
 }
 
@@ -425,9 +433,9 @@ TEST(PayLine, WarningsInTheirOrder)
                                         "Deductions are more than the pay",
                                     }));
     EXPECT_EQ(deductions_of(line), QStringList{"Other deductions | 50.00"});
-    EXPECT_EQ(line.net, "-50.00");
-    EXPECT_EQ(line.uif_employee, "0.00");
-    EXPECT_EQ(line.sdl, "0.00");
+    EXPECT_EQ(line.net.text(), "-50.00");
+    EXPECT_EQ(line.uif_employee.text(), "0.00");
+    EXPECT_EQ(line.sdl.text(), "0.00");
 }
 
 TEST(PayLine, EarningsThresholdIsExceededOnlyAboveIt)
@@ -496,6 +504,20 @@ TEST(PayLine, RefusedForAPayDateWithoutATaxTable)
     EXPECT_EQ(test::refusal_of<PayrollError>([&in] { calculate_line(in); }),
               "Quillmere has no SARS tax table for the 2028 tax year yet. "
               "Please update the program before running this payroll.");
+}
+
+TEST(Quantity, ReadsBackOnlyTheTextItIsWrittenAs)
+{
+    const Quantity hours{dec("162.00"), QuantityUnit::Hours};
+    const Quantity days{dec("-0.50"), QuantityUnit::Days};
+    EXPECT_EQ(quantity_text(hours), "162.00 h");
+    EXPECT_EQ(quantity_text(days), "-0.50 days");
+    EXPECT_EQ(read_quantity(u"162.00 h"), hours);
+    EXPECT_EQ(read_quantity(u"-0.50 days"), days);
+    for (const char16_t* text : {u"", u"162.00", u"h", u" h", u"162.00 hours", u"162.00  h",
+                                 u" 162.00 h", u"+162.00 h", u"1.62e2 h", u"162,00 h"}) {
+        EXPECT_EQ(read_quantity(text), std::nullopt) << QString::fromUtf16(text).toStdString();
+    }
 }
 
 TEST(HourlyRate, MonthlySalaryOverWeeksAndHoursUnrounded)

@@ -73,7 +73,7 @@ protected:
 
     static qint64 april_run(const std::optional<QString>& actor = std::nullopt)
     {
-        return create_run("MONTHLY", APRIL_START, APRIL_END, APRIL_PAY, actor);
+        return create_run(PayFrequency::Monthly, APRIL_START, APRIL_END, APRIL_PAY, actor);
     }
 
     // The payroll's audit lines, oldest first, as "user | action | detail".
@@ -114,9 +114,26 @@ protected:
     {
         QStringList rows;
         for (const EarningsItem& item : line.earnings) {
-            rows << item.label + " " + item.amount;
+            rows << item.label + " " + item.amount.text();
         }
         return rows;
+    }
+
+    // The line's stored adjustments as it writes them.
+    static QStringList adjustments(const ListedLine& line)
+    {
+        return {line.allowance.text(), line.bonus.text(), line.other_deductions.text(),
+                line.deduction_note};
+    }
+
+    // The lines as their snapshots write them, every text as it would be frozen.
+    static QStringList written(const std::vector<ListedLine>& lines)
+    {
+        QStringList texts;
+        for (const ListedLine& line : lines) {
+            texts << snapshot_text(line);
+        }
+        return texts;
     }
 
 private:
@@ -133,9 +150,7 @@ TEST_F(PayrollTest, DraftFollowsTheRecordsUntilFinalisedAndThenStaysFrozen)
     ASSERT_EQ(lines.size(), 1u);
     const qint64 line_id = lines[0].line_id;
     // Never adjusted: the amounts as the table's defaults hold them.
-    EXPECT_EQ((QStringList{lines[0].allowance, lines[0].bonus, lines[0].other_deductions,
-                           lines[0].deduction_note}),
-              (QStringList{"0", "0", "0", ""}));
+    EXPECT_EQ(adjustments(lines[0]), (QStringList{"0", "0", "0", ""}));
     EXPECT_EQ(earnings(lines[0]), (QStringList{"Ordinary hours 450.00",
                                                "Public holiday (not worked) 1350.00"}));
 
@@ -146,15 +161,14 @@ TEST_F(PayrollTest, DraftFollowsTheRecordsUntilFinalisedAndThenStaysFrozen)
                                                "Public holiday (not worked) 1350.00",
                                                "Allowance 100.00"}));
     EXPECT_EQ(lines[0].deductions.back().label, "Uniform");
-    EXPECT_EQ(lines[0].deductions.back().amount, "25.50");
-    EXPECT_EQ((QStringList{lines[0].allowance, lines[0].bonus, lines[0].other_deductions,
-                           lines[0].deduction_note}),
-              (QStringList{"100.00", "0.00", "25.50", "Uniform"}));
+    EXPECT_EQ(lines[0].deductions.back().amount.text(), "25.50");
+    EXPECT_EQ(adjustments(lines[0]), (QStringList{"100.00", "0.00", "25.50", "Uniform"}));
 
     finalise_run(run, "boss");
     const std::vector<ListedLine> frozen = run_lines(run);
     EXPECT_EQ(frozen, lines);
-    EXPECT_EQ(get_run(run)->status, "FINAL");
+    EXPECT_EQ(written(frozen), written(lines));
+    EXPECT_EQ(get_run(run)->status, RunStatus::Final);
     EXPECT_EQ(get_run(run)->finalised_by, "boss");
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
                     .match(get_run(run)->finalised_at.value_or(""))
@@ -174,7 +188,7 @@ TEST_F(PayrollTest, DraftFollowsTheRecordsUntilFinalisedAndThenStaysFrozen)
     settings.set("public_holidays_on", "0");
     save_settings(settings);
     work(zoe, "2026-04-09", 8, 17);
-    EXPECT_EQ(run_lines(run), frozen);
+    EXPECT_EQ(written(run_lines(run)), written(frozen));
     EXPECT_EQ(frozen[0].employee.first_name, "Zoë");
     EXPECT_EQ(frozen[0].employee.last_name, "Müller");
 }
@@ -185,12 +199,12 @@ TEST_F(PayrollTest, NegativeNetPayBlocksFinalisingAndChangesNothing)
     const qint64 run = april_run();
     const qint64 line_id = run_lines(run)[0].line_id;
     adjust_line(line_id, "", "", "10", "Loan", "clerk");
-    ASSERT_EQ(run_lines(run)[0].net, "-10.00");
+    ASSERT_EQ(run_lines(run)[0].net.text(), "-10.00");
     const QStringList audit = pay_audit();
 
     EXPECT_EQ(refusal_of<PayrollError>([&] { finalise_run(run, "boss"); }),
               "An employee's deductions are more than their pay. Please fix that first.");
-    EXPECT_EQ(get_run(run)->status, "DRAFT");
+    EXPECT_EQ(get_run(run)->status, RunStatus::Draft);
     EXPECT_EQ(get_run(run)->finalised_at, std::nullopt);
     EXPECT_EQ(stored(line_id), (QStringList{"0.00", "0.00", "10.00", "Loan", "no snapshot"}));
     EXPECT_EQ(pay_audit(), audit);
@@ -205,21 +219,21 @@ TEST_F(PayrollTest, RunsOfOneFrequencyMayNotShareADay)
 {
     hire();
     hire({{"pay_frequency", "WEEKLY"}});
-    const qint64 march = create_run("MONTHLY", day("2026-03-01"), day("2026-03-31"),
+    const qint64 march = create_run(PayFrequency::Monthly, day("2026-03-01"), day("2026-03-31"),
                                     day("2026-03-25"));
     const struct {
-        const char* frequency;
+        PayFrequency frequency;
         const char* start;
         const char* end;
         bool clashes;
     } cases[] = {
-        {"MONTHLY", "2026-03-31", "2026-04-30", true},  // touching the last day
-        {"MONTHLY", "2026-02-01", "2026-03-01", true},  // touching the first day
-        {"MONTHLY", "2026-03-10", "2026-03-12", true},  // inside
-        {"MONTHLY", "2026-02-01", "2026-04-30", true},  // all around
-        {"MONTHLY", "2026-04-01", "2026-04-30", false},
-        {"MONTHLY", "2026-02-28", "2026-02-28", false},  // a single day
-        {"WEEKLY", "2026-03-02", "2026-03-08", false},  // another frequency
+        {PayFrequency::Monthly, "2026-03-31", "2026-04-30", true},  // touching the last day
+        {PayFrequency::Monthly, "2026-02-01", "2026-03-01", true},  // touching the first day
+        {PayFrequency::Monthly, "2026-03-10", "2026-03-12", true},  // inside
+        {PayFrequency::Monthly, "2026-02-01", "2026-04-30", true},  // all around
+        {PayFrequency::Monthly, "2026-04-01", "2026-04-30", false},
+        {PayFrequency::Monthly, "2026-02-28", "2026-02-28", false},  // a single day
+        {PayFrequency::Weekly, "2026-03-02", "2026-03-08", false},  // another frequency
     };
     // A draft blocks as a final run does.
     for (const bool final : {false, true}) {
@@ -234,7 +248,8 @@ TEST_F(PayrollTest, RunsOfOneFrequencyMayNotShareADay)
             EXPECT_EQ(refusal, c.clashes ? "There is already a pay run covering some of those "
                                            "dates."
                                          : "<accepted>")
-                << c.frequency << ' ' << c.start << " to " << c.end << (final ? " (final)" : "");
+                << frequency_text(c.frequency).toStdString() << ' ' << c.start << " to " << c.end
+                << (final ? " (final)" : "");
             if (made) {
                 delete_draft(*made);
             }
@@ -245,7 +260,7 @@ TEST_F(PayrollTest, RunsOfOneFrequencyMayNotShareADay)
 TEST_F(PayrollTest, CreationRefusalsComeInOrderAndStoreNothing)
 {
     const qint64 fortnightly = hire({{"pay_frequency", "FORTNIGHTLY"}});
-    create_run("FORTNIGHTLY", day("2026-04-06"), day("2026-04-19"), APRIL_PAY);
+    create_run(PayFrequency::Fortnightly, day("2026-04-06"), day("2026-04-19"), APRIL_PAY);
     change(fortnightly, {{"is_active", false}});
     const qint64 runs = test::count_rows("pay_runs");
     const qint64 lines = test::count_rows("pay_lines");
@@ -272,7 +287,8 @@ TEST_F(PayrollTest, CreationRefusalsComeInOrderAndStoreNothing)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(refusal_of<PayrollError>([&] {
-                      create_run(c.frequency, day(c.start), day(c.end), day(c.pay_date));
+                      create_run(chosen_frequency(c.frequency), day(c.start), day(c.end),
+                                 day(c.pay_date));
                   }),
                   c.refusal)
             << c.frequency.toStdString() << ' ' << c.start;
@@ -298,10 +314,10 @@ TEST_F(PayrollTest, ARunHoldsTheActiveEmployeesOfItsFrequencyWhoHaveStartedByIts
     change(undated, {{"pay_frequency", "WEEKLY"}});
     const std::vector<ListedLine> lines = run_lines(run);
     EXPECT_EQ(names(lines), (QStringList{"No Date", "Last Day", "Leaves Later"}));
-    EXPECT_EQ(lines[0].period.frequency, "MONTHLY");
+    EXPECT_EQ(lines[0].period.frequency, PayFrequency::Monthly);
     finalise_run(run);
     EXPECT_EQ(names(run_lines(run)), (QStringList{"No Date", "Last Day", "Leaves Later"}));
-    EXPECT_EQ(names(run_lines(create_run("WEEKLY", APRIL_START, day("2026-04-07"), APRIL_PAY))),
+    EXPECT_EQ(names(run_lines(create_run(PayFrequency::Weekly, APRIL_START, day("2026-04-07"), APRIL_PAY))),
               (QStringList{"No Date", "Paid Weekly"}));
 }
 
@@ -385,15 +401,16 @@ TEST_F(PayrollTest, TheLargestFiguresAcceptedStillListAndFinalise)
     const qint64 hourly = hire({{"pay_rate", largest}, {"pay_frequency", "WEEKLY"}});
     hire({{"pay_type", "MONTHLY"}, {"pay_rate", largest}});
     work(hourly, "2026-04-12", 6, 20);  // a Sunday with overtime
-    const qint64 runs[] = {create_run("WEEKLY", day("2026-04-06"), day("2026-04-12"), APRIL_PAY),
-                           april_run()};
+    const qint64 runs[] = {
+        create_run(PayFrequency::Weekly, day("2026-04-06"), day("2026-04-12"), APRIL_PAY),
+        april_run()};
     for (const qint64 run : runs) {
         const std::vector<ListedLine> lines = run_lines(run);
         ASSERT_EQ(lines.size(), 1u);
         adjust_line(lines[0].line_id, largest, largest, largest, "Loan");
-        EXPECT_EQ(run_lines(run).at(0).bonus, largest);
+        EXPECT_EQ(run_lines(run).at(0).bonus.text(), largest);
         EXPECT_EQ(refusal_of<PayrollError>([&] { finalise_run(run); }), "<accepted>");
-        EXPECT_EQ(run_lines(run).at(0).other_deductions, largest);
+        EXPECT_EQ(run_lines(run).at(0).other_deductions.text(), largest);
     }
 }
 
@@ -402,7 +419,8 @@ TEST_F(PayrollTest, ALineThatCannotBePricedOrReadNamesItsEmployee)
     hire();
     hire({{"first_name", "Bob"}, {"last_name", "Cele"}});
     const qint64 draft = april_run();
-    const qint64 final = create_run("MONTHLY", day("2026-03-01"), day("2026-03-31"), day("2026-03-25"));
+    const qint64 final
+        = create_run(PayFrequency::Monthly, day("2026-03-01"), day("2026-03-31"), day("2026-03-25"));
     finalise_run(final);
     db::Connection conn = db::get_connection();
     // Figures stored before amounts and rates were checked for it.
@@ -426,6 +444,26 @@ TEST_F(PayrollTest, ALineThatCannotBePricedOrReadNamesItsEmployee)
                                    "JSON record"))
         << unread;
     EXPECT_TRUE(get_run(draft)->is_draft());
+}
+
+TEST_F(PayrollTest, ARunWhoseStoredDateIsNotAsWrittenDoesNotRead)
+{
+    hire();
+    const qint64 run = april_run();
+    // Printed as stored, a run's dates must read back as the very text they are written as.
+    for (const char* date : {"2026-04-31", " 2026-04-01", "2026-4-1"}) {
+        db::Connection conn = db::get_connection();
+        conn.execute("UPDATE pay_runs SET start_date = ? WHERE id = ?", {QString(date), run});
+        try {
+            get_run(run);
+            ADD_FAILURE() << date;
+        } catch (const DataError& error) {
+            EXPECT_EQ(error.what(), QStringLiteral("Pay run %1 has the date '%2', which does not read.")
+                                        .arg(run)
+                                        .arg(date)
+                                        .toStdString());
+        }
+    }
 }
 
 TEST_F(PayrollTest, FinalRunsAndIdsThatNameNothingAreRefused)
@@ -464,7 +502,7 @@ TEST_F(PayrollTest, EachChangeLeavesOneAuditLineInTheActorsName)
     set_current_user(std::nullopt, std::nullopt);
     adjust_line(line_id, "8", "", "", "");
     finalise_run(april);
-    const qint64 may = create_run("MONTHLY", day("2026-05-01"), day("2026-05-31"),
+    const qint64 may = create_run(PayFrequency::Monthly, day("2026-05-01"), day("2026-05-31"),
                                   day("2026-05-25"));
     delete_draft(may, "clerk");
 
@@ -489,11 +527,12 @@ TEST_F(PayrollTest, RunsAreListedLatestPeriodFirstThenLatestCreated)
 {
     hire();
     hire({{"pay_frequency", "WEEKLY"}});
-    const qint64 march = create_run("MONTHLY", day("2026-03-01"), day("2026-03-31"), APRIL_PAY);
+    const qint64 march
+        = create_run(PayFrequency::Monthly, day("2026-03-01"), day("2026-03-31"), APRIL_PAY);
     const qint64 april = april_run("clerk");
-    const qint64 week = create_run("WEEKLY", APRIL_START, day("2026-04-07"), APRIL_PAY);
+    const qint64 week = create_run(PayFrequency::Weekly, APRIL_START, day("2026-04-07"), APRIL_PAY);
     const qint64 earlier_week =
-        create_run("WEEKLY", day("2026-03-25"), day("2026-03-31"), APRIL_PAY);
+        create_run(PayFrequency::Weekly, day("2026-03-25"), day("2026-03-31"), APRIL_PAY);
 
     const std::vector<PayRun> runs = list_runs();
     std::vector<qint64> ids;
@@ -502,8 +541,9 @@ TEST_F(PayrollTest, RunsAreListedLatestPeriodFirstThenLatestCreated)
     }
     EXPECT_EQ(ids, (std::vector<qint64>{week, april, earlier_week, march}));
     const PayRun& listed = runs[1];
-    EXPECT_EQ((QStringList{listed.frequency, listed.start_date, listed.end_date, listed.pay_date,
-                           listed.status, listed.created_by.value_or("")}),
+    EXPECT_EQ((QStringList{frequency_text(listed.frequency), iso_text(listed.start_date),
+                           iso_text(listed.end_date), iso_text(listed.pay_date),
+                           run_status_text(listed.status), listed.created_by.value_or("")}),
               (QStringList{"MONTHLY", "2026-04-01", "2026-04-30", "2026-04-24", "DRAFT", "clerk"}));
     EXPECT_EQ(listed, *get_run(april));
 }

@@ -256,15 +256,5 @@ TEST(CsvExports, PayRunCellsReadBackAsTheLinesHoldThem)
     EXPECT_EQ(rows[3].mid(11, 2), QStringList({"0", "0"}));
 }
 
-TEST(CsvExports, APayLineWhoseAmountIsNoNumberWritesNothing)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("payroll.csv");
-    std::vector<ListedLine> lines = test::sample_lines();
-    lines.back().paye = "1,200.00";
-    EXPECT_THROW(export_payroll_csv(lines, path), DecimalError);
-    EXPECT_FALSE(QFile::exists(path));
-}
-
 }  // namespace
 }  // namespace qm::documents

@@ -8,7 +8,10 @@
 namespace qm::test {
 
 // A monthly run for November 2026, paid on the 25th, with the status given.
-PayRun november_run(const QString& status);
+PayRun november_run(RunStatus status);
+
+// An earnings row of the texts its values are written as; "" for no quantity or rate.
+EarningsItem earning(const char* label, const char* quantity, const char* rate, const char* amount);
 
 // Four lines, each with its own kind of figures:
 //   E001 Thandi Nkosi: a salary with overtime and an allowance, PAYE, UIF and an other

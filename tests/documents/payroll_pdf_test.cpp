@@ -10,9 +10,9 @@
 #include "pay_lines.h"
 #include "pdf_reading.h"
 #include "support/data_folder.h"
+#include "support/from_text.h"
 #include "support/refusal.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 namespace qm::documents {
 namespace {
 
+using test::dec;
 using test::mm_points;
 
 const char SUMMARY_HEADER[] = "No Employee Gross PAYE UIF Other Net pay UIF (employer) SDL";
@@ -58,13 +59,13 @@ TEST_F(PayrollPdfTest, SummaryIsLandscapeA4WithItsTitleHeadingAndPeriodLine)
     const QString period = "Payroll summary: 2026-11-01 to 2026-11-30, paid 2026-11-25";
     struct Case {
         QString company;
-        QString status;
+        RunStatus status;
         QString heading_and_period;
     };
     const Case cases[] = {
-        {"", "DRAFT", "Payroll summary " + period + " (DRAFT)"},
-        {"A & B <Ltd>", "FINAL", "A & B <Ltd> " + period},
-        {"Karoo Farms", "", "Karoo Farms " + period + " (DRAFT)"},  // whatever is not final
+        {"", RunStatus::Draft, "Payroll summary " + period + " (DRAFT)"},
+        {"A & B <Ltd>", RunStatus::Final, "A & B <Ltd> " + period},
+        {"Karoo Farms", RunStatus::Draft, "Karoo Farms " + period + " (DRAFT)"},
     };
     for (const Case& c : cases) {
         set_employer(c.company);
@@ -81,7 +82,7 @@ TEST_F(PayrollPdfTest, SummaryIsLandscapeA4WithItsTitleHeadingAndPeriodLine)
 
 TEST_F(PayrollPdfTest, SummaryRowsShowEachLinesFiguresUnderTheirTotals)
 {
-    export_payroll_pdf(test::november_run("FINAL"), test::sample_lines(), path);
+    export_payroll_pdf(test::november_run(RunStatus::Final), test::sample_lines(), path);
     EXPECT_EQ(page_lines(test::page_texts(path).value(0)),
               (QStringList{
                   "Payroll summary",
@@ -103,9 +104,9 @@ TEST_F(PayrollPdfTest, SummaryTotalsAreSummedExactly)
     // Summed as doubles, three of these would come to R 99 999 999 999 999.98.
     std::vector<ListedLine> lines(3, test::sample_lines().front());
     for (ListedLine& line : lines) {
-        line.gross = "33333333333333.33";
+        line.gross = dec("33333333333333.33");
     }
-    export_payroll_pdf(test::november_run("FINAL"), lines, path);
+    export_payroll_pdf(test::november_run(RunStatus::Final), lines, path);
     EXPECT_TRUE(test::page_words(path).value(0).contains("Total R 99 999 999 999 999.99 R 3 600.00"))
         << test::page_words(path).value(0).toStdString();
 }
@@ -114,7 +115,7 @@ TEST_F(PayrollPdfTest, PayslipsAreUprightA4OnePageEachInTheOrderGiven)
 {
     set_employer("A & B <Ltd>");
     const std::vector<ListedLine> lines = test::sample_lines();
-    export_payslips(test::november_run("FINAL"), lines, path);
+    export_payslips(test::november_run(RunStatus::Final), lines, path);
     const test::PdfInfo info = test::pdf_info(path);
     EXPECT_EQ(info.title, "Quillmere payslips");
     EXPECT_EQ(info.page_size, "595 x 842 pts (A4)");
@@ -133,7 +134,7 @@ TEST_F(PayrollPdfTest, PayslipsAreUprightA4OnePageEachInTheOrderGiven)
     EXPECT_NEAR(first.left, mm_points(15) + 3, 0.5);
     EXPECT_NEAR(first.top, mm_points(15) + 3, 4.0);
 
-    export_payslips(test::november_run("FINAL"), {}, path);
+    export_payslips(test::november_run(RunStatus::Final), {}, path);
     EXPECT_EQ(test::pdf_info(path).pages, 1);
     EXPECT_EQ(test::page_words(path).value(0), "");
 }
@@ -141,7 +142,7 @@ TEST_F(PayrollPdfTest, PayslipsAreUprightA4OnePageEachInTheOrderGiven)
 TEST_F(PayrollPdfTest, APayslipPrintsTheLinesFiguresAsTheLineHoldsThem)
 {
     set_employer("A & B <Ltd>", "12 Main Road, Paarl", "7123456789", "U123456789");
-    export_payslips(test::november_run("FINAL"), test::sample_lines(), path);
+    export_payslips(test::november_run(RunStatus::Final), test::sample_lines(), path);
     const QStringList pages = test::page_texts(path);
     ASSERT_EQ(pages.size(), 4);
     // Each of the head's rows holds two paragraphs side by side.
@@ -210,7 +211,7 @@ TEST_F(PayrollPdfTest, TheEmployersDetailsPrintAsTypedWithTheLinesTheyHave)
     const ParagraphStyle normal = paragraph_styles().normal;
     for (const Case& c : cases) {
         const Story story =
-            payslip_story(test::november_run("FINAL"), test::sample_lines().front(), c.employer, normal);
+            payslip_story(test::november_run(RunStatus::Final), test::sample_lines().front(), c.employer, normal);
         const Table& head = std::get<Table>(story.front());
         EXPECT_EQ(std::get<Paragraph>(head.rows[0][0]).markup, c.markup);
     }
@@ -218,7 +219,7 @@ TEST_F(PayrollPdfTest, TheEmployersDetailsPrintAsTypedWithTheLinesTheyHave)
 
 TEST_F(PayrollPdfTest, PayslipTablesHaveTheirWidthsAndLooks)
 {
-    const Story story = payslip_story(test::november_run("FINAL"), test::sample_lines().front(), {},
+    const Story story = payslip_story(test::november_run(RunStatus::Final), test::sample_lines().front(), {},
                                       paragraph_styles().normal);
     ASSERT_EQ(story.size(), 13u);
     const std::vector<std::vector<double>> widths = {
@@ -272,9 +273,9 @@ TEST_F(PayrollPdfTest, APayslipTallerThanAPageRunsOnAndTheNextBeginsOnANewPage)
     std::vector<ListedLine> lines = test::sample_lines();
     ListedLine& first = lines.front();
     for (int i = 1; i <= 60; ++i) {
-        first.earnings.push_back({QString("Item %1").arg(i), "", "", "1.00"});
+        first.earnings.push_back({QString("Item %1").arg(i), std::nullopt, std::nullopt, dec("1.00")});
     }
-    export_payslips(test::november_run("FINAL"), lines, path);
+    export_payslips(test::november_run(RunStatus::Final), lines, path);
     const QStringList pages = test::page_words(path);
     ASSERT_EQ(pages.size(), 5);
     EXPECT_TRUE(pages[1].contains("Gross pay R 17 590.80")) << pages[1].toStdString();
@@ -288,10 +289,10 @@ TEST_F(PayrollPdfTest, LongTextsAndLargeFiguresStayInsideTheirCells)
                          "balance after this deduction is R 2 100.00 and the next is due in December.";
     ListedLine line = test::sample_lines().front();
     line.employee.employee_no = "EMP-0001234";
-    line.deductions.back() = {note, "300.00"};
-    line.gross = "108545776.33";
-    line.paye = "43418310.53";
-    export_payslips(test::november_run("FINAL"), {line}, path);
+    line.deductions.back() = {note, dec("300.00")};
+    line.gross = dec("108545776.33");
+    line.paye = dec("43418310.53");
+    export_payslips(test::november_run(RunStatus::Final), {line}, path);
     EXPECT_EQ(test::misplaced_words(path, test::printed_area(210, 297, 15)),
               QStringList());
     const QString payslip = test::page_words(path).value(0);
@@ -300,14 +301,14 @@ TEST_F(PayrollPdfTest, LongTextsAndLargeFiguresStayInsideTheirCells)
     }
     EXPECT_TRUE(payslip.contains("R 300.00")) << payslip.toStdString();
 
-    export_payroll_pdf(test::november_run("FINAL"), {line}, path);
+    export_payroll_pdf(test::november_run(RunStatus::Final), {line}, path);
     EXPECT_EQ(test::misplaced_words(path, test::printed_area(297, 210, 12)),
               QStringList());
     EXPECT_TRUE(test::page_words(path).value(0).contains("Total R 108 545 776.33 R 43 418 310.53"))
         << test::page_words(path).value(0).toStdString();
 }
 
-TEST_F(PayrollPdfTest, APathThatCannotBeWrittenOrALineThatIsNoNumberWritesNothing)
+TEST_F(PayrollPdfTest, APathThatCannotBeWrittenWritesNothing)
 {
     struct Case {
         const char* name;
@@ -315,10 +316,10 @@ TEST_F(PayrollPdfTest, APathThatCannotBeWrittenOrALineThatIsNoNumberWritesNothin
     };
     const Case cases[] = {
         {"summary", [](const auto& lines, const QString& to) {
-             export_payroll_pdf(test::november_run("FINAL"), lines, to);
+             export_payroll_pdf(test::november_run(RunStatus::Final), lines, to);
          }},
         {"payslips", [](const auto& lines, const QString& to) {
-             export_payslips(test::november_run("FINAL"), lines, to);
+             export_payslips(test::november_run(RunStatus::Final), lines, to);
          }},
     };
     for (const Case& c : cases) {
@@ -327,18 +328,6 @@ TEST_F(PayrollPdfTest, APathThatCannotBeWrittenOrALineThatIsNoNumberWritesNothin
                   "Could not create " + missing.toStdString() + ": No such file or directory")
             << c.name;
         EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath("missing"))) << c.name;
-
-        // A figure that is no number stops the export before the older file is touched.
-        QFile older(path);
-        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-        older.write("older");
-        older.close();
-        std::vector<ListedLine> lines = test::sample_lines();
-        lines.back().sdl = "R 1.52";
-        EXPECT_THROW(c.write(lines, path), DecimalError) << c.name;
-        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
-        EXPECT_EQ(older.readAll(), "older") << c.name;
-        older.close();
     }
 }
 

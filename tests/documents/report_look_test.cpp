@@ -34,16 +34,7 @@ TEST(RandText, GroupsThousandsAndRoundsTheExactAmountToCents)
         {"98765432109876543.21", "R 98 765 432 109 876 543.21"},
     };
     for (const Case& c : cases) {
-        const QString amount = QString::fromLatin1(c.amount);
-        EXPECT_EQ(rand_text(Decimal::parse(amount)), c.text) << c.amount;
-        EXPECT_EQ(rand_text(QStringView(amount)), c.text) << c.amount;
-    }
-}
-
-TEST(RandText, OfATextThatIsNoNumberIsAnError)
-{
-    for (const char* text : {"", "R 12.00", "1,000", "NaN"}) {
-        EXPECT_THROW(rand_text(QStringView(QString::fromLatin1(text))), DecimalError) << text;
+        EXPECT_EQ(rand_text(Decimal::parse(QString::fromLatin1(c.amount))), c.text) << c.amount;
     }
 }
 

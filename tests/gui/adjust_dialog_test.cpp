@@ -25,7 +25,7 @@ protected:
     {
         SignedInTest::SetUp();
         test::seed_paid_employee("E1", "Ann", "Bee");
-        run_ = create_run("MONTHLY", QDate(2026, 11, 1), QDate(2026, 11, 30), QDate(2026, 11, 25), "boss");
+        run_ = create_run(PayFrequency::Monthly, QDate(2026, 11, 1), QDate(2026, 11, 30), QDate(2026, 11, 25), "boss");
     }
 
     ListedLine line() const { return run_lines(run_).at(0); }
@@ -110,7 +110,7 @@ TEST_F(AdjustDialogTest, RefusalsKeepTheTextsAsTypedAndStoreNothing)
         EXPECT_EQ(save(dialog, c.typed), c.refusal) << c.typed.join('|').toStdString();
         EXPECT_EQ(texts(dialog), c.typed);
     }
-    EXPECT_EQ(line().other_deductions, "0");
+    EXPECT_EQ(line().other_deductions.text(), "0");
 }
 
 TEST_F(AdjustDialogTest, SavedAmountsComeBackWithTwoDecimals)

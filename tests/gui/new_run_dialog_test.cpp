@@ -84,7 +84,7 @@ TEST_F(NewRunDialogTest, OpensOnTheCurrentMonthPaidOnItsLastDay)
 TEST_F(NewRunDialogTest, ShowsEachRefusalAndStaysOpenUntilARunIsCreated)
 {
     test::seed_paid_employee("E1", "Ann", "Bee");
-    create_run("MONTHLY", QDate(2026, 10, 1), QDate(2026, 10, 31), QDate(2026, 10, 28), "boss");
+    create_run(PayFrequency::Monthly, QDate(2026, 10, 1), QDate(2026, 10, 31), QDate(2026, 10, 28), "boss");
     NewRunDialog dialog(nullptr, QDate(2026, 11, 10));
 
     struct Case {
@@ -104,6 +104,10 @@ TEST_F(NewRunDialogTest, ShowsEachRefusalAndStaysOpenUntilARunIsCreated)
          "No active employees are paid on that frequency."},
     };
     auto* frequency = dialog.findChild<QComboBox*>("frequency");
+    // No frequency chosen comes before every other refusal.
+    frequency->setCurrentIndex(-1);
+    set_dates(dialog, QDate(2026, 11, 30), QDate(2026, 11, 1), QDate(2027, 3, 1));
+    EXPECT_EQ(create(dialog), "Please choose a pay frequency.");
     for (const Case& c : refused) {
         set_dates(dialog, c.start, c.end, c.pay_date);
         frequency->setCurrentIndex(frequency->findData(c.frequency));
@@ -122,8 +126,9 @@ TEST_F(NewRunDialogTest, ShowsEachRefusalAndStaysOpenUntilARunIsCreated)
     ASSERT_TRUE(dialog.run_id());
     const std::optional<PayRun> run = get_run(*dialog.run_id());
     ASSERT_TRUE(run);
-    EXPECT_EQ((QStringList{run->frequency, run->start_date, run->end_date, run->pay_date, run->status,
-                           run->created_by.value_or("")}),
+    EXPECT_EQ((QStringList{frequency_text(run->frequency), iso_text(run->start_date),
+                           iso_text(run->end_date), iso_text(run->pay_date),
+                           run_status_text(run->status), run->created_by.value_or("")}),
               QStringList({"MONTHLY", "2026-11-01", "2026-11-30", "2027-02-28", "DRAFT", "clerk"}));
 }
 
@@ -136,8 +141,8 @@ TEST_F(NewRunDialogTest, ChoosingAFrequencyLeavesTheDatesAsTheyAre)
     EXPECT_EQ(dates(dialog), QStringList({"2026-11-01", "2026-11-30", "2026-11-30"}));
     EXPECT_EQ(create(dialog), std::nullopt);
     const std::optional<PayRun> run = get_run(*dialog.run_id());
-    EXPECT_EQ(run->frequency, "WEEKLY");
-    EXPECT_EQ(run->end_date, "2026-11-30");
+    EXPECT_EQ(run->frequency, PayFrequency::Weekly);
+    EXPECT_EQ(run->end_date, QDate(2026, 11, 30));
 }
 
 }  // namespace

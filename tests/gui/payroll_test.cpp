@@ -70,7 +70,7 @@ protected:
         return enabled;
     }
 
-    static qint64 november_run(const QString& frequency = "MONTHLY")
+    static qint64 november_run(PayFrequency frequency = PayFrequency::Monthly)
     {
         return create_run(frequency, NOV_START, NOV_END, NOV_PAY, "boss");
     }
@@ -131,12 +131,12 @@ TEST_F(PayrollPageTest, ListsTheRunsNewestFirstAndADraftsLinesWithExactTotals)
     // Sorted by surname; no date of birth and no tax number, so two things to check.
     test::seed_paid_employee("E2", "Cat", "Abel",
                              {{"pay_rate", "15000.50"}, {"date_of_birth", ""}, {"tax_number", ""}});
-    const qint64 october = create_run("MONTHLY", QDate(2026, 10, 1), QDate(2026, 10, 31),
+    const qint64 october = create_run(PayFrequency::Monthly, QDate(2026, 10, 1), QDate(2026, 10, 31),
                                       QDate(2026, 10, 28), "boss");
     finalise_run(october, "boss");
     test::seed_paid_employee("E3", "Dan", "Zulu", {{"pay_frequency", "WEEKLY"}});
     november_run();
-    november_run("WEEKLY");  // the same first day: the later run is listed first
+    november_run(PayFrequency::Weekly);  // the same first day: the later run is listed first
 
     PayrollPage page;
     const std::vector<QStringList> runs = {
@@ -174,7 +174,7 @@ TEST_F(PayrollPageTest, ARefreshKeepsTheSelectedRunWhereverItsRowMoves)
     EXPECT_EQ(rows(page, "lines")[0][6], "20000.00");
 
     // Behind the page's back: a later run above it, and a pay rise that the draft follows.
-    create_run("MONTHLY", QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
+    create_run(PayFrequency::Monthly, QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
     db::Connection conn = db::get_connection();
     conn.execute("UPDATE employees SET pay_rate = 21000 WHERE id = ?", {ann});
     page.refresh();
@@ -202,7 +202,7 @@ TEST_F(PayrollPageTest, ADraftWhoseLinesAreRefusedCanStillBeDeleted)
 TEST_F(PayrollPageTest, ARunWhoseLinesDoNotListLeavesNothingOfTheRunShownBefore)
 {
     test::seed_paid_employee("E1", "Ann", "Bee");
-    const qint64 october = create_run("MONTHLY", QDate(2026, 10, 1), QDate(2026, 10, 31),
+    const qint64 october = create_run(PayFrequency::Monthly, QDate(2026, 10, 1), QDate(2026, 10, 31),
                                       QDate(2026, 10, 28), "boss");
     finalise_run(october, "boss");
     finalise_run(november_run(), "boss");
@@ -260,9 +260,9 @@ TEST_F(PayrollPageTest, FinalisingAsksFirstCountingTheLinesToCheck)
 TEST_F(PayrollPageTest, FocusStaysOnThePageAfterAQuestion)
 {
     test::seed_paid_employee("E1", "Ann", "Bee");
-    create_run("MONTHLY", QDate(2026, 10, 1), QDate(2026, 10, 31), QDate(2026, 10, 28), "boss");
+    create_run(PayFrequency::Monthly, QDate(2026, 10, 1), QDate(2026, 10, 31), QDate(2026, 10, 28), "boss");
     november_run();
-    create_run("MONTHLY", QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
+    create_run(PayFrequency::Monthly, QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     layout->addWidget(new QPushButton("Overview"));
@@ -336,7 +336,7 @@ TEST_F(PayrollPageTest, AFinaliseThatCantPriceALineNamesItsEmployeeAndKeepsTheDr
 TEST_F(PayrollPageTest, DeletingADraftAsksFirstAndShowsTheRunThatTakesItsRow)
 {
     test::seed_paid_employee("E1", "Ann", "Bee");
-    const qint64 october = create_run("MONTHLY", QDate(2026, 10, 1), QDate(2026, 10, 31),
+    const qint64 october = create_run(PayFrequency::Monthly, QDate(2026, 10, 1), QDate(2026, 10, 31),
                                       QDate(2026, 10, 28), "boss");
     finalise_run(october, "boss");
     november_run();
@@ -378,11 +378,11 @@ TEST_F(PayrollPageTest, ARefusedDeleteKeepsTheRunSelected)
 TEST_F(PayrollPageTest, ANewRunIsSelectedWhereverItLands)
 {
     test::seed_paid_employee("E1", "Ann", "Bee", {{"pay_frequency", "WEEKLY"}});
-    november_run("WEEKLY");
+    november_run(PayFrequency::Weekly);
     PayrollPage page;
 
     // Closed without creating anything: the page is not reloaded.
-    create_run("WEEKLY", QDate(2026, 12, 1), QDate(2026, 12, 7), QDate(2026, 12, 7), "boss");
+    create_run(PayFrequency::Weekly, QDate(2026, 12, 1), QDate(2026, 12, 7), QDate(2026, 12, 7), "boss");
     const test::ModalAnswer closed([](QWidget* modal) { modal->close(); });
     test::find_button(&page, "New pay run")->click();
     EXPECT_TRUE(closed.answered());
@@ -443,7 +443,7 @@ TEST_F(PayrollPageTest, LinesAreListedWithNoneSelected)
     test::seed_paid_employee("E1", "Ann", "Bee");
     test::seed_paid_employee("E2", "Bob", "Cox");
     november_run();
-    create_run("MONTHLY", QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
+    create_run(PayFrequency::Monthly, QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
     PayrollPage page;
     table(page, "runs")->selectRow(0);
     table(page, "lines")->selectRow(1);
@@ -468,7 +468,7 @@ TEST_F(PayrollPageTest, ExportsNeedARunWithLinesAndPayslipsAFinalRun)
         }
     };
     test::seed_paid_employee("E1", "Ann", "Bee");
-    const qint64 october = create_run("MONTHLY", QDate(2026, 10, 1), QDate(2026, 10, 31),
+    const qint64 october = create_run(PayFrequency::Monthly, QDate(2026, 10, 1), QDate(2026, 10, 31),
                                       QDate(2026, 10, 28), "boss");
     finalise_run(october, "boss");
     const qint64 november = november_run();
