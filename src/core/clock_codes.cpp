@@ -1,10 +1,11 @@
 #include "core/clock_codes.h"
 
+#include "core/code_texts.h"
+
 namespace qm {
 namespace {
 
-// In the order of the enum, as BREAK_NAMES is.
-constexpr std::array<const char*, 2> EVENT_TYPE_TEXTS = {"IN", "OUT"};
+constexpr CodeTexts<ClockEventType, 2> EVENT_TYPE_TEXTS({"IN", "OUT"});
 
 const BreakName& entry_of(BreakType type)
 {
@@ -15,17 +16,12 @@ const BreakName& entry_of(BreakType type)
 
 QString event_type_text(ClockEventType type)
 {
-    return QString::fromLatin1(EVENT_TYPE_TEXTS.at(static_cast<std::size_t>(type)));
+    return EVENT_TYPE_TEXTS.text(type);
 }
 
 std::optional<ClockEventType> read_event_type(QStringView text)
 {
-    for (std::size_t i = 0; i < EVENT_TYPE_TEXTS.size(); ++i) {
-        if (text == QLatin1StringView(EVENT_TYPE_TEXTS[i])) {
-            return static_cast<ClockEventType>(i);
-        }
-    }
-    return std::nullopt;
+    return EVENT_TYPE_TEXTS.read(text);
 }
 
 QString break_type_text(BreakType type)

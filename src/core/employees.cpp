@@ -108,8 +108,8 @@ CheckedEmployee checked_employee(const EmployeeForm& form, bool adding)
     record.date_of_birth = checked_date(form.date_of_birth, "date of birth");
     record.leave_balance_date = checked_date(form.leave_balance_date, "leave balances date");
 
-    const std::optional<qint64> medical_members =
-        pay ? pay->medical_members : std::optional<qint64>(record.medical_members);
+    // Pay fields kept as stored have nothing to check.
+    const std::optional<qint64> medical_members = pay ? pay->medical_members : 0;
     if (!form.weekly_hours || !form.work_days || !medical_members || !form.opening_annual
         || !form.opening_sick_used) {
         throw ValueError(QStringLiteral(
@@ -174,7 +174,7 @@ db::Params stored_values(const CheckedEmployee& checked)
             e.is_active,
             e.date_of_birth,
             pay(e.tax_number),
-            pay(frequency_text(e.pay_frequency.value_or(PayFrequency::Monthly))),
+            pay(frequency_text(*e.pay_frequency)),  // checked, or the record's default when kept
             e.weekly_hours,
             e.work_days,
             e.works_sundays,

@@ -1,5 +1,6 @@
 #include "core/leave.h"
 
+#include "core/code_texts.h"
 #include "core/errors.h"
 #include "core/holidays.h"
 #include "core/local_time.h"
@@ -8,7 +9,6 @@
 #include "db/database.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace qm {
@@ -16,8 +16,7 @@ namespace {
 
 constexpr int CERTIFICATE_LOOKBACK_DAYS = 56;
 
-// In the order of the enum.
-constexpr std::array<const char*, 4> LEAVE_CODES = {"ANNUAL", "SICK", "FAMILY", "UNPAID"};
+constexpr CodeTexts<LeaveType, 4> LEAVE_CODES({"ANNUAL", "SICK", "FAMILY", "UNPAID"});
 
 LeaveRecord leave_record(const db::Row& row)
 {
@@ -47,17 +46,12 @@ const TextMap LEAVE_TYPES = {
 
 QString leave_code(LeaveType type)
 {
-    return QString::fromLatin1(LEAVE_CODES.at(static_cast<std::size_t>(type)));
+    return LEAVE_CODES.text(type);
 }
 
 std::optional<LeaveType> read_leave_type(QStringView code)
 {
-    for (std::size_t i = 0; i < LEAVE_CODES.size(); ++i) {
-        if (code == QLatin1StringView(LEAVE_CODES[i])) {
-            return static_cast<LeaveType>(i);
-        }
-    }
-    return std::nullopt;
+    return LEAVE_CODES.read(code);
 }
 
 QString leave_label(LeaveType type)

@@ -1,10 +1,11 @@
 #include "core/pay_codes.h"
 
+#include "core/code_texts.h"
+
 namespace qm {
 namespace {
 
-// In the order of the enum, as PERIODS is.
-constexpr std::array<const char*, 2> PAY_TYPE_TEXTS = {"HOURLY", "MONTHLY"};
+constexpr CodeTexts<PayType, 2> PAY_TYPE_TEXTS({"HOURLY", "MONTHLY"});
 
 const FrequencyPeriods& entry_of(PayFrequency frequency)
 {
@@ -41,17 +42,12 @@ int periods_a_year(PayFrequency frequency)
 
 QString pay_type_text(PayType type)
 {
-    return QString::fromLatin1(PAY_TYPE_TEXTS.at(static_cast<std::size_t>(type)));
+    return PAY_TYPE_TEXTS.text(type);
 }
 
 std::optional<PayType> read_pay_type(QStringView text)
 {
-    for (std::size_t i = 0; i < PAY_TYPE_TEXTS.size(); ++i) {
-        if (text == QLatin1StringView(PAY_TYPE_TEXTS[i])) {
-            return static_cast<PayType>(i);
-        }
-    }
-    return std::nullopt;
+    return PAY_TYPE_TEXTS.read(text);
 }
 
 }  // namespace qm

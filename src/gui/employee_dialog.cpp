@@ -151,6 +151,9 @@ QWidget* EmployeeDialog::pay_tab()
 {
     const EmployeeRecord stored = employee_.value_or(EmployeeRecord{});
     const QString monthly = frequency_text(PayFrequency::Monthly);
+    // A stored frequency that is none of the three selects nothing.
+    const QVariant frequency =
+        stored.pay_frequency ? QVariant(frequency_text(*stored.pay_frequency)) : QVariant();
     pay_ = PayFields{
         .income_tax = line_edit("income_tax", stored.tax_number),
         .pay_type = combo_box("pay_type",
@@ -159,13 +162,11 @@ QWidget* EmployeeDialog::pay_tab()
                               pay_type_text(stored.pay_type)),
         // A new employee's rate starts blank, not "0".
         .pay_rate = line_edit("pay_rate", employee_ ? exact_text(stored.pay_rate) : QString()),
-        // A stored frequency that is none of the three selects nothing.
         .frequency = combo_box("frequency",
                                {{tr("Monthly"), monthly},
                                 {tr("Fortnightly"), frequency_text(PayFrequency::Fortnightly)},
                                 {tr("Weekly"), frequency_text(PayFrequency::Weekly)}},
-                               stored.pay_frequency ? QVariant(frequency_text(*stored.pay_frequency))
-                                                    : QVariant()),
+                               frequency),
         .medical = line_edit("medical", QString::number(stored.medical_members)),  // "0" when adding
         .exempt = check_box("exempt",
                             tr("No overtime, Sunday or holiday premiums (above threshold or senior manager)"),
