@@ -1,11 +1,28 @@
 #include "core/access.h"
 
-#include <algorithm>
 #include <map>
 #include <set>
 
 namespace qm {
 namespace {
+
+struct RoleName {
+    const char* key;
+    const char* label;
+};
+
+// In the order of the enum.
+constexpr std::array<RoleName, 4> ROLE_LABELS = {{
+    {"admin", "Administrator"},
+    {"manager", "Manager"},
+    {"supervisor", "Supervisor"},
+    {"viewer", "View only"},
+}};
+
+const RoleName& names_of(Role role)
+{
+    return ROLE_LABELS.at(static_cast<std::size_t>(role));
+}
 
 struct CurrentUser {
     std::optional<QString> username;
@@ -18,40 +35,26 @@ CurrentUser& current()
     return user;
 }
 
-const std::map<QString, QString>& role_labels()
+const std::map<Role, std::set<QString>>& role_permissions()
 {
-    static const std::map<QString, QString> labels = {
-        {QStringLiteral("admin"), QStringLiteral("Administrator")},
-        {QStringLiteral("manager"), QStringLiteral("Manager")},
-        {QStringLiteral("supervisor"), QStringLiteral("Supervisor")},
-        {QStringLiteral("viewer"), QStringLiteral("View only")},
-    };
-    return labels;
-}
-
-const std::map<QString, std::set<QString>>& role_permissions()
-{
-    static const std::map<QString, std::set<QString>> permissions = [] {
+    static const std::map<Role, std::set<QString>> permissions = [] {
         std::set<QString> everything;
         for (const Permission& permission : PERMISSION_LABELS) {
             everything.insert(QString::fromLatin1(permission.key));
         }
-        return std::map<QString, std::set<QString>>{
-            {QStringLiteral("admin"), everything},
-            {QStringLiteral("manager"),
+        return std::map<Role, std::set<QString>>{
+            {Role::Admin, everything},
+            {Role::Manager,
              {"employees_edit", "pay_view", "clock_correct", "leave_manage", "contracts_manage",
               "payroll_run", "reports_view"}},
-            {QStringLiteral("supervisor"), {"clock_correct", "reports_view"}},
-            {QStringLiteral("viewer"), {"reports_view"}},
+            {Role::Supervisor, {"clock_correct", "reports_view"}},
+            {Role::Viewer, {"reports_view"}},
         };
     }();
     return permissions;
 }
 
 }  // namespace
-
-const std::vector<QString> ROLE_ORDER = {QStringLiteral("admin"), QStringLiteral("manager"),
-                                         QStringLiteral("supervisor"), QStringLiteral("viewer")};
 
 const std::vector<Permission> PERMISSION_LABELS = {
     {"employees_edit", "Add and edit employees"},
@@ -65,19 +68,35 @@ const std::vector<Permission> PERMISSION_LABELS = {
     {"users_manage", "Manage users"},
 };
 
-std::optional<QString> role_label(const QString& role)
+QString role_key(Role role)
 {
-    const auto it = role_labels().find(role);
-    if (it == role_labels().end()) {
-        return std::nullopt;
-    }
-    return it->second;
+    return QString::fromLatin1(names_of(role).key);
 }
 
-bool role_can(const QString& role, const QString& permission)
+QString role_label(Role role)
 {
-    const auto it = role_permissions().find(role);
-    return it != role_permissions().end() && it->second.count(permission) > 0;
+    return QString::fromLatin1(names_of(role).label);
+}
+
+std::optional<Role> read_role(QStringView key)
+{
+    for (const Role role : ROLE_ORDER) {
+        if (key == QLatin1StringView(names_of(role).key)) {
+            return role;
+        }
+    }
+    return std::nullopt;
+}
+
+QString shown_role(const QString& key)
+{
+    const std::optional<Role> role = read_role(key);
+    return role ? role_label(*role) : key;
+}
+
+bool role_can(Role role, const QString& permission)
+{
+    return role_permissions().at(role).count(permission) > 0;
 }
 
 void set_current_user(const std::optional<QString>& username, const std::optional<QString>& role)
@@ -99,7 +118,8 @@ std::optional<QString> current_role()
 
 bool can(const QString& permission)
 {
-    return current().role && role_can(*current().role, permission);
+    const std::optional<Role> role = read_role(current().role.value_or(QString()));
+    return role && role_can(*role, permission);
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include "core/employees.h"
 #include "core/errors.h"
 #include "core/local_time.h"
+#include "core/stored_code.h"
 #include "db/database.h"
 
 #include <string>
@@ -35,19 +36,40 @@ QString employee_detail(qint64 employee_id)
 
 ClockRecord clock_record(const db::Row& row)
 {
-    return {row.integer("id"),          row.integer("employee_id"),    row.text("event_time"),
-            row.text("event_type"),     row.text("source"),            row.optional_text("note"),
-            row.optional_text("created_by"), row.text("created_at"),   row.integer("voided"),
-            row.optional_text("voided_by"),  row.optional_text("voided_at"),
+    return {row.integer("id"),
+            row.integer("employee_id"),
+            row.text("event_time"),
+            stored_code(read_event_type, row.text("event_type"), "clock_events.event_type"),
+            row.text("source"),
+            row.optional_text("note"),
+            row.optional_text("created_by"),
+            row.text("created_at"),
+            row.integer("voided"),
+            row.optional_text("voided_by"),
+            row.optional_text("voided_at"),
             row.optional_text("void_reason")};
 }
 
 BreakRecord break_record(const db::Row& row)
 {
-    return {row.integer("id"),           row.integer("employee_id"),     row.text("break_type"),
-            row.text("start_time"),      row.optional_text("end_time"),  row.text("source"),
-            row.optional_text("note"),   row.optional_text("created_by"), row.integer("voided"),
-            row.optional_text("voided_by"), row.optional_text("void_reason")};
+    return {row.integer("id"),
+            row.integer("employee_id"),
+            stored_code(read_break_type, row.text("break_type"), "break_events.break_type"),
+            row.text("start_time"),
+            row.optional_text("end_time"),
+            row.text("source"),
+            row.optional_text("note"),
+            row.optional_text("created_by"),
+            row.integer("voided"),
+            row.optional_text("voided_by"),
+            row.optional_text("void_reason")};
+}
+
+template <typename Record>
+std::optional<Record> record_of(const std::optional<db::Row>& row,
+                                Record (*convert)(const db::Row&))
+{
+    return row ? std::optional<Record>(convert(*row)) : std::nullopt;
 }
 
 // Rows of one employee timed on a day from `start` to `end`, by their time text.
@@ -111,19 +133,21 @@ qint64 add_manual_event(qint64 employee_id, const QDateTime& when, const QString
                         const std::optional<QString>& reason, const std::optional<QString>& actor)
 {
     const QString why = required_reason(reason);
-    if (event_type != u"IN" && event_type != u"OUT") {
+    const std::optional<ClockEventType> type = read_event_type(event_type);
+    if (!type) {
         throw ValueError(QStringLiteral("Choose clock in or clock out."));
     }
     check_not_future(when);
     const QString stamp = stamp_text(cut_to_second(when));
+    const QString type_text = event_type_text(*type);
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
     conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note, "
                  "created_by) VALUES (?, ?, ?, 'MANUAL', ?, ?)",
-                 {employee_id, stamp, event_type, why, actor});
+                 {employee_id, stamp, type_text, why, actor});
     const qint64 id = conn.last_insert_id();
     db::log_action(conn, actor, QStringLiteral("Clock record added"),
-                   employee_detail(employee_id) + event_type + u' ' + stamp
+                   employee_detail(employee_id) + type_text + u' ' + stamp
                        + QStringLiteral(". Reason: ") + why);
     transaction.commit();
     return id;
@@ -142,22 +166,24 @@ qint64 add_manual_break(qint64 employee_id, const QString& break_type, const QDa
                         const std::optional<QString>& actor)
 {
     const QString why = required_reason(reason);
-    if (!BREAK_NAMES.contains(break_type)) {
+    const std::optional<BreakType> type = read_break_type(break_type);
+    if (!type) {
         throw ValueError(QStringLiteral("Choose lunch or tea."));
     }
     if (as_wall_time(end) <= as_wall_time(start)) {
         throw ValueError(QStringLiteral("The break must end after it starts."));
     }
     check_not_future(end);
+    const QString type_text = break_type_text(*type);
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
     conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, end_time, "
                  "source, note, created_by, voided) VALUES (?, ?, ?, ?, 'MANUAL', ?, ?, 0)",
-                 {employee_id, break_type, stamp_text(cut_to_second(start)),
+                 {employee_id, type_text, stamp_text(cut_to_second(start)),
                   stamp_text(cut_to_second(end)), why, actor});
     const qint64 id = conn.last_insert_id();
     db::log_action(conn, actor, QStringLiteral("Break added"),
-                   employee_detail(employee_id) + break_type + u' '
+                   employee_detail(employee_id) + type_text + u' '
                        + start.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                        + QStringLiteral(" to ") + hm_text(end) + QStringLiteral(". Reason: ") + why);
     transaction.commit();
@@ -200,6 +226,23 @@ std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, Q
                       break_record);
 }
 
+std::optional<ClockRecord> last_event(db::Connection& conn, qint64 employee_id)
+{
+    return record_of(conn.query_one("SELECT * FROM clock_events WHERE employee_id = ? AND "
+                                    "voided = 0 ORDER BY event_time DESC, id DESC LIMIT 1",
+                                    {employee_id}),
+                     clock_record);
+}
+
+std::optional<BreakRecord> open_break(db::Connection& conn, qint64 employee_id)
+{
+    return record_of(conn.query_one("SELECT * FROM break_events WHERE employee_id = ? AND "
+                                    "voided = 0 AND end_time IS NULL "
+                                    "ORDER BY start_time DESC, id DESC LIMIT 1",
+                                    {employee_id}),
+                     break_record);
+}
+
 std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now)
 {
     const QDateTime moment = as_wall_time(now.value_or(local_now()));
@@ -208,19 +251,17 @@ std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now)
     std::vector<WhoIsInRow> rows;
     for (const EmployeeRecord& employee : list_employees(conn, true)) {
         const qint64 employee_id = employee.id;
-        const std::optional<db::Row> last = last_event(conn, employee_id);
-        if (!last || last->text("event_type") != u"IN") {
+        const std::optional<ClockRecord> last = last_event(conn, employee_id);
+        if (!last || last->event_type != ClockEventType::In) {
             continue;
         }
-        const QDateTime since = read_stamp(last->text("event_time"));
+        const QDateTime since = read_stamp(last->event_time);
         if (msecs_between(since, moment) > max_shift) {
             continue;
         }
-        const std::optional<db::Row> running = open_break(conn, employee_id);
-        rows.push_back({employee.employee_no,
-                        employee.first_name + u' ' + employee.last_name,
-                        employee.department, since,
-                        running ? break_label(running->text("break_type")) : QString()});
+        const std::optional<BreakRecord> running = open_break(conn, employee_id);
+        rows.push_back({employee.employee_no, full_name(employee), employee.department, since,
+                        running ? break_label(running->break_type) : QString()});
     }
     return rows;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Manager corrections of clock and break records (added by hand or voided, always with a
 // reason and an audit line), the listings of an employee's records over a range of dates,
-// and who is clocked in now. Refusals here are plain ValueErrors.
+// an employee's last clock record and running break, and who is clocked in now. Refusals
+// here are plain ValueErrors.
 
+#include "core/clock_codes.h"
 #include "db/sqlite.h"
 
 #include <QDate>
@@ -18,7 +20,7 @@ struct ClockRecord {
     qint64 id = 0;
     qint64 employee_id = 0;
     QString event_time;  // FORMAT text
-    QString event_type;  // "IN" or "OUT"
+    ClockEventType event_type = ClockEventType::In;
     QString source;      // "TERMINAL" or "MANUAL"
     std::optional<QString> note;
     std::optional<QString> created_by;
@@ -32,7 +34,7 @@ struct ClockRecord {
 struct BreakRecord {
     qint64 id = 0;
     qint64 employee_id = 0;
-    QString break_type;  // "LUNCH" or "TEA"
+    BreakType break_type = BreakType::Lunch;
     QString start_time;  // FORMAT text
     std::optional<QString> end_time;
     QString source;
@@ -52,6 +54,7 @@ struct WhoIsInRow {
 };
 
 // A missed clock record or break, stored with its reason; each gives the new record's id.
+// The type comes as the dialog passes it: "IN" or "OUT", "LUNCH" or "TEA".
 qint64 add_manual_event(qint64 employee_id, const QDateTime& when, const QString& event_type,
                         const std::optional<QString>& reason, const std::optional<QString>& actor);
 void void_event(qint64 event_id, const std::optional<QString>& reason,
@@ -73,6 +76,12 @@ std::vector<ClockRecord> list_events(db::Connection& conn, qint64 employee_id, Q
                                      QDate end, bool include_voided = true);
 std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, QDate start,
                                      QDate end, bool include_voided = true);
+
+// The employee's last clock record that is not voided: the latest time, then the highest id.
+std::optional<ClockRecord> last_event(db::Connection& conn, qint64 employee_id);
+
+// The employee's running break (not voided, no end), the latest start first.
+std::optional<BreakRecord> open_break(db::Connection& conn, qint64 employee_id);
 
 // Active employees whose last clock record is a clock-in no older than the longest shift.
 std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now = std::nullopt);

@@ -1,5 +1,7 @@
 #include "core/clocking.h"
 
+#include "core/clock_records.h"
+#include "core/employees.h"
 #include "core/errors.h"
 #include "core/local_time.h"
 #include "core/pin_lockout.h"
@@ -21,10 +23,13 @@ const QString NOT_RECOGNISED =
 const QString CLOCK_BEHIND =
     QStringLiteral("This computer's clock is behind your last record. Please call a supervisor.");
 
-QString full_name(const db::Row& employee)
-{
-    return employee.text("first_name") + u' ' + employee.text("last_name");
-}
+// An active employee found by number, with the digest and salt that the typed PIN is
+// checked against. Only the PIN check sees them: the employee records hold neither.
+struct PinHolder {
+    EmployeeRecord employee;
+    QString pin_hash;
+    QString pin_salt;
+};
 
 // The stored note of a punch: the method, or nothing for a number-and-PIN punch.
 std::optional<QString> method_note(const QString& method)
@@ -32,15 +37,27 @@ std::optional<QString> method_note(const QString& method)
     return method.isEmpty() ? std::nullopt : std::optional<QString>(method);
 }
 
-std::optional<db::Row> active_employee(db::Connection& conn, qint64 employee_id)
+std::optional<EmployeeRecord> active_employee(db::Connection& conn, qint64 employee_id)
 {
-    return conn.query_one("SELECT * FROM employees WHERE id = ? AND is_active = 1", {employee_id});
+    const std::optional<db::Row> row =
+        conn.query_one("SELECT * FROM employees WHERE id = ? AND is_active = 1", {employee_id});
+    return row ? std::optional<EmployeeRecord>(employee_from_row(*row)) : std::nullopt;
+}
+
+std::optional<PinHolder> active_pin_holder(db::Connection& conn, const QString& number)
+{
+    const std::optional<db::Row> row = conn.query_one(
+        "SELECT * FROM employees WHERE employee_no = ? AND is_active = 1", {number});
+    if (!row) {
+        return std::nullopt;
+    }
+    return PinHolder{employee_from_row(*row), row->text("pin_hash"), row->text("pin_salt")};
 }
 
 // The number-and-PIN check shared by clock and break punches: empty fields, the lock-out,
 // the active employee with that number, and the PIN.
-db::Row identify_by_pin(db::Connection& conn, const std::optional<QString>& employee_no,
-                        const std::optional<QString>& pin)
+EmployeeRecord identify_by_pin(db::Connection& conn, const std::optional<QString>& employee_no,
+                               const std::optional<QString>& pin)
 {
     const QString number = employee_no.value_or(QString()).trimmed().toUpper();
     const QString typed_pin = pin.value_or(QString());
@@ -48,12 +65,10 @@ db::Row identify_by_pin(db::Connection& conn, const std::optional<QString>& empl
         throw ClockError(QStringLiteral("Please enter your employee number and PIN."));
     }
     pin_lockout().check(number);
-    const std::optional<db::Row> employee = conn.query_one(
-        "SELECT * FROM employees WHERE employee_no = ? AND is_active = 1", {number});
+    const std::optional<PinHolder> holder = active_pin_holder(conn, number);
     bool matches = false;
-    if (employee) {
-        matches = db::check_secret(typed_pin, employee->text("pin_hash"),
-                                   employee->text("pin_salt"), db::PIN_ROUNDS);
+    if (holder) {
+        matches = db::check_secret(typed_pin, holder->pin_hash, holder->pin_salt, db::PIN_ROUNDS);
     } else {
         db::spend_dummy_check(typed_pin, db::PIN_ROUNDS);
     }
@@ -62,7 +77,7 @@ db::Row identify_by_pin(db::Connection& conn, const std::optional<QString>& empl
         throw ClockError(QString::fromLatin1(BAD_LOGIN));
     }
     pin_lockout().clear(number);
-    return *employee;
+    return holder->employee;
 }
 
 // Decides and stores a clock punch. The write lock is taken before the time is read and
@@ -80,90 +95,89 @@ bool break_after(db::Connection& conn, qint64 employee_id, const QString& since,
         .has_value();
 }
 
-PunchResult record_punch(db::Connection& conn, const db::Row& employee, const PunchClock& clock,
-                         const QString& method)
+PunchResult record_punch(db::Connection& conn, const EmployeeRecord& employee,
+                         const PunchClock& clock, const QString& method)
 {
     const QString name = full_name(employee);
-    const qint64 employee_id = employee.integer("id");
+    const qint64 employee_id = employee.id;
     db::Transaction transaction(conn);
     const QDateTime now = clock.read();
     const qint64 max_shift = max_shift_msecs(conn);
-    QString event_type = QStringLiteral("IN");
+    ClockEventType event_type = ClockEventType::In;
     QString note;
     const QString stamp = stamp_text(now);
-    const std::optional<db::Row> last = last_event(conn, employee_id);
+    const std::optional<ClockRecord> last = last_event(conn, employee_id);
     if (last) {
-        const QDateTime last_time = read_stamp(last->text("event_time"));
+        const QDateTime last_time = read_stamp(last->event_time);
         const qint64 gap = msecs_between(last_time, now);
-        if (gap < 0 || break_after(conn, employee_id, last->text("event_time"), stamp)) {
+        if (gap < 0 || break_after(conn, employee_id, last->event_time, stamp)) {
             throw ClockError(CLOCK_BEHIND);
         }
         if (gap < DOUBLE_TAP_MSECS) {
             throw ClockError(QStringLiteral("%1, you already clocked %2 at %3.")
-                                 .arg(name, last->text("event_type"), hm_text(last_time)));
+                                 .arg(name, event_type_text(last->event_type), hm_text(last_time)));
         }
-        if (last->text("event_type") == u"IN") {
+        if (last->event_type == ClockEventType::In) {
             if (gap <= max_shift) {
-                event_type = QStringLiteral("OUT");
+                event_type = ClockEventType::Out;
             } else {
                 note = QStringLiteral("Your last clock-out was missed. Please tell your supervisor.");
             }
         }
     }
-    if (event_type == u"OUT") {
+    if (event_type == ClockEventType::Out) {
         conn.execute("UPDATE break_events SET end_time = ? WHERE employee_id = ? AND voided = 0 "
                      "AND end_time IS NULL AND start_time >= ?",
-                     {stamp, employee_id, last->text("event_time")});
+                     {stamp, employee_id, last->event_time});
     }
     conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note) "
                  "VALUES (?, ?, ?, 'TERMINAL', ?)",
-                 {employee_id, stamp, event_type, method_note(method)});
+                 {employee_id, stamp, event_type_text(event_type), method_note(method)});
     transaction.commit();
-    return {name, event_type, now, note};
+    return {name, event_type == ClockEventType::Out ? PunchEvent::Out : PunchEvent::In, now, note};
 }
 
 // Starts or ends a break, after the employee has been identified. As for a clock punch,
 // the time is read once the write lock is held.
-PunchResult record_break(db::Connection& conn, const db::Row& employee, const QString& break_type,
-                         const PunchClock& clock, const QString& method)
+PunchResult record_break(db::Connection& conn, const EmployeeRecord& employee,
+                         const QString& break_type, const PunchClock& clock, const QString& method)
 {
-    if (!BREAK_NAMES.contains(break_type)) {
+    const std::optional<BreakType> type = read_break_type(break_type);
+    if (!type) {
         throw ClockError(QStringLiteral("Please choose lunch or tea."));
     }
     const QString name = full_name(employee);
-    const QString word = BREAK_NAMES.at(break_type);
-    const qint64 employee_id = employee.integer("id");
+    const QString word = break_word(*type);
+    const qint64 employee_id = employee.id;
     db::Transaction transaction(conn);
     const QDateTime now = clock.read();
     const qint64 max_shift = max_shift_msecs(conn);
-    const std::optional<db::Row> last = last_event(conn, employee_id);
-    const qint64 since_clock_in =
-        last ? msecs_between(read_stamp(last->text("event_time")), now) : 0;
-    if (!last || last->text("event_type") != u"IN" || since_clock_in > max_shift) {
+    const std::optional<ClockRecord> last = last_event(conn, employee_id);
+    const qint64 since_clock_in = last ? msecs_between(read_stamp(last->event_time), now) : 0;
+    if (!last || last->event_type != ClockEventType::In || since_clock_in > max_shift) {
         throw ClockError(name + QStringLiteral(", please clock in first."));
     }
     if (since_clock_in < 0) {
         throw ClockError(CLOCK_BEHIND);
     }
     const QString stamp = stamp_text(now);
-    if (const std::optional<db::Row> running = open_break(conn, employee_id)) {
-        const QDateTime started = read_stamp(running->text("start_time"));
+    if (const std::optional<BreakRecord> running = open_break(conn, employee_id)) {
+        const QDateTime started = read_stamp(running->start_time);
         const qint64 length = msecs_between(started, now);
         if (length < 0) {
             throw ClockError(CLOCK_BEHIND);
         }
-        if (running->text("break_type") != break_type) {
+        if (running->break_type != *type) {
             throw ClockError(QStringLiteral("%1, you're on %2. Please end that first.")
-                                 .arg(name, BREAK_NAMES.at(running->text("break_type"))));
+                                 .arg(name, break_word(running->break_type)));
         }
         if (length < DOUBLE_TAP_MSECS) {
             throw ClockError(
                 QStringLiteral("%1, you started %2 at %3.").arg(name, word, hm_text(started)));
         }
-        conn.execute("UPDATE break_events SET end_time = ? WHERE id = ?",
-                     {stamp, running->integer("id")});
+        conn.execute("UPDATE break_events SET end_time = ? WHERE id = ?", {stamp, running->id});
         transaction.commit();
-        return {name, QStringLiteral("BREAK_END"), now,
+        return {name, PunchEvent::BreakEnd, now,
                 QStringLiteral("Back from %1 after %2 minute(s)").arg(word).arg(length / 60000)};
     }
     const std::optional<db::Row> ended = conn.query_one(
@@ -176,24 +190,12 @@ PunchResult record_break(db::Connection& conn, const db::Row& employee, const QS
     }
     conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, source, note) "
                  "VALUES (?, ?, ?, 'TERMINAL', ?)",
-                 {employee_id, break_type, stamp, method_note(method)});
+                 {employee_id, break_type_text(*type), stamp, method_note(method)});
     transaction.commit();
-    return {name, QStringLiteral("BREAK_START"), now, QStringLiteral("Started ") + word};
+    return {name, PunchEvent::BreakStart, now, QStringLiteral("Started ") + word};
 }
 
 }  // namespace
-
-const TextMap BREAK_NAMES = {
-    {QStringLiteral("LUNCH"), QStringLiteral("lunch")},
-    {QStringLiteral("TEA"), QStringLiteral("tea")},
-};
-
-QString break_label(const QString& break_type)
-{
-    QString word = BREAK_NAMES.at(break_type);
-    word[0] = word[0].toUpper();
-    return word;
-}
 
 PunchClock::PunchClock(const QDateTime& when) : read_([when] { return when; }) {}
 
@@ -214,32 +216,18 @@ qint64 max_shift_msecs(db::Connection& conn)
     return shift_msecs(get_float(conn, QStringLiteral("max_shift_hours")));
 }
 
-std::optional<db::Row> last_event(db::Connection& conn, qint64 employee_id)
-{
-    return conn.query_one("SELECT * FROM clock_events WHERE employee_id = ? AND voided = 0 "
-                          "ORDER BY event_time DESC, id DESC LIMIT 1",
-                          {employee_id});
-}
-
-std::optional<db::Row> open_break(db::Connection& conn, qint64 employee_id)
-{
-    return conn.query_one("SELECT * FROM break_events WHERE employee_id = ? AND voided = 0 "
-                          "AND end_time IS NULL ORDER BY start_time DESC, id DESC LIMIT 1",
-                          {employee_id});
-}
-
 PunchResult punch(const std::optional<QString>& employee_no, const std::optional<QString>& pin,
                   const PunchClock& now)
 {
     db::Connection conn = db::get_connection();
-    const db::Row employee = identify_by_pin(conn, employee_no, pin);
+    const EmployeeRecord employee = identify_by_pin(conn, employee_no, pin);
     return record_punch(conn, employee, now, QString());
 }
 
 PunchResult punch_employee(qint64 employee_id, const PunchClock& now)
 {
     db::Connection conn = db::get_connection();
-    const std::optional<db::Row> employee = active_employee(conn, employee_id);
+    const std::optional<EmployeeRecord> employee = active_employee(conn, employee_id);
     if (!employee) {
         throw ClockError(NOT_RECOGNISED);
     }
@@ -251,14 +239,14 @@ PunchResult break_punch(const std::optional<QString>& employee_no,
                         const PunchClock& now)
 {
     db::Connection conn = db::get_connection();
-    const db::Row employee = identify_by_pin(conn, employee_no, pin);
+    const EmployeeRecord employee = identify_by_pin(conn, employee_no, pin);
     return record_break(conn, employee, break_type, now, QString());
 }
 
 PunchResult break_employee(qint64 employee_id, const QString& break_type, const PunchClock& now)
 {
     db::Connection conn = db::get_connection();
-    const std::optional<db::Row> employee = active_employee(conn, employee_id);
+    const std::optional<EmployeeRecord> employee = active_employee(conn, employee_id);
     if (!employee) {
         throw ClockError(NOT_RECOGNISED);
     }

@@ -4,7 +4,6 @@
 // employee's last clock record and the longest-shift setting; refusals are ClockErrors
 // whose text is the sentence to show the employee.
 
-#include "core/text_map.h"
 #include "db/sqlite.h"
 
 #include <QDateTime>
@@ -18,15 +17,12 @@ namespace qm {
 inline constexpr int DOUBLE_TAP_SECONDS = 60;
 inline constexpr char BAD_LOGIN[] = "Employee number or PIN is incorrect.";
 
-// The break types and the words used for them in messages: LUNCH "lunch", TEA "tea".
-extern const TextMap BREAK_NAMES;
-
-// A break type's word with a capital first letter ("Lunch", "Tea").
-QString break_label(const QString& break_type);
+// What a punch stored: a clock-in or clock-out, or the start or end of a break.
+enum class PunchEvent { In, Out, BreakStart, BreakEnd };
 
 struct PunchResult {
     QString employee_name;  // first name, a blank, last name
-    QString event_type;     // "IN", "OUT", "BREAK_START" or "BREAK_END"
+    PunchEvent event_type = PunchEvent::In;
     QDateTime event_time;   // the stored time, whole seconds
     QString note;
 };
@@ -54,19 +50,13 @@ PunchResult punch(const std::optional<QString>& employee_no, const std::optional
 // A clock punch for an employee identified by fingerprint; no lock-out applies.
 PunchResult punch_employee(qint64 employee_id, const PunchClock& now = {});
 
-// Starts a break of `break_type`, or ends it when that break is running.
+// Starts a break of `break_type` ("LUNCH" or "TEA"), or ends it when that break is running.
 PunchResult break_punch(const std::optional<QString>& employee_no,
                         const std::optional<QString>& pin, const QString& break_type,
                         const PunchClock& now = {});
 
 PunchResult break_employee(qint64 employee_id, const QString& break_type,
                            const PunchClock& now = {});
-
-// The employee's last clock record that is not voided: the latest time, then the highest id.
-std::optional<db::Row> last_event(db::Connection& conn, qint64 employee_id);
-
-// The employee's running break (not voided, no end), the latest start first.
-std::optional<db::Row> open_break(db::Connection& conn, qint64 employee_id);
 
 // A longest shift of `hours` as whole milliseconds, rounded to the nearest: every rule
 // that measures shifts compares with this one exact length, so that a setting of 8.2

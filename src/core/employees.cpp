@@ -1,151 +1,31 @@
 #include "core/employees.h"
 
+#include "core/employee_form.h"
 #include "core/errors.h"
 #include "core/fingerprint.h"
 #include "core/local_time.h"
-#include "core/numbers.h"
-#include "core/pay_codes.h"
 #include "core/pay_line.h"
+#include "core/stored_code.h"
 #include "core/typed_text.h"
 #include "db/database.h"
 #include "db/secrets.h"
 
-#include <QMetaType>
 #include <QRegularExpression>
-
-#include <cmath>
-#include <limits>
 
 namespace qm {
 namespace {
 
-// The checked values of one save: the record's stored columns, and the PIN as typed
-// (empty when none was given).
+// The checked values of one save: the record's stored columns, the PIN as typed (empty
+// when none was given), and whether the pay columns keep what is stored.
 struct CheckedEmployee {
     EmployeeRecord record;
     QString pin;
+    bool keeps_pay = false;
 };
 
-QVariant value_of(const QVariantMap& values, const char* key)
-{
-    return values.value(QString::fromLatin1(key));
-}
-
-bool is_text(const QVariant& value)
-{
-    return value.metaType().id() == QMetaType::QString;
-}
-
-bool is_number(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool is_floating(const QVariant& value)
-{
-    const int type = value.metaType().id();
-    return type == QMetaType::Double || type == QMetaType::Float;
-}
-
-// Missing, null or empty text. White space alone is not blank here: for a number key it
-// is refused as not a number.
-bool is_blank(const QVariant& value)
-{
-    return value.isNull() || (is_text(value) && value.toString().isEmpty());
-}
-
-QString stripped_text(const QVariantMap& values, const char* key)
-{
-    return value_of(values, key).toString().trimmed();
-}
-
-// The text as given, or `fallback` when blank.
-QString code_text(const QVariantMap& values, const char* key, const QString& fallback)
-{
-    const QVariant value = value_of(values, key);
-    return is_blank(value) ? fallback : value.toString();
-}
-
-// A decimal number, `fallback` when blank, nothing when it is not a finite number.
-std::optional<double> decimal_value(const QVariantMap& values, const char* key, double fallback)
-{
-    const QVariant value = value_of(values, key);
-    if (is_blank(value)) {
-        return fallback;
-    }
-    if (is_number(value)) {
-        const double number = value.toDouble();
-        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-    }
-    return is_text(value) ? read_decimal(value.toString()) : std::nullopt;
-}
-
-// A whole number, `fallback` when blank, nothing when it is not a whole number. A value
-// that is already a number is cut to a whole number.
-std::optional<qint64> whole_value(const QVariantMap& values, const char* key, qint64 fallback)
-{
-    const QVariant value = value_of(values, key);
-    if (is_blank(value)) {
-        return fallback;
-    }
-    if (is_floating(value)) {
-        const double number = std::trunc(value.toDouble());
-        constexpr double limit = 9223372036854775808.0;  // 2 to the 63rd
-        if (!std::isfinite(number) || number < -limit || number >= limit) {
-            return std::nullopt;
-        }
-        return static_cast<qint64>(number);
-    }
-    if (value.metaType().id() == QMetaType::ULongLong
-        || value.metaType().id() == QMetaType::ULong) {
-        const qulonglong number = value.toULongLong();
-        if (number > static_cast<qulonglong>(std::numeric_limits<qint64>::max())) {
-            return std::nullopt;
-        }
-        return static_cast<qint64>(number);
-    }
-    if (is_number(value)) {
-        return value.toLongLong();
-    }
-    return is_text(value) ? read_whole(value.toString()) : std::nullopt;
-}
-
-// Yes unless null, empty text, false or a number that is zero.
-bool yes_value(const QVariant& value)
-{
-    if (value.isNull()) {
-        return false;
-    }
-    if (value.metaType().id() == QMetaType::Bool) {
-        return value.toBool();
-    }
-    if (is_text(value)) {
-        return !value.toString().isEmpty();
-    }
-    if (is_number(value)) {
-        return value.toDouble() != 0.0;
-    }
-    return true;
-}
-
 // The stripped date text, empty when not given; refused unless it is a real calendar date.
-QString date_text(const QVariantMap& values, const char* key, const char* label)
+QString checked_date(const QString& text, const char* label)
 {
-    const QString text = stripped_text(values, key);
     if (!text.isEmpty() && !read_iso_date(text)) {
         throw ValueError(QStringLiteral("The %1 must look like 2026-11-04.")
                              .arg(QString::fromLatin1(label)));
@@ -165,13 +45,13 @@ bool keeps_every_digit(const QString& typed, double stored)
 
 // A rate that pay lines can price, and that is stored as typed ("42.50" is kept as 42.5;
 // 0.12345678901234567 would become 0.12345678901234566).
-void check_pay_rate_is_priceable(const QVariant& given, double rate)
+void check_pay_rate_is_priceable(const EmployeePayForm& pay, double rate)
 {
     if (Decimal::from_double(rate) >= PAY_FIGURE_LIMIT) {
         throw ValueError(
             QStringLiteral("The pay rate must be below %1.").arg(pay_figure_limit_text()));
     }
-    if (is_text(given) && !is_blank(given) && !keeps_every_digit(given.toString(), rate)) {
+    if (!pay.typed_pay_rate.isEmpty() && !keeps_every_digit(pay.typed_pay_rate, rate)) {
         throw ValueError(
             QStringLiteral("The pay rate has more digits than can be stored. Please round it."));
     }
@@ -183,15 +63,14 @@ bool is_valid_pin(const QString& pin)
     return rule.match(pin).hasMatch();
 }
 
-// Reads and checks the dialog's values, refusing the first one that fails.
-CheckedEmployee read_fields(const QVariantMap& values, bool adding)
+// Checks the form, refusing the first value that fails.
+CheckedEmployee checked_employee(const EmployeeForm& form, bool adding)
 {
-    CheckedEmployee fields;
-    EmployeeRecord& record = fields.record;
-    record.employee_no = stripped_text(values, "employee_no").toUpper();
-    record.first_name = stripped_text(values, "first_name");
-    record.last_name = stripped_text(values, "last_name");
-    fields.pin = stripped_text(values, "pin");
+    CheckedEmployee checked{.record = {}, .pin = form.pin, .keeps_pay = !form.pay};
+    EmployeeRecord& record = checked.record;
+    record.employee_no = form.employee_no;
+    record.first_name = form.first_name;
+    record.last_name = form.last_name;
     // A number that shows nothing could never be typed at the terminal or told apart.
     if (shows_nothing(record.employee_no)) {
         throw ValueError(QStringLiteral("Employee number is required."));
@@ -201,87 +80,110 @@ CheckedEmployee read_fields(const QVariantMap& values, bool adding)
         throw ValueError(QStringLiteral("First name and surname are required."));
     }
     check_one_line(QStringLiteral("First name and surname"), {record.first_name, record.last_name});
-    if (!fields.pin.isEmpty() && !is_valid_pin(fields.pin)) {
+    if (!form.pin.isEmpty() && !is_valid_pin(form.pin)) {
         throw ValueError(QStringLiteral("The PIN must be 4 to 6 digits."));
     }
-    if (adding && fields.pin.isEmpty()) {
+    if (adding && form.pin.isEmpty()) {
         throw ValueError(QStringLiteral("Please give the employee a PIN."));
     }
 
-    const std::optional<double> pay_rate = decimal_value(values, "pay_rate", 0.0);
-    if (!pay_rate) {
-        throw ValueError(QStringLiteral("The pay rate must be a number."));
-    }
-    if (*pay_rate < 0) {
-        throw ValueError(QStringLiteral("The pay rate can't be negative."));
-    }
-    check_pay_rate_is_priceable(value_of(values, "pay_rate"), *pay_rate);
-    record.pay_rate = *pay_rate;
-    record.pay_type = code_text(values, "pay_type", pay_type_text(PayType::Hourly));
-    if (!read_pay_type(record.pay_type)) {
-        throw ValueError(QStringLiteral("Please choose whether the employee is paid by the hour "
-                                        "or by the month."));
+    const std::optional<EmployeePayForm>& pay = form.pay;
+    if (pay) {
+        if (!pay->pay_rate) {
+            throw ValueError(QStringLiteral("The pay rate must be a number."));
+        }
+        if (*pay->pay_rate < 0) {
+            throw ValueError(QStringLiteral("The pay rate can't be negative."));
+        }
+        check_pay_rate_is_priceable(*pay, *pay->pay_rate);
+        record.pay_rate = *pay->pay_rate;
+        if (!pay->pay_type) {
+            throw ValueError(QStringLiteral("Please choose whether the employee is paid by the "
+                                            "hour or by the month."));
+        }
+        record.pay_type = *pay->pay_type;
     }
 
-    record.start_date = date_text(values, "start_date", "start date");
-    record.date_of_birth = date_text(values, "date_of_birth", "date of birth");
-    record.leave_balance_date = date_text(values, "leave_balance_date", "leave balances date");
+    record.start_date = checked_date(form.start_date, "start date");
+    record.date_of_birth = checked_date(form.date_of_birth, "date of birth");
+    record.leave_balance_date = checked_date(form.leave_balance_date, "leave balances date");
 
-    const std::optional<double> weekly_hours = decimal_value(values, "weekly_hours", 45.0);
-    const std::optional<qint64> work_days = whole_value(values, "work_days", 5);
-    const std::optional<qint64> medical_members = whole_value(values, "medical_members", 0);
-    const std::optional<double> opening_annual = decimal_value(values, "opening_annual", 0.0);
-    const std::optional<double> opening_sick_used = decimal_value(values, "opening_sick_used", 0.0);
-    if (!weekly_hours || !work_days || !medical_members || !opening_annual || !opening_sick_used) {
+    // Pay fields kept as stored have nothing to check.
+    const std::optional<qint64> medical_members = pay ? pay->medical_members : 0;
+    if (!form.weekly_hours || !form.work_days || !medical_members || !form.opening_annual
+        || !form.opening_sick_used) {
         throw ValueError(QStringLiteral(
             "Hours, days, medical members and leave balances must be numbers."));
     }
-    if (*weekly_hours < 1 || *weekly_hours > 80) {
+    if (*form.weekly_hours < 1 || *form.weekly_hours > 80) {
         throw ValueError(QStringLiteral("Weekly hours must be between 1 and 80."));
     }
-    if (*work_days < 1 || *work_days > 7) {
+    if (*form.work_days < 1 || *form.work_days > 7) {
         throw ValueError(QStringLiteral("Work days a week must be from 1 to 7."));
     }
     if (*medical_members < 0) {
         throw ValueError(QStringLiteral("Medical scheme members can't be negative."));
     }
-    record.weekly_hours = *weekly_hours;
-    record.work_days = *work_days;
+    record.weekly_hours = *form.weekly_hours;
+    record.work_days = *form.work_days;
     record.medical_members = *medical_members;
-    record.opening_annual = *opening_annual;
-    record.opening_sick_used = *opening_sick_used;
+    record.opening_annual = *form.opening_annual;
+    record.opening_sick_used = *form.opening_sick_used;
 
-    record.pay_frequency =
-        code_text(values, "pay_frequency", frequency_text(PayFrequency::Monthly));
-    if (!read_frequency(record.pay_frequency)) {
-        throw ValueError(QStringLiteral("Please choose how often the employee is paid."));
+    if (pay) {
+        if (!pay->pay_frequency) {
+            throw ValueError(QStringLiteral("Please choose how often the employee is paid."));
+        }
+        record.pay_frequency = pay->pay_frequency;
     }
 
-    record.id_number = stripped_text(values, "id_number");
-    record.department = stripped_text(values, "department");
-    record.job_title = stripped_text(values, "job_title");
-    record.tax_number = stripped_text(values, "tax_number");
+    record.id_number = form.id_number;
+    record.department = form.department;
+    record.job_title = form.job_title;
     check_one_line(QStringLiteral("The ID number"), {record.id_number});
     check_one_line(QStringLiteral("The department"), {record.department});
     check_one_line(QStringLiteral("The occupation"), {record.job_title});
-    check_one_line(QStringLiteral("The income tax number"), {record.tax_number});
-    const QString active_key = QStringLiteral("is_active");
-    record.is_active = !values.contains(active_key) || yes_value(values.value(active_key));
-    record.works_sundays = yes_value(value_of(values, "works_sundays"));
-    record.premium_exempt = yes_value(value_of(values, "premium_exempt"));
-    record.uif_exempt = yes_value(value_of(values, "uif_exempt"));
-    return fields;
+    if (pay) {
+        record.tax_number = pay->tax_number;
+        check_one_line(QStringLiteral("The income tax number"), {record.tax_number});
+        record.premium_exempt = pay->premium_exempt;
+        record.uif_exempt = pay->uif_exempt;
+    }
+    record.is_active = form.is_active;
+    record.works_sundays = form.works_sundays;
+    return checked;
 }
 
-// The 22 stored columns of an employee, in the order of the statements below.
-db::Params stored_values(const EmployeeRecord& e)
+// The 22 stored columns of an employee, in the order of the statements below; the seven
+// pay columns as NULL when they keep what is stored.
+db::Params stored_values(const CheckedEmployee& checked)
 {
-    return {e.employee_no,   e.first_name,      e.last_name,      e.id_number,
-            e.department,    e.job_title,       e.start_date,     e.pay_type,
-            e.pay_rate,      e.is_active,       e.date_of_birth,  e.tax_number,
-            e.pay_frequency, e.weekly_hours,    e.work_days,      e.works_sundays,
-            e.premium_exempt, e.uif_exempt,     e.medical_members, e.leave_balance_date,
-            e.opening_annual, e.opening_sick_used};
+    const EmployeeRecord& e = checked.record;
+    const auto pay = [&checked](db::Param value) {
+        return checked.keeps_pay ? db::Param(std::nullopt) : value;
+    };
+    return {e.employee_no,
+            e.first_name,
+            e.last_name,
+            e.id_number,
+            e.department,
+            e.job_title,
+            e.start_date,
+            pay(pay_type_text(e.pay_type)),
+            pay(e.pay_rate),
+            e.is_active,
+            e.date_of_birth,
+            pay(e.tax_number),
+            pay(frequency_text(*e.pay_frequency)),  // checked, or the record's default when kept
+            e.weekly_hours,
+            e.work_days,
+            e.works_sundays,
+            pay(e.premium_exempt),
+            pay(e.uif_exempt),
+            pay(e.medical_members),
+            e.leave_balance_date,
+            e.opening_annual,
+            e.opening_sick_used};
 }
 
 constexpr char INSERT_EMPLOYEE[] =
@@ -291,14 +193,17 @@ constexpr char INSERT_EMPLOYEE[] =
     "medical_members, leave_balance_date, opening_annual, opening_sick_used, pin_hash, "
     "pin_salt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-// The PIN's digest and salt are changed only when a new PIN was given.
+// The pay columns keep what is stored when given NULL, and the PIN's digest and salt when
+// no new PIN was given.
 constexpr char UPDATE_EMPLOYEE[] =
     "UPDATE employees SET employee_no = ?, first_name = ?, last_name = ?, id_number = ?, "
-    "department = ?, job_title = ?, start_date = ?, pay_type = ?, pay_rate = ?, "
-    "is_active = ?, date_of_birth = ?, tax_number = ?, pay_frequency = ?, "
-    "weekly_hours = ?, work_days = ?, works_sundays = ?, premium_exempt = ?, "
-    "uif_exempt = ?, medical_members = ?, leave_balance_date = ?, opening_annual = ?, "
-    "opening_sick_used = ?, pin_hash = COALESCE(?, pin_hash), "
+    "department = ?, job_title = ?, start_date = ?, pay_type = COALESCE(?, pay_type), "
+    "pay_rate = COALESCE(?, pay_rate), is_active = ?, date_of_birth = ?, "
+    "tax_number = COALESCE(?, tax_number), pay_frequency = COALESCE(?, pay_frequency), "
+    "weekly_hours = ?, work_days = ?, works_sundays = ?, "
+    "premium_exempt = COALESCE(?, premium_exempt), uif_exempt = COALESCE(?, uif_exempt), "
+    "medical_members = COALESCE(?, medical_members), leave_balance_date = ?, "
+    "opening_annual = ?, opening_sick_used = ?, pin_hash = COALESCE(?, pin_hash), "
     "pin_salt = COALESCE(?, pin_salt) WHERE id = ?";
 
 // Stores the checked values with their audit line in one transaction and gives the id.
@@ -324,7 +229,7 @@ qint64 write_employee(const CheckedEmployee& checked, const std::optional<QStrin
         throw ValueError(QStringLiteral("That employee number is already in use."));
     }
 
-    db::Params values = stored_values(e);
+    db::Params values = stored_values(checked);
     values.insert(values.end(), {pin_hash, pin_salt});
     qint64 id = 0;
     QString action;
@@ -356,15 +261,13 @@ EmployeeRecord employee_from_row(const db::Row& row)
     record.department = row.text("department");
     record.job_title = row.text("job_title");
     record.start_date = row.text("start_date");
-    record.pay_type = row.text("pay_type");
+    record.pay_type = stored_code(read_pay_type, row.text("pay_type"), "employees.pay_type");
     record.pay_rate = row.real("pay_rate");
-    record.pin_hash = row.text("pin_hash");
-    record.pin_salt = row.text("pin_salt");
     record.is_active = row.integer("is_active");
     record.created_at = row.text("created_at");
     record.date_of_birth = row.text("date_of_birth");
     record.tax_number = row.text("tax_number");
-    record.pay_frequency = row.text("pay_frequency");
+    record.pay_frequency = read_frequency(row.text("pay_frequency"));
     record.weekly_hours = row.real("weekly_hours");
     record.work_days = row.integer("work_days");
     record.works_sundays = row.integer("works_sundays");
@@ -377,6 +280,11 @@ EmployeeRecord employee_from_row(const db::Row& row)
     record.fingerprint_consent_at = row.optional_text("fingerprint_consent_at");
     record.fingerprint_consent_by = row.optional_text("fingerprint_consent_by");
     return record;
+}
+
+QString full_name(const EmployeeRecord& employee)
+{
+    return employee.first_name + u' ' + employee.last_name;
 }
 
 std::vector<EmployeeRecord> list_employees(db::Connection& conn, bool active_only)
@@ -402,7 +310,8 @@ std::vector<EmployeeRecord> list_employees(bool active_only)
 qint64 save_employee(const QVariantMap& values, const std::optional<QString>& actor,
                      std::optional<qint64> employee_id)
 {
-    const CheckedEmployee checked = read_fields(values, !employee_id.has_value());
+    const bool adding = !employee_id.has_value();
+    const CheckedEmployee checked = checked_employee(read_employee_form(values, adding), adding);
     const qint64 id = write_employee(checked, actor, employee_id);
     if (checked.record.is_active == 0) {
         delete_templates(id, actor);

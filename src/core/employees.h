@@ -3,6 +3,7 @@
 // leave and pay fields, making them inactive, and listing them. Employees are never
 // deleted; one who leaves is saved inactive so that their history stays whole.
 
+#include "core/pay_codes.h"
 #include "db/sqlite.h"
 
 #include <QString>
@@ -16,8 +17,9 @@ namespace qm {
 // A clocking PIN, after stripping: four, five or six decimal digits and nothing else.
 inline constexpr char PIN_PATTERN[] = "^[0-9]{4,6}$";
 
-// One employees row, every column in table order. Texts read NULL as empty, except the
-// two consent fields, which keep NULL as nothing.
+// One employees row, every column in table order but the digest and salt of the clocking
+// PIN, which only the PIN check reads. Texts read NULL as empty, except the two consent
+// fields, which keep NULL as nothing.
 struct EmployeeRecord {
     qint64 id = 0;
     QString employee_no;
@@ -27,15 +29,14 @@ struct EmployeeRecord {
     QString department;
     QString job_title;
     QString start_date;
-    QString pay_type;
+    PayType pay_type = PayType::Hourly;
     double pay_rate = 0.0;
-    QString pin_hash;
-    QString pin_salt;
     qint64 is_active = 1;
     QString created_at;
     QString date_of_birth;
     QString tax_number;
-    QString pay_frequency;
+    // Nothing when the stored text is none of the three frequencies.
+    std::optional<PayFrequency> pay_frequency = PayFrequency::Monthly;
     double weekly_hours = 45.0;
     qint64 work_days = 5;
     qint64 works_sundays = 0;
@@ -52,16 +53,21 @@ struct EmployeeRecord {
 // The record of a row read with every column of employees ("SELECT * FROM employees").
 EmployeeRecord employee_from_row(const db::Row& row);
 
+// The first name, a blank and the surname.
+QString full_name(const EmployeeRecord& employee);
+
 // Every employee, or only the active ones, by surname and then first name (plain byte
 // order, so capitals sort first).
 std::vector<EmployeeRecord> list_employees(bool active_only = false);
 std::vector<EmployeeRecord> list_employees(db::Connection& conn, bool active_only);
 
 // Adds an employee (no `employee_id`) or changes the one with that id, from the values
-// of the employee dialog, and gives the employee's id. Any key may be missing; a missing
-// key takes its blank value, not the stored one. A refusal is a ValueError with the
-// sentence to show, and stores nothing. Saving an employee inactive also removes their
-// fingerprint templates, after the change is committed.
+// of the employee dialog (read as read_employee_form reads them), and gives the
+// employee's id. Any key may be missing; a missing key takes its blank value, not the
+// stored one, except that values without any of the seven pay keys leave a changed
+// employee's pay fields as stored. A refusal is a ValueError with the sentence to show,
+// and stores nothing. Saving an employee inactive also removes their fingerprint
+// templates, after the change is committed.
 qint64 save_employee(const QVariantMap& values, const std::optional<QString>& actor = std::nullopt,
                      std::optional<qint64> employee_id = std::nullopt);
 

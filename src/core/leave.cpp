@@ -1,13 +1,14 @@
 #include "core/leave.h"
 
+#include "core/code_texts.h"
 #include "core/errors.h"
 #include "core/holidays.h"
 #include "core/local_time.h"
 #include "core/numbers.h"
+#include "core/stored_code.h"
 #include "db/database.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace qm {
@@ -15,14 +16,22 @@ namespace {
 
 constexpr int CERTIFICATE_LOOKBACK_DAYS = 56;
 
+constexpr CodeTexts<LeaveType, 4> LEAVE_CODES({"ANNUAL", "SICK", "FAMILY", "UNPAID"});
+
 LeaveRecord leave_record(const db::Row& row)
 {
-    return {row.integer("id"),          row.integer("employee_id"),
-            row.text("leave_type"),     row.text("start_date"),
-            row.text("end_date"),       row.real("days"),
-            row.integer("certificate_seen"), row.text("note"),
-            row.optional_text("created_by"), row.text("created_at"),
-            row.integer("voided"),      row.optional_text("voided_by"),
+    return {row.integer("id"),
+            row.integer("employee_id"),
+            stored_code(read_leave_type, row.text("leave_type"), "leave_records.leave_type"),
+            row.text("start_date"),
+            row.text("end_date"),
+            row.real("days"),
+            row.integer("certificate_seen"),
+            row.text("note"),
+            row.optional_text("created_by"),
+            row.text("created_at"),
+            row.integer("voided"),
+            row.optional_text("voided_by"),
             row.optional_text("void_reason")};
 }
 
@@ -37,9 +46,17 @@ const TextMap LEAVE_TYPES = {
 
 QString leave_code(LeaveType type)
 {
-    // In the order of the enum.
-    static constexpr std::array<const char*, 4> CODES = {"ANNUAL", "SICK", "FAMILY", "UNPAID"};
-    return QString::fromLatin1(CODES.at(static_cast<std::size_t>(type)));
+    return LEAVE_CODES.text(type);
+}
+
+std::optional<LeaveType> read_leave_type(QStringView code)
+{
+    return LEAVE_CODES.read(code);
+}
+
+QString leave_label(LeaveType type)
+{
+    return LEAVE_TYPES.at(leave_code(type));
 }
 
 LeaveDays::LeaveDays()
@@ -108,7 +125,8 @@ qint64 add_leave(const EmployeeRecord& employee, const QString& leave_type, QDat
                  std::optional<double> days, bool certificate_seen, const QString& note,
                  const std::optional<QString>& actor)
 {
-    if (!LEAVE_TYPES.contains(leave_type)) {
+    const std::optional<LeaveType> type = read_leave_type(leave_type);
+    if (!type) {
         throw ValueError(QStringLiteral("Please choose a type of leave."));
     }
     if (start > end) {
@@ -132,12 +150,12 @@ qint64 add_leave(const EmployeeRecord& employee, const QString& leave_type, QDat
     }
     conn.execute("INSERT INTO leave_records (employee_id, leave_type, start_date, end_date, days, "
                  "certificate_seen, note, created_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                 {employee.id, leave_type, iso_text(start), iso_text(end), wanted,
+                 {employee.id, leave_code(*type), iso_text(start), iso_text(end), wanted,
                   certificate_seen, note.trimmed(), actor});
     const qint64 id = conn.last_insert_id();
     db::log_action(conn, actor, QStringLiteral("Leave captured"),
                    QStringLiteral("%1: %2 %3 to %4, %5 day(s)")
-                       .arg(employee.employee_no, LEAVE_TYPES.at(leave_type), iso_text(start),
+                       .arg(employee.employee_no, leave_label(*type), iso_text(start),
                             iso_text(end), short_text(wanted)));
     transaction.commit();
     return id;
@@ -200,7 +218,7 @@ bool certificate_can_be_requested(const EmployeeRecord& employee, QDate start, Q
     int sick_records = 0;
     for (const LeaveRecord& record :
          list_leave(employee.id, start.addDays(-CERTIFICATE_LOOKBACK_DAYS), start.addDays(-1))) {
-        if (record.leave_type == u"SICK") {
+        if (record.leave_type == LeaveType::Sick) {
             ++sick_records;
         }
     }

@@ -28,11 +28,17 @@ enum class LeaveType { Annual, Sick, Family, Unpaid };
 // The stored code of a leave type: "ANNUAL", "SICK", "FAMILY" or "UNPAID".
 QString leave_code(LeaveType type);
 
+// The leave type of one of those four codes exactly, or nothing.
+std::optional<LeaveType> read_leave_type(QStringView code);
+
+// The label of a leave type in LEAVE_TYPES.
+QString leave_label(LeaveType type);
+
 // One leave_records row, every column, copied out of the database.
 struct LeaveRecord {
     qint64 id = 0;
     qint64 employee_id = 0;
-    QString leave_type;
+    LeaveType leave_type = LeaveType::Annual;
     QString start_date;  // "YYYY-MM-DD", the first day of the leave
     QString end_date;    // "YYYY-MM-DD", the last day, included
     double days = 0.0;   // may be fewer than the working days of the range (half days)
@@ -57,6 +63,7 @@ public:
     double at(QStringView leave_type) const;
     double at(LeaveType leave_type) const { return at(leave_code(leave_type)); }
     void add(QStringView leave_type, double days);
+    void add(LeaveType leave_type, double days) { add(leave_code(leave_type), days); }
 
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
@@ -90,8 +97,8 @@ int whole_months(QDate start, QDate end);
 // holidays. 0 when `start` is after `end`.
 int working_days(const EmployeeRecord& employee, QDate start, QDate end);
 
-// Captures leave and gives the new record's id. `days` defaults to the working days of the
-// range. Refusals are ValueErrors and store nothing.
+// Captures leave of the type with that code and gives the new record's id. `days` defaults
+// to the working days of the range. Refusals are ValueErrors and store nothing.
 qint64 add_leave(const EmployeeRecord& employee, const QString& leave_type, QDate start, QDate end,
                  std::optional<double> days = std::nullopt, bool certificate_seen = false,
                  const QString& note = QString(),

@@ -1,33 +1,12 @@
 #include "core/pay_codes.h"
 
+#include "core/code_texts.h"
+
 namespace qm {
 namespace {
 
-// The stored texts of a code's values, in the order of its enum, as PERIODS is.
-template <typename Code>
-struct CodeTexts {
-    std::array<const char*, 2> texts;
-};
-
-constexpr CodeTexts<PayType> PAY_TYPE_TEXTS{{"HOURLY", "MONTHLY"}};
-constexpr CodeTexts<RunStatus> RUN_STATUS_TEXTS{{"DRAFT", "FINAL"}};
-
-template <typename Code>
-QString text_of(const CodeTexts<Code>& codes, Code code)
-{
-    return QString::fromLatin1(codes.texts.at(static_cast<std::size_t>(code)));
-}
-
-template <typename Code>
-std::optional<Code> code_of(const CodeTexts<Code>& codes, QStringView text)
-{
-    for (std::size_t i = 0; i < codes.texts.size(); ++i) {
-        if (text == QLatin1StringView(codes.texts[i])) {
-            return static_cast<Code>(i);
-        }
-    }
-    return std::nullopt;
-}
+constexpr CodeTexts<PayType, 2> PAY_TYPE_TEXTS({"HOURLY", "MONTHLY"});
+constexpr CodeTexts<RunStatus, 2> RUN_STATUS_TEXTS({"DRAFT", "FINAL"});
 
 const FrequencyPeriods& entry_of(PayFrequency frequency)
 {
@@ -64,22 +43,22 @@ int periods_a_year(PayFrequency frequency)
 
 QString pay_type_text(PayType type)
 {
-    return text_of(PAY_TYPE_TEXTS, type);
+    return PAY_TYPE_TEXTS.text(type);
 }
 
 std::optional<PayType> read_pay_type(QStringView text)
 {
-    return code_of(PAY_TYPE_TEXTS, text);
+    return PAY_TYPE_TEXTS.read(text);
 }
 
 QString run_status_text(RunStatus status)
 {
-    return text_of(RUN_STATUS_TEXTS, status);
+    return RUN_STATUS_TEXTS.text(status);
 }
 
 std::optional<RunStatus> read_run_status(QStringView text)
 {
-    return code_of(RUN_STATUS_TEXTS, text);
+    return RUN_STATUS_TEXTS.read(text);
 }
 
 }  // namespace qm

@@ -50,7 +50,7 @@ struct Figures {
 Figures figures_of(const EmployeeRecord& employee, const LeaveDays& leave)
 {
     Figures figures;
-    figures.monthly = read_pay_type(employee.pay_type) == PayType::Monthly;
+    figures.monthly = employee.pay_type == PayType::Monthly;
     figures.exempt = employee.premium_exempt != 0;
     figures.usual_sunday = employee.works_sundays != 0;
     figures.pay_rate = Decimal::from_double(employee.pay_rate);
@@ -180,7 +180,7 @@ HolidayWork holiday_work(const PayInputs& in, const Figures& figures, const Deci
 LineEmployee line_employee(const EmployeeRecord& e)
 {
     return {e.id,         e.employee_no, e.first_name, e.last_name, e.job_title,
-            e.department, e.id_number,   e.tax_number, e.pay_type,  e.start_date};
+            e.department, e.id_number,   e.tax_number, pay_type_text(e.pay_type), e.start_date};
 }
 
 LeaveDays rounded_leave(const LeaveDays& leave)

@@ -30,7 +30,7 @@ Pairing pair_events(const std::vector<ClockRecord>& events, qint64 max_shift_mse
     std::optional<QDateTime> open_in;
     for (const ClockRecord& event : events) {
         const QDateTime when = read_stamp(event.event_time);
-        if (event.event_type == u"IN") {
+        if (event.event_type == ClockEventType::In) {
             if (open_in) {
                 pairing.problems.push_back(missing_clock_out(*open_in));
             }

@@ -69,9 +69,9 @@ struct KeptBreak {
     bool paid = false;
 };
 
-bool is_paid(const HoursRules& rules, const QString& break_type)
+bool is_paid(const HoursRules& rules, BreakType break_type)
 {
-    return (break_type == u"LUNCH" && rules.lunch_paid) || (break_type == u"TEA" && rules.tea_paid);
+    return break_type == BreakType::Lunch ? rules.lunch_paid : rules.tea_paid;
 }
 
 qint64 msecs_of(const QDateTime& when)

@@ -7,14 +7,17 @@
 
 #include <QList>
 
-#include <algorithm>
-
 namespace qm {
 namespace {
 
-bool is_role(const QString& role)
+// The role of the key a dialog passes; any other key is refused.
+Role chosen_role(const QString& key)
 {
-    return std::find(ROLE_ORDER.begin(), ROLE_ORDER.end(), role) != ROLE_ORDER.end();
+    const std::optional<Role> role = read_role(key);
+    if (!role) {
+        throw ValueError(QStringLiteral("Please choose a role."));
+    }
+    return *role;
 }
 
 void check_password(const QString& password)
@@ -26,9 +29,9 @@ void check_password(const QString& password)
     }
 }
 
-bool is_active_admin(const QString& role, bool is_active)
+bool is_active_admin(std::optional<Role> role, bool is_active)
 {
-    return role == u"admin" && is_active;
+    return role == Role::Admin && is_active;
 }
 
 }  // namespace
@@ -55,12 +58,10 @@ void add_user(const std::optional<QString>& username, const QString& password, c
         throw ValueError(QStringLiteral("Usernames can't contain spaces."));
     }
     check_one_line(QStringLiteral("Usernames"), {name});
-    if (!is_role(role)) {
-        throw ValueError(QStringLiteral("Please choose a role."));
-    }
+    const Role chosen = chosen_role(role);
     check_password(password);
     try {
-        db::create_user(name, password, role);
+        db::create_user(name, password, role_key(chosen));
     } catch (const db::DbError& error) {
         if (error.is_unique_violation()) {
             throw ValueError(QStringLiteral("That username is already taken."));
@@ -73,9 +74,7 @@ void update_user(qint64 user_id, const QString& role, bool is_active,
                  const std::optional<QString>& new_password,
                  const std::optional<QString>& acting_username)
 {
-    if (!is_role(role)) {
-        throw ValueError(QStringLiteral("Please choose a role."));
-    }
+    const Role chosen = chosen_role(role);
     const QString password = new_password.value_or(QString());
     if (!password.isEmpty()) {
         check_password(password);
@@ -94,12 +93,12 @@ void update_user(qint64 user_id, const QString& role, bool is_active,
         if (!acting.isEmpty() && row->text("username") == acting.toLower() && !is_active) {
             throw ValueError(QStringLiteral("You can't disable your own account."));
         }
-        if (is_active_admin(row->text("role"), row->integer("is_active") != 0)
-            && !is_active_admin(role, is_active)) {
+        if (is_active_admin(read_role(row->text("role")), row->integer("is_active") != 0)
+            && !is_active_admin(chosen, is_active)) {
             const qint64 others =
                 conn.query_one("SELECT COUNT(*) AS n FROM users "
-                               "WHERE role = 'admin' AND is_active = 1 AND id != ?",
-                               {user_id})
+                               "WHERE role = ? AND is_active = 1 AND id != ?",
+                               {role_key(Role::Admin), user_id})
                     ->integer("n");
             if (others == 0) {
                 throw ValueError(
@@ -107,7 +106,7 @@ void update_user(qint64 user_id, const QString& role, bool is_active,
             }
         }
         conn.execute("UPDATE users SET role = ?, is_active = ? WHERE id = ?",
-                     {role, is_active, user_id});
+                     {role_key(chosen), is_active, user_id});
         transaction.commit();
     }
     if (!password.isEmpty()) {

@@ -15,7 +15,7 @@ inline constexpr int MIN_PASSWORD_LENGTH = 8;
 struct UserRow {
     qint64 id = 0;
     QString username;
-    QString role;
+    QString role;  // the key as stored, which a database edited by hand may hold as no role
     qint64 is_active = 1;
     QString created_at;
 };
@@ -23,7 +23,8 @@ struct UserRow {
 // Every account, active or disabled, by user name.
 std::vector<UserRow> list_users();
 
-// Adds an active account; refusals are ValueErrors, checked before anything is written.
+// Adds an active account with the role of that key; refusals are ValueErrors, checked
+// before anything is written.
 void add_user(const std::optional<QString>& username, const QString& password, const QString& role);
 
 // Changes an account's role and active state and, when `new_password` is not empty, its

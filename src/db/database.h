@@ -2,6 +2,7 @@
 // The database file: its schema, how every operation opens its connection, the audit
 // line that changes to business records leave behind, and the sign-in accounts.
 
+#include "core/access.h"
 #include "db/sqlite.h"
 
 #include <QString>
@@ -58,15 +59,16 @@ std::map<qint64, qint64> rows_per_employee(const char* table);
 // True when the users table has at least one row, active or not.
 bool has_users();
 
-// Stores a new account with the name stripped and lower-cased. A name that is taken
-// raises the database's uniqueness error.
+// Stores a new account with the name stripped and lower-cased and the role key as given.
+// A name that is taken raises the database's uniqueness error.
 void create_user(const QString& username, const QString& password,
-                 const QString& role = QStringLiteral("viewer"));
+                 const QString& role = role_key(Role::Viewer));
 
 // Replaces an account's salt and password digest.
 void set_user_password(qint64 user_id, const QString& password);
 
-// The role of the active account whose name and password these are, or nothing.
+// The role key of the active account whose name and password these are, as stored, or
+// nothing.
 std::optional<QString> verify_user(const std::optional<QString>& username,
                                    const std::optional<QString>& password);
 

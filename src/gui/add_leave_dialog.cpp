@@ -32,21 +32,22 @@ constexpr int INFO_LINES = 3;
 
 // The days of that leave type left on `day`; nothing for unpaid leave, which has no
 // balance, or when the employee has no balances on that day.
-std::optional<double> balance_of(const EmployeeRecord& employee, const QString& leave_type,
-                                 QDate day)
+std::optional<double> balance_of(const EmployeeRecord& employee,
+                                 std::optional<LeaveType> leave_type, QDate day)
 {
     const std::optional<LeaveBalances> left = balances(employee, day);
-    if (!left) {
+    if (!left || !leave_type) {
         return std::nullopt;
     }
-    if (leave_type == leave_code(LeaveType::Annual)) {
+    switch (*leave_type) {
+    case LeaveType::Annual:
         return left->annual;
-    }
-    if (leave_type == leave_code(LeaveType::Sick)) {
+    case LeaveType::Sick:
         return left->sick;
-    }
-    if (leave_type == leave_code(LeaveType::Family)) {
+    case LeaveType::Family:
         return left->family;
+    case LeaveType::Unpaid:
+        break;
     }
     return std::nullopt;
 }
@@ -117,12 +118,12 @@ void AddLeaveDialog::update_days()
     }
     const int working = working_days(employee_, first, last);
     QString text = tr("%1 working day(s), leaving out weekends and public holidays.").arg(working);
-    const QString leave_type = kind_->currentData().toString();
+    const std::optional<LeaveType> leave_type = read_leave_type(kind_->currentData().toString());
     if (const std::optional<double> left = balance_of(employee_, leave_type, last)) {
         text += tr(" Balance: %1 day(s).").arg(short_text(*left, NegativeZero::Shown));
     }
     // The working days of the range decide, not the days typed.
-    if (leave_type == leave_code(LeaveType::Sick)
+    if (leave_type == LeaveType::Sick
         && certificate_can_be_requested(employee_, first, last, working)) {
         text += tr(" You may ask for a medical certificate for this absence.");
     }
@@ -133,7 +134,7 @@ void AddLeaveDialog::save()
 {
     const QDate first = to_date(start_);
     const QDate last = to_date(end_);
-    const QString leave_type = kind_->currentData().toString();
+    const QString code = kind_->currentData().toString();
     const QString typed = days_->text().trimmed();
     std::optional<double> days;  // none: every working day of the range
     if (!typed.isEmpty()) {
@@ -145,7 +146,7 @@ void AddLeaveDialog::save()
     }
     // The question comes before the leave rules check the range, so a range that they will
     // refuse may bring it first.
-    if (const std::optional<double> left = balance_of(employee_, leave_type, last)) {
+    if (const std::optional<double> left = balance_of(employee_, read_leave_type(code), last)) {
         const double wanted = days.value_or(working_days(employee_, first, last));
         const QString question =
             tr("The balance is %1 day(s), but this is %2. Save it anyway?")
@@ -155,7 +156,7 @@ void AddLeaveDialog::save()
         }
     }
     if (attempt(this, [&] {
-            add_leave(employee_, leave_type, first, last, days, certificate_->isChecked(),
+            add_leave(employee_, code, first, last, days, certificate_->isChecked(),
                       note_->text(), current_username());
         })) {
         accept();

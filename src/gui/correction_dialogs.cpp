@@ -68,7 +68,8 @@ AddRecordDialog::AddRecordDialog(QWidget* parent, EmployeeRecord employee)
     setWindowTitle(tr("Add missed clock record"));
     setMinimumWidth(MIN_WIDTH);
     when_ = date_time_box("when", QDateTime::currentDateTime());
-    kind_ = type_combo({{tr("Clock in"), QStringLiteral("IN")}, {tr("Clock out"), QStringLiteral("OUT")}});
+    kind_ = type_combo({{tr("Clock in"), event_type_text(ClockEventType::In)},
+                        {tr("Clock out"), event_type_text(ClockEventType::Out)}});
     reason_ =
         line_edit("reason", QString(), tr("e.g. Forgot to clock out, confirmed by supervisor"));
 
@@ -100,7 +101,8 @@ AddBreakDialog::AddBreakDialog(QWidget* parent, EmployeeRecord employee)
     setWindowTitle(tr("Add missed break"));
     setMinimumWidth(MIN_WIDTH);
     const QDateTime now = QDateTime::currentDateTime();
-    kind_ = type_combo({{tr("Lunch"), QStringLiteral("LUNCH")}, {tr("Tea"), QStringLiteral("TEA")}});
+    kind_ = type_combo({{tr("Lunch"), break_type_text(BreakType::Lunch)},
+                        {tr("Tea"), break_type_text(BreakType::Tea)}});
     start_ = date_time_box("start", now);
     end_ = date_time_box("end", now);
     reason_ =

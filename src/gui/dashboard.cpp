@@ -76,7 +76,7 @@ const std::vector<NavEntry>& navigation()
 QString signed_in_text()
 {
     const std::optional<QString> role = current_role();
-    const QString label = role ? role_label(*role).value_or(*role) : QString();
+    const QString label = role ? shown_role(*role) : QString();
     return Dashboard::tr("Signed in as %1 (%2)").arg(current_username().value_or(QString()), label);
 }
 

@@ -150,21 +150,23 @@ QWidget* EmployeeDialog::hours_tab()
 QWidget* EmployeeDialog::pay_tab()
 {
     const EmployeeRecord stored = employee_.value_or(EmployeeRecord{});
-    const QString hourly = pay_type_text(PayType::Hourly);
-    const QString salaried = pay_type_text(PayType::Monthly);
     const QString monthly = frequency_text(PayFrequency::Monthly);
+    // A stored frequency that is none of the three selects nothing.
+    const QVariant frequency =
+        stored.pay_frequency ? QVariant(frequency_text(*stored.pay_frequency)) : QVariant();
     pay_ = PayFields{
         .income_tax = line_edit("income_tax", stored.tax_number),
         .pay_type = combo_box("pay_type",
-                              {{tr("Hourly"), hourly}, {tr("Monthly salary"), salaried}},
-                              stored.pay_type == salaried ? salaried : hourly),
+                              {{tr("Hourly"), pay_type_text(PayType::Hourly)},
+                               {tr("Monthly salary"), pay_type_text(PayType::Monthly)}},
+                              pay_type_text(stored.pay_type)),
         // A new employee's rate starts blank, not "0".
         .pay_rate = line_edit("pay_rate", employee_ ? exact_text(stored.pay_rate) : QString()),
         .frequency = combo_box("frequency",
                                {{tr("Monthly"), monthly},
                                 {tr("Fortnightly"), frequency_text(PayFrequency::Fortnightly)},
                                 {tr("Weekly"), frequency_text(PayFrequency::Weekly)}},
-                               employee_ ? stored.pay_frequency : monthly),
+                               frequency),
         .medical = line_edit("medical", QString::number(stored.medical_members)),  // "0" when adding
         .exempt = check_box("exempt",
                             tr("No overtime, Sunday or holiday premiums (above threshold or senior manager)"),
@@ -203,6 +205,7 @@ QVariantMap EmployeeDialog::values() const
         {QStringLiteral("opening_annual"), text_of(opening_annual_)},
         {QStringLiteral("opening_sick_used"), text_of(opening_sick_)},
     };
+    // Without the pay fields the register keeps the stored ones.
     if (pay_ && can(PAY_VIEW)) {
         values.insert(QVariantMap{
             {QStringLiteral("tax_number"), text_of(pay_->income_tax)},
@@ -212,17 +215,6 @@ QVariantMap EmployeeDialog::values() const
             {QStringLiteral("medical_members"), text_of(pay_->medical)},
             {QStringLiteral("premium_exempt"), pay_->exempt->isChecked()},
             {QStringLiteral("uif_exempt"), pay_->uif_exempt->isChecked()},
-        });
-    } else if (employee_) {
-        // Unseen pay values go back as stored, so that they stay as they were.
-        values.insert(QVariantMap{
-            {QStringLiteral("tax_number"), employee_->tax_number},
-            {QStringLiteral("pay_type"), employee_->pay_type},
-            {QStringLiteral("pay_rate"), employee_->pay_rate},
-            {QStringLiteral("pay_frequency"), employee_->pay_frequency},
-            {QStringLiteral("medical_members"), employee_->medical_members},
-            {QStringLiteral("premium_exempt"), employee_->premium_exempt},
-            {QStringLiteral("uif_exempt"), employee_->uif_exempt},
         });
     }
     return values;

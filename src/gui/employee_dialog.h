@@ -45,8 +45,8 @@ private:
     QWidget* details_tab();
     QWidget* hours_tab();
     QWidget* pay_tab();
-    // What "Save" hands on: every field as typed, and the stored pay values (none when
-    // adding) when the user may not see pay.
+    // What "Save" hands on: every field as typed, without the pay fields when the user
+    // may not see pay.
     QVariantMap values() const;
 
     std::optional<EmployeeRecord> employee_;

@@ -1,5 +1,6 @@
 #include "gui/first_run.h"
 
+#include "core/access.h"
 #include "core/crash_guard.h"
 #include "core/typed_text.h"
 #include "core/users.h"
@@ -80,7 +81,7 @@ void FirstRunDialog::create_account()
         warn(this, *refusal);
         return;
     }
-    db::create_user(username, password, QStringLiteral("admin"));
+    db::create_user(username, password, role_key(Role::Admin));
     accept();
 }
 

@@ -61,7 +61,7 @@ LeavePage::LeavePage()
     using R = LeaveRecord;
     records_ = new RecordTable<LeaveRecord>(
         {
-            {tr("Type"), [](const R& r) { return LEAVE_TYPES.at(r.leave_type); }},
+            {tr("Type"), [](const R& r) { return leave_label(r.leave_type); }},
             {tr("From"), [](const R& r) { return r.start_date; }},
             {tr("To"), [](const R& r) { return r.end_date; }},
             {tr("Days"), [](const R& r) { return short_text(r.days); }},

@@ -1,5 +1,6 @@
 #include "gui/manager_login.h"
 
+#include "core/access.h"
 #include "core/crash_guard.h"
 #include "db/database.h"
 
@@ -40,8 +41,9 @@ ManagerLoginDialog::ManagerLoginDialog(QWidget* parent) : QDialog(parent)
 // A wrong password and the right password of a role that may not close get the same answer.
 void ManagerLoginDialog::check()
 {
-    const std::optional<QString> role = db::verify_user(username_->text(), password_->text());
-    if (role == u"admin" || role == u"manager") {
+    const std::optional<QString> key = db::verify_user(username_->text(), password_->text());
+    const std::optional<Role> role = key ? read_role(*key) : std::nullopt;
+    if (role == Role::Admin || role == Role::Manager) {
         accept();
         return;
     }

@@ -1,7 +1,7 @@
 #include "gui/records.h"
 
 #include "core/access.h"
-#include "core/clocking.h"
+#include "core/clock_codes.h"
 #include "core/crash_guard.h"
 #include "core/local_time.h"
 #include "gui/actions.h"
@@ -60,7 +60,7 @@ const QString& time_of(const BreakRecord& record)
 
 QString type_text(const ClockRecord& record)
 {
-    return record.event_type;
+    return event_type_text(record.event_type);
 }
 
 // "Lunch to 13:30", whatever the day of its end, or "Tea to not ended".

@@ -183,8 +183,8 @@ TerminalWindow::TerminalWindow()
     left->addWidget(result_room(result_));
     left->addStretch(1);
 
-    lunch_button_ = break_button(tr("Lunch"), QStringLiteral("LUNCH"));
-    tea_button_ = break_button(tr("Tea"), QStringLiteral("TEA"));
+    lunch_button_ = break_button(tr("Lunch"), BreakType::Lunch);
+    tea_button_ = break_button(tr("Tea"), BreakType::Tea);
     auto* breaks = new QHBoxLayout;
     breaks->setSpacing(12);
     breaks->addStretch(1);
@@ -254,7 +254,7 @@ QPushButton* TerminalWindow::key(const QString& text, Action action)
     return button;
 }
 
-QPushButton* TerminalWindow::break_button(const QString& text, const QString& kind)
+QPushButton* TerminalWindow::break_button(const QString& text, BreakType kind)
 {
     auto* button = new QPushButton(text);
     button->setFocusPolicy(Qt::NoFocus);
@@ -323,15 +323,15 @@ void TerminalWindow::submit()
 
 // The same button starts and ends a break. With no number typed and a scanner
 // connected, the break waits for a finger instead.
-void TerminalWindow::press_break(const QString& kind)
+void TerminalWindow::press_break(BreakType kind)
 {
     if (number_input_->text().trimmed().isEmpty() && !scanner_name_.isEmpty()) {
         pending_break_ = kind;
-        show_message(tr("Place your finger for %1.").arg(BREAK_NAMES.at(kind)), SAGE);
+        show_message(tr("Place your finger for %1.").arg(break_word(kind)), SAGE);
         return;
     }
     start_punch([number = number_input_->text(), pin = pin_input_->text(), kind] {
-        return break_punch(number, pin, kind);
+        return break_punch(number, pin, break_type_text(kind));
     }, Identified::ByPin);
 }
 
@@ -348,9 +348,9 @@ void TerminalWindow::on_finger(const QByteArray& sample)
         show_message(tr("Fingerprint not recognised. Try again, or use your number and PIN."), RED);
         return;
     }
-    const std::optional<QString> kind = std::exchange(pending_break_, std::nullopt);
+    const std::optional<BreakType> kind = std::exchange(pending_break_, std::nullopt);
     start_punch([id = *employee_id, kind] {
-        return kind ? break_employee(id, *kind) : punch_employee(id);
+        return kind ? break_employee(id, break_type_text(*kind)) : punch_employee(id);
     }, Identified::ByFinger);
 }
 
@@ -414,11 +414,11 @@ void TerminalWindow::show_message(const QString& text, QLatin1String colour)
 void TerminalWindow::show_result(const PunchResult& result)
 {
     const QString time = hm_text(result.event_time);
-    if (result.event_type.startsWith(u"BREAK")) {
+    if (result.event_type == PunchEvent::BreakStart || result.event_type == PunchEvent::BreakEnd) {
         show_message(QStringLiteral("%1\n%2 at %3").arg(result.employee_name, result.note, time), AMBER);
         return;
     }
-    const bool in = result.event_type == u"IN";
+    const bool in = result.event_type == PunchEvent::In;
     QString text = QStringLiteral("%1\nClocked %2 at %3")
                        .arg(result.employee_name, in ? QStringLiteral("IN") : QStringLiteral("OUT"), time);
     if (!result.note.isEmpty()) {

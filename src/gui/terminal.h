@@ -11,6 +11,7 @@
 //
 // Once closed, the window deletes itself as soon as its watcher has finished.
 
+#include "core/clock_codes.h"
 #include "gui/scanner_watcher.h"
 
 #include <QLatin1String>
@@ -58,7 +59,7 @@ private:
     enum class Identified { ByPin, ByFinger };
 
     QPushButton* key(const QString& text, Action action = nullptr);
-    QPushButton* break_button(const QString& text, const QString& kind);
+    QPushButton* break_button(const QString& text, BreakType kind);
     void mark_keypad_target(QLineEdit* field);
     void press(const QString& text);
     void clear_field();
@@ -67,7 +68,7 @@ private:
     void show_idle();
 
     void submit();
-    void press_break(const QString& kind);
+    void press_break(BreakType kind);
     void start_punch(std::function<PunchResult()> punch, Identified identified);
     void finish_punch(Identified identified);
     void on_finger(const QByteArray& sample);
@@ -93,7 +94,7 @@ private:
     QLineEdit* active_ = nullptr;  // the field the keypad types into
     QTimer* tick_timer_ = nullptr;
     QTimer* reset_timer_ = nullptr;
-    std::optional<QString> pending_break_;  // a break kind waiting for a finger
+    std::optional<BreakType> pending_break_;  // a break kind waiting for a finger
     PunchWorker* punch_ = nullptr;          // the punch still running, or nothing
     std::unique_ptr<ScannerWatcher> watcher_;
     QString scanner_name_;

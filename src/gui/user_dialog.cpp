@@ -35,8 +35,8 @@ UserDialog::UserDialog(QWidget* parent, std::optional<UserRow> user)
     password_->setEchoMode(QLineEdit::Password);
     role_->setObjectName(QStringLiteral("role"));
     active_->setObjectName(QStringLiteral("active"));
-    for (const QString& role : ROLE_ORDER) {
-        role_->addItem(role_label(role).value_or(role), role);
+    for (const Role role : ROLE_ORDER) {
+        role_->addItem(role_label(role), role_key(role));
     }
 
     if (user_) {

@@ -15,7 +15,7 @@ UsersTab::UsersTab()
     : table_(new RecordTable<UserRow>(
           {
               {tr("Username"), [](const UserRow& u) { return u.username; }},
-              {tr("Role"), [](const UserRow& u) { return role_label(u.role).value_or(u.role); }},
+              {tr("Role"), [](const UserRow& u) { return shown_role(u.role); }},
               {tr("Status"),
                [](const UserRow& u) { return u.is_active != 0 ? tr("Active") : tr("Disabled"); }},
           },

@@ -30,9 +30,9 @@ TEST_F(AccessTest, EachRoleHoldsExactlyItsPermissions)
     for (std::size_t p = 0; p < matrix.size(); ++p) {
         EXPECT_STREQ(PERMISSION_LABELS[p].key, matrix[p].first);
         for (std::size_t r = 0; r < ROLE_ORDER.size(); ++r) {
-            set_current_user(QStringLiteral("someone"), ROLE_ORDER[r]);
+            set_current_user(QStringLiteral("someone"), role_key(ROLE_ORDER[r]));
             EXPECT_EQ(can(QString::fromLatin1(matrix[p].first)), matrix[p].second[r])
-                << matrix[p].first << " for " << ROLE_ORDER[r].toStdString();
+                << matrix[p].first << " for " << role_key(ROLE_ORDER[r]).toStdString();
         }
     }
     set_current_user(QStringLiteral("someone"), QStringLiteral("admin"));
@@ -42,10 +42,25 @@ TEST_F(AccessTest, EachRoleHoldsExactlyItsPermissions)
 
 TEST_F(AccessTest, RolesAndLabels)
 {
-    EXPECT_EQ(ROLE_ORDER, (std::vector<QString>{"admin", "manager", "supervisor", "viewer"}));
-    EXPECT_EQ(role_label(QStringLiteral("viewer")), u"View only");
-    EXPECT_EQ(role_label(QStringLiteral("admin")), u"Administrator");
-    EXPECT_EQ(role_label(QStringLiteral("owner")), std::nullopt);
+    const std::tuple<Role, const char*, const char*> roles[] = {
+        {Role::Admin, "admin", "Administrator"},
+        {Role::Manager, "manager", "Manager"},
+        {Role::Supervisor, "supervisor", "Supervisor"},
+        {Role::Viewer, "viewer", "View only"},
+    };
+    ASSERT_EQ(ROLE_ORDER.size(), std::size(roles));
+    for (std::size_t i = 0; i < ROLE_ORDER.size(); ++i) {
+        const auto& [role, key, label] = roles[i];
+        EXPECT_EQ(ROLE_ORDER[i], role);
+        EXPECT_EQ(role_key(role), QString::fromLatin1(key));
+        EXPECT_EQ(role_label(role), QString::fromLatin1(label));
+        EXPECT_EQ(read_role(QString::fromLatin1(key)), role);
+        EXPECT_EQ(shown_role(QString::fromLatin1(key)), QString::fromLatin1(label));
+    }
+    for (const char16_t* key : {u"owner", u"Admin", u" admin", u""}) {
+        EXPECT_EQ(read_role(key), std::nullopt) << QString::fromUtf16(key).toStdString();
+    }
+    EXPECT_EQ(shown_role(QStringLiteral("owner")), u"owner");
 }
 
 TEST_F(AccessTest, SignedInUserIsNormalised)

@@ -187,7 +187,10 @@ protected:
                 try {
                     const PunchResult result = punch(number, QStringLiteral("1234"));
                     const QByteArray line =
-                        (number + u' ' + result.event_type + u' '
+                        (number + u' '
+                         + (result.event_type == PunchEvent::In ? QStringLiteral("IN")
+                                                                : QStringLiteral("OUT"))
+                         + u' '
                          + result.event_time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                          + u'\n')
                             .toUtf8();

@@ -60,7 +60,7 @@ TEST_F(ClockingTest, DirectionAndTimingRulesAtTheirEdges)
 {
     const PunchResult first = punch(QStringLiteral(" e1 "), QStringLiteral("1234"), at(0, 8, 0));
     EXPECT_EQ(first.employee_name, u"Ann Bee");
-    EXPECT_EQ(first.event_type, u"IN");
+    EXPECT_EQ(first.event_type, PunchEvent::In);
     EXPECT_EQ(first.note, u"");
 
     const auto punch_at = [](const QDateTime& when) {
@@ -70,7 +70,7 @@ TEST_F(ClockingTest, DirectionAndTimingRulesAtTheirEdges)
     EXPECT_EQ(punch_at(at(0, 8, 0, 0)), "Ann Bee, you already clocked IN at 08:00.");
     EXPECT_EQ(punch_at(at(0, 7, 59, 59)),
               "This computer's clock is behind your last record. Please call a supervisor.");
-    EXPECT_EQ(punch(QStringLiteral("E1"), QStringLiteral("1234"), at(0, 8, 1)).event_type, u"OUT");
+    EXPECT_EQ(punch(QStringLiteral("E1"), QStringLiteral("1234"), at(0, 8, 1)).event_type, PunchEvent::Out);
     EXPECT_EQ(punch_at(at(0, 8, 1, 30)), "Ann Bee, you already clocked OUT at 08:01.");
     EXPECT_EQ(clock_rows().size(), 2u);
 }
@@ -78,14 +78,14 @@ TEST_F(ClockingTest, DirectionAndTimingRulesAtTheirEdges)
 TEST_F(ClockingTest, LongestShiftDecidesBetweenOutAndAMissedClockOut)
 {
     punch_employee(ann, at(0, 6, 0));
-    EXPECT_EQ(punch_employee(ann, at(0, 22, 0)).event_type, u"OUT");
+    EXPECT_EQ(punch_employee(ann, at(0, 22, 0)).event_type, PunchEvent::Out);
 
     punch_employee(ann, at(1, 6, 0));
     db::Connection conn = db::get_connection();
     conn.execute("INSERT INTO break_events (employee_id, break_type, start_time) "
                  "VALUES (?, 'LUNCH', ?)", {ann, "2026-11-03 12:00:00"});
     const PunchResult late = punch_employee(ann, at(1, 22, 0, 1));
-    EXPECT_EQ(late.event_type, u"IN");
+    EXPECT_EQ(late.event_type, PunchEvent::In);
     EXPECT_EQ(late.note, u"Your last clock-out was missed. Please tell your supervisor.");
     EXPECT_TRUE(break_rows().back().is_null("end_time"));
     EXPECT_EQ(clock_rows().back().text("note"), u"Fingerprint");
@@ -121,7 +121,7 @@ TEST_F(ClockingTest, EmptyFieldsAreRefusedWithoutCounting)
                       "Please enter your employee number and PIN.");
         }
     }
-    EXPECT_EQ(punch(QStringLiteral("E1"), QStringLiteral("1234"), at(0, 8, 0)).event_type, u"IN");
+    EXPECT_EQ(punch(QStringLiteral("E1"), QStringLiteral("1234"), at(0, 8, 0)).event_type, PunchEvent::In);
 }
 
 TEST_F(ClockingTest, FiveWrongPinsLockTheNumberForFiveMinutes)
@@ -188,7 +188,7 @@ TEST_F(ClockingTest, FingerprintPunchIgnoresTheLockOut)
                   }),
                   BAD_LOGIN);
     }
-    EXPECT_EQ(punch_employee(ann, at(0, 8, 0)).event_type, u"IN");
+    EXPECT_EQ(punch_employee(ann, at(0, 8, 0)).event_type, PunchEvent::In);
     EXPECT_EQ(test::refusal_of<ClockError>([] { punch(QStringLiteral("E1"), QStringLiteral("1234"), at(0, 9, 0)); }),
               "Too many wrong PINs. Try again in 5 minute(s).");
     EXPECT_EQ(test::refusal_of<ClockError>([] { punch_employee(424242, at(0, 9, 0)); }),
@@ -272,7 +272,7 @@ TEST_F(ClockingTest, AClockPunchBeforeABreakOfTheShiftIsAClockBehind)
     EXPECT_EQ(test::refusal_of<ClockError>([this] { punch_employee(ann, at(0, 12, 15)); }), CLOCK_BEHIND);
     EXPECT_EQ(clock_rows().size(), 1u);
 
-    EXPECT_EQ(punch_employee(ann, at(0, 12, 30)).event_type, u"OUT");
+    EXPECT_EQ(punch_employee(ann, at(0, 12, 30)).event_type, PunchEvent::Out);
     const std::vector<db::Row> breaks = break_rows();
     ASSERT_EQ(breaks.size(), 1u);
     EXPECT_EQ(breaks[0].text("start_time"), u"2026-11-02 12:00:00");
@@ -294,7 +294,7 @@ TEST_F(ClockingTest, BreakPunchChecksThePinFirst)
     punch_employee(ann, at(0, 8, 0));
     const PunchResult started =
         break_punch(QStringLiteral("E1"), QStringLiteral("1234"), QStringLiteral("LUNCH"), at(0, 8, 0));
-    EXPECT_EQ(started.event_type, u"BREAK_START");
+    EXPECT_EQ(started.event_type, PunchEvent::BreakStart);
     EXPECT_TRUE(break_rows()[0].is_null("note"));
 }
 
@@ -322,7 +322,7 @@ TEST_F(ClockingTest, ClockOutEndsOnlyTheBreaksBegunSinceTheClockIn)
 
     // The lunch left running across the missed clock-out is ended by the next Lunch press.
     punch_employee(ann, at(2, 8, 0));
-    EXPECT_EQ(break_employee(ann, QStringLiteral("LUNCH"), at(2, 9, 0)).event_type, u"BREAK_END");
+    EXPECT_EQ(break_employee(ann, QStringLiteral("LUNCH"), at(2, 9, 0)).event_type, PunchEvent::BreakEnd);
 }
 
 TEST_F(ClockingTest, ManualAndVoidedRecordsCountAsTheLastRecordOrNot)
@@ -337,14 +337,14 @@ TEST_F(ClockingTest, ManualAndVoidedRecordsCountAsTheLastRecordOrNot)
     }
     EXPECT_EQ(test::refusal_of<ClockError>([&] { punch_employee(ann, at(0, 12, 0, 30)); }),
               "Ann Bee, you already clocked OUT at 12:00.");
-    EXPECT_EQ(punch_employee(ann, at(0, 13, 0)).event_type, u"IN");
+    EXPECT_EQ(punch_employee(ann, at(0, 13, 0)).event_type, PunchEvent::In);
     {
         db::Connection conn = db::get_connection();
         conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source) "
                      "VALUES (?, '2026-11-02 13:00:00', 'OUT', 'MANUAL')", {ann});
     }
     // Two records of the same second: the one stored later is the last.
-    EXPECT_EQ(punch_employee(ann, at(0, 14, 0)).event_type, u"IN");
+    EXPECT_EQ(punch_employee(ann, at(0, 14, 0)).event_type, PunchEvent::In);
 }
 
 // Settings whose hours, times the milliseconds of an hour, are no whole number in binary
@@ -369,8 +369,8 @@ TEST_F(ClockingTest, TheLongestShiftIsExactlyAsLongAsItsSetting)
         punch_employee(ann, at(0, 8, 0));
         EXPECT_EQ(who_is_in(last_moment).size(), 1u);
         EXPECT_TRUE(who_is_in(last_moment.addSecs(1)).empty());
-        EXPECT_EQ(break_employee(ann, QStringLiteral("TEA"), last_moment).event_type, u"BREAK_START");
-        EXPECT_EQ(punch_employee(ann, last_moment).event_type, u"OUT");
+        EXPECT_EQ(break_employee(ann, QStringLiteral("TEA"), last_moment).event_type, PunchEvent::BreakStart);
+        EXPECT_EQ(punch_employee(ann, last_moment).event_type, PunchEvent::Out);
 
         // One second more: no longer clocked in, and the punch is a new clock-in.
         punch_employee(ann, at(1, 8, 0));
@@ -378,7 +378,7 @@ TEST_F(ClockingTest, TheLongestShiftIsExactlyAsLongAsItsSetting)
         EXPECT_EQ(test::refusal_of<ClockError>([&] { break_employee(ann, QStringLiteral("TEA"), too_late); }),
                   "Ann Bee, please clock in first.");
         const PunchResult late = punch_employee(ann, too_late);
-        EXPECT_EQ(late.event_type, u"IN");
+        EXPECT_EQ(late.event_type, PunchEvent::In);
         EXPECT_EQ(late.note, u"Your last clock-out was missed. Please tell your supervisor.");
     }
 }

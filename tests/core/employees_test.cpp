@@ -301,7 +301,7 @@ TEST_F(EmployeesTest, GivenValuesAreStoredAndReadBackAsARecord)
     EXPECT_EQ(e.job_title, u"Baker");
     EXPECT_EQ(e.tax_number, u"0123456789");
     EXPECT_EQ(e.pay_rate, 12.5);
-    EXPECT_EQ(e.pay_type, u"MONTHLY");
+    EXPECT_EQ(e.pay_type, PayType::Monthly);
     EXPECT_EQ(e.start_date, u"2026-11-04");
     EXPECT_EQ(e.date_of_birth, u"1990-02-28");
     EXPECT_EQ(e.leave_balance_date, u"2026-03-01");
@@ -310,7 +310,7 @@ TEST_F(EmployeesTest, GivenValuesAreStoredAndReadBackAsARecord)
     EXPECT_EQ(e.medical_members, 2);
     EXPECT_EQ(e.opening_annual, -2.5);
     EXPECT_EQ(e.opening_sick_used, 1.5);
-    EXPECT_EQ(e.pay_frequency, u"WEEKLY");
+    EXPECT_EQ(e.pay_frequency, PayFrequency::Weekly);
     EXPECT_EQ(e.works_sundays, 1);
     EXPECT_EQ(e.premium_exempt, 1);
     EXPECT_EQ(e.uif_exempt, 1);
@@ -318,7 +318,7 @@ TEST_F(EmployeesTest, GivenValuesAreStoredAndReadBackAsARecord)
     EXPECT_FALSE(e.created_at.isEmpty());
     EXPECT_FALSE(e.fingerprint_consent_at.has_value());
     EXPECT_FALSE(e.fingerprint_consent_by.has_value());
-    EXPECT_TRUE(db::check_secret(QStringLiteral("123456"), e.pin_hash, e.pin_salt, db::PIN_ROUNDS));
+    EXPECT_TRUE(is_pin_hash(stored(e.id), QStringLiteral("123456")));
     EXPECT_EQ(last_audit(), u"|Employee added|E2 Bo Cele");
 }
 
@@ -348,6 +348,46 @@ TEST_F(EmployeesTest, AChangeRewritesEveryFieldAndReplacesThePinOnlyWhenGiven)
     EXPECT_NE(new_pin.text("pin_salt"), same_pin.text("pin_salt"));
     EXPECT_TRUE(is_pin_hash(new_pin, QStringLiteral("98765")));
     EXPECT_EQ(count("audit_log"), 4);
+}
+
+// The employee dialog leaves the pay fields out for a user who may not see them.
+TEST_F(EmployeesTest, AChangeWithoutAnyPayKeyKeepsTheStoredPayFields)
+{
+    const QVariantMap pay{{"tax_number", "0123456789"}, {"pay_type", "MONTHLY"},
+                          {"pay_rate", "15000.10"},     {"pay_frequency", "FORTNIGHTLY"},
+                          {"medical_members", 3},       {"premium_exempt", true},
+                          {"uif_exempt", true}};
+    const QStringList pay_columns = {"tax_number", "pay_type", "pay_rate", "pay_frequency",
+                                     "medical_members", "premium_exempt", "uif_exempt"};
+    const auto pay_of = [&](qint64 id) {
+        const db::Row row = stored(id);
+        QStringList texts;
+        for (const QString& column : pay_columns) {
+            texts << row.text(column.toStdString());
+        }
+        return texts;
+    };
+    const qint64 id = save_employee(with(person("E1"), pay));
+    const QStringList kept = pay_of(id);
+    ASSERT_EQ(kept, QStringList({"0123456789", "MONTHLY", "15000.1", "FORTNIGHTLY", "3", "1", "1"}));
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("UPDATE employees SET pay_frequency = 'DAILY' WHERE id = ?", {id});
+    }
+
+    save_employee(with(person("E1"), {{"pin", ""}, {"last_name", "Dube"}}), QStringLiteral("amy"), id);
+    EXPECT_EQ(stored(id).text("last_name"), u"Dube");
+    QStringList expected = kept;
+    expected[3] = QStringLiteral("DAILY");  // kept as stored, though no frequency of ours
+    EXPECT_EQ(pay_of(id), expected);
+    EXPECT_EQ(last_audit(), u"amy|Employee changed|E1 Ann Dube");
+
+    // One pay key is enough for the others to take their blank values.
+    save_employee(with(person("E1"), {{"pin", ""}, {"uif_exempt", true}}), std::nullopt, id);
+    EXPECT_EQ(pay_of(id), QStringList({"", "HOURLY", "0", "MONTHLY", "0", "0", "1"}));
+
+    const qint64 added = save_employee(person("E2"));
+    EXPECT_EQ(pay_of(added), QStringList({"", "HOURLY", "0", "MONTHLY", "0", "0", "0"}));
 }
 
 TEST_F(EmployeesTest, EmployeeNumbersAreUnique)

@@ -60,7 +60,7 @@ protected:
         QStringList lines;
         for (const LeaveRecord& record : list_leave(ann.id, start, end)) {
             lines << QStringLiteral("%1 %2..%3 %4")
-                         .arg(record.leave_type, record.start_date, record.end_date,
+                         .arg(leave_code(record.leave_type), record.start_date, record.end_date,
                               short_text(record.days));
         }
         return lines;

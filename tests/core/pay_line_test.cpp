@@ -30,7 +30,7 @@ EmployeeRecord employee(PayType type, double pay_rate)
     e.date_of_birth = QStringLiteral("1986-06-15");
     e.tax_number = QStringLiteral("0123456789");
     e.start_date = QStringLiteral("2020-01-06");
-    e.pay_type = pay_type_text(type);
+    e.pay_type = type;
     e.pay_rate = pay_rate;
     return e;
 }

@@ -31,7 +31,7 @@ std::vector<ClockRecord> records(std::initializer_list<const char*> lines)
         const QString text = QString::fromLatin1(line);
         ClockRecord event;
         event.event_time = text.left(19);
-        event.event_type = text.mid(20);
+        event.event_type = *read_event_type(text.mid(20));
         events.push_back(event);
     }
     return events;

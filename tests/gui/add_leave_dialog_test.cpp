@@ -94,7 +94,7 @@ protected:
         QStringList lines;
         for (const LeaveRecord& record : list_leave(employee.id)) {
             lines << QStringLiteral("%1 %2..%3 %4")
-                         .arg(record.leave_type, record.start_date, record.end_date)
+                         .arg(leave_code(record.leave_type), record.start_date, record.end_date)
                          .arg(record.days);
         }
         return lines;
@@ -243,7 +243,7 @@ TEST_F(AddLeaveDialogTest, SavesTheLeaveAsEnteredAndCloses)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const std::vector<LeaveRecord> stored = list_leave(ann.id);
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].leave_type, "SICK");
+    EXPECT_EQ(stored[0].leave_type, LeaveType::Sick);
     EXPECT_EQ(stored[0].start_date, "2025-03-03");
     EXPECT_EQ(stored[0].end_date, "2025-03-05");
     EXPECT_EQ(stored[0].days, 3.0);  // blanks count as blank: every working day

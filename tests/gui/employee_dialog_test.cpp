@@ -36,6 +36,12 @@ protected:
         throw std::out_of_range("no such employee");
     }
 
+    static QString pin_hash_of(qint64 id)
+    {
+        db::Connection conn = db::get_connection();
+        return conn.query_one("SELECT pin_hash FROM employees WHERE id = ?", {id})->text("pin_hash");
+    }
+
     static QString text(const QDialog& dialog, const char* field)
     {
         return dialog.findChild<QLineEdit*>(field)->text();
@@ -136,7 +142,7 @@ TEST_F(EmployeeDialogTest, RefusalsKeepTheDialogOpenAsTypedAndStoreNothing)
     EXPECT_EQ(save(dialog, {{"pin", "4321"}}), std::nullopt);
     const EmployeeRecord added = by_number("E12");
     EXPECT_EQ(added.pay_rate, 0.0);  // a blank rate is 0
-    EXPECT_EQ(added.pay_frequency, "MONTHLY");
+    EXPECT_EQ(added.pay_frequency, PayFrequency::Monthly);
     EXPECT_EQ(added.weekly_hours, 45.0);
     EXPECT_EQ(added.work_days, 5);
 }
@@ -205,8 +211,8 @@ TEST_F(EmployeeDialogTest, EditingShowsTheStoredRecordAndKeepsABlankPin)
                                      {"pin", "1234"}, {"pay_type", "MONTHLY"}, {"pay_frequency", "WEEKLY"},
                                      {"work_days", 6}, {"works_sundays", true}, {"medical_members", 2},
                                      {"uif_exempt", true}, {"department", "Stores"}, {"start_date", "2024-03-01"}});
-    const EmployeeRecord before = test::stored_employee(id);
-    EmployeeDialog dialog(nullptr, before);
+    const QString pin_hash = pin_hash_of(id);
+    EmployeeDialog dialog(nullptr, test::stored_employee(id));
     EXPECT_EQ(dialog.windowTitle(), "Edit employee");
     EXPECT_EQ(text(dialog, "number"), "E7");
     EXPECT_EQ(text(dialog, "department"), "Stores");
@@ -226,8 +232,8 @@ TEST_F(EmployeeDialogTest, EditingShowsTheStoredRecordAndKeepsABlankPin)
     const EmployeeRecord after = test::stored_employee(id);
     EXPECT_EQ(after.first_name, "Anna");
     EXPECT_EQ(after.is_active, 0);
-    EXPECT_EQ(after.pin_hash, before.pin_hash);
-    EXPECT_EQ(after.pay_frequency, "WEEKLY");
+    EXPECT_EQ(pin_hash_of(id), pin_hash);
+    EXPECT_EQ(after.pay_frequency, PayFrequency::Weekly);
     EXPECT_EQ(after.work_days, 6);
 }
 
@@ -243,7 +249,7 @@ TEST_F(EmployeeDialogTest, StoredChoicesThatAreNoItemShowNoneAndSaveAsTheDefault
     EXPECT_EQ(dialog.findChild<QComboBox*>("work_days")->currentIndex(), -1);
     EXPECT_EQ(save(dialog), std::nullopt);
     const EmployeeRecord after = test::stored_employee(id);
-    EXPECT_EQ(after.pay_frequency, "MONTHLY");
+    EXPECT_EQ(after.pay_frequency, PayFrequency::Monthly);
     EXPECT_EQ(after.work_days, 5);
 }
 
@@ -262,9 +268,9 @@ TEST_F(EmployeeDialogTest, WithoutPayViewThePayTabIsGoneAndPayStaysAsStored)
     const EmployeeRecord after = test::stored_employee(id);
     EXPECT_EQ(after.last_name, "Bell");
     EXPECT_EQ(after.tax_number, "0123456789");
-    EXPECT_EQ(after.pay_type, "MONTHLY");
+    EXPECT_EQ(after.pay_type, PayType::Monthly);
     EXPECT_EQ(after.pay_rate, 15000.10);
-    EXPECT_EQ(after.pay_frequency, "FORTNIGHTLY");
+    EXPECT_EQ(after.pay_frequency, PayFrequency::Fortnightly);
     EXPECT_EQ(after.medical_members, 3);
     EXPECT_EQ(after.premium_exempt, 1);
     EXPECT_EQ(after.uif_exempt, 1);
@@ -274,9 +280,9 @@ TEST_F(EmployeeDialogTest, WithoutPayViewThePayTabIsGoneAndPayStaysAsStored)
     EXPECT_EQ(save(add, {{"number", "E8"}, {"first", "Bob"}, {"last", "Cox"}, {"pin", "5678"}}), std::nullopt);
     const EmployeeRecord added = by_number("E8");
     EXPECT_EQ(added.tax_number, "");
-    EXPECT_EQ(added.pay_type, "HOURLY");
+    EXPECT_EQ(added.pay_type, PayType::Hourly);
     EXPECT_EQ(added.pay_rate, 0.0);
-    EXPECT_EQ(added.pay_frequency, "MONTHLY");
+    EXPECT_EQ(added.pay_frequency, PayFrequency::Monthly);
     EXPECT_EQ(added.medical_members, 0);
     EXPECT_EQ(added.premium_exempt, 0);
     EXPECT_EQ(added.uif_exempt, 0);

@@ -116,10 +116,10 @@ TEST_F(PayrollFlowTest, AWeekFromNewEmployeesToPayslipsAndTheSummary)
         for (const Fields& person : people) {
             const QString number = person.at("number");
             const QString pin = person.at("pin");
-            EXPECT_EQ(punch(number, pin, test::at(day, 8, 0)).event_type, "IN");
+            EXPECT_EQ(punch(number, pin, test::at(day, 8, 0)).event_type, PunchEvent::In);
             break_punch(number, pin, "LUNCH", test::at(day, 12, 0));
             break_punch(number, pin, "LUNCH", test::at(day, 12, 30));
-            EXPECT_EQ(punch(number, pin, test::at(day, 16, 30)).event_type, "OUT");
+            EXPECT_EQ(punch(number, pin, test::at(day, 16, 30)).event_type, PunchEvent::Out);
         }
     }
 

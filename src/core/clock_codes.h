@@ -1,0 +1,51 @@
+#pragma once
+// The codes of clock and break records that travel between functions as enum values: the
+// direction of a clock record and the kind of a break. Each has one mapping to the text
+// that the database stores and the screens pass, which stays as it always was.
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace qm {
+
+// A clock-in or a clock-out.
+enum class ClockEventType { In, Out };
+
+// "IN" or "OUT", as stored in clock_events.event_type.
+QString event_type_text(ClockEventType type);
+
+// The type of one of those two texts exactly, or nothing.
+std::optional<ClockEventType> read_event_type(QStringView text);
+
+// A lunch or a tea break.
+enum class BreakType { Lunch, Tea };
+
+struct BreakName {
+    BreakType type;
+    const char* text;  // as stored in break_events.break_type
+    const char* word;  // as the messages name the break
+};
+
+// The break types in the order of the enum, with their texts and their words: LUNCH
+// "lunch", TEA "tea".
+inline constexpr std::array<BreakName, 2> BREAK_NAMES = {{
+    {BreakType::Lunch, "LUNCH", "lunch"},
+    {BreakType::Tea, "TEA", "tea"},
+}};
+
+// "LUNCH" or "TEA".
+QString break_type_text(BreakType type);
+
+// The break type of one of those two texts exactly, or nothing.
+std::optional<BreakType> read_break_type(QStringView text);
+
+// "lunch" or "tea".
+QString break_word(BreakType type);
+
+// The word with a capital first letter: "Lunch" or "Tea".
+QString break_label(BreakType type);
+
+}  // namespace qm

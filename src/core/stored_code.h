@@ -1,0 +1,27 @@
+#pragma once
+// Reading a code column of a row: the table's own check admits only the codes that the
+// program knows, so a stored text that is none of them is a fault, not a refusal.
+
+#include "core/errors.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace qm {
+
+// The code that `read` makes of the `text` stored in `column` ("table.column"); a
+// DataError when it is none.
+template <typename Code>
+Code stored_code(std::optional<Code> (*read)(QStringView), const QString& text, const char* column)
+{
+    const std::optional<Code> code = read(text);
+    if (!code) {
+        throw DataError(QStringLiteral("%1 holds '%2', which is not one of its codes.")
+                            .arg(QString::fromLatin1(column), text));
+    }
+    return *code;
+}
+
+}  // namespace qm
