@@ -5,7 +5,7 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/pay_codes.h"
-#include "core/pay_snapshot.h"
+#include "core/payroll.h"
 #include "core/private_files.h"
 #include "db/database.h"
 #include "db/schema_shape.h"
@@ -301,25 +301,24 @@ QString unlike(const db::TableDifference& difference)
         .arg(difference.table);
 }
 
-// A final run is listed from the snapshots of its lines, so one that does not read back
-// would leave a run that can't be listed.
-bool final_lines_read_back(db::Connection& conn)
+// Every run as the payroll page lists it, and a final run's lines, which are read from
+// their snapshots: one that does not read back would leave a run that can't be listed.
+bool pay_runs_read_back(db::Connection& conn)
 {
-    for (const db::Row& row : conn.query(
-             "SELECT snapshot FROM pay_lines JOIN pay_runs ON pay_runs.id = pay_lines.run_id "
-             "WHERE pay_runs.status <> ?",
-             {run_status_text(RunStatus::Draft)})) {
-        try {
-            read_snapshot(row.text("snapshot"));
-        } catch (const DataError&) {
-            return false;
+    try {
+        for (const PayRun& run : list_runs(conn)) {
+            if (!run.is_draft()) {
+                run_lines(conn, run.id);
+            }
         }
+    } catch (const DataError&) {
+        return false;
     }
     return true;
 }
 
 // Refuses, after the next start's upgrade, a database whose tables are not the program's
-// own, or that holds a final run's line that does not read back.
+// own, or that holds a pay run that does not read back.
 void check_upgraded(db::Connection& conn)
 {
     if (const std::optional<db::TableColumn> missing = db::missing_column(conn)) {
@@ -328,9 +327,9 @@ void check_upgraded(db::Connection& conn)
     if (const std::optional<db::TableDifference> difference = db::table_difference(conn)) {
         throw ValueError(unlike(*difference));
     }
-    if (!final_lines_read_back(conn)) {
+    if (!pay_runs_read_back(conn)) {
         throw ValueError(QStringLiteral(
-            "That file is not a Quillmere backup: a finalised pay run in it can't be read."));
+            "That file is not a Quillmere backup: a pay run in it can't be read."));
     }
 }
 

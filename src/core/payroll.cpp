@@ -185,6 +185,11 @@ Decimal typed_amount(const QString& text)
 std::vector<PayRun> list_runs()
 {
     db::Connection conn = db::get_connection();
+    return list_runs(conn);
+}
+
+std::vector<PayRun> list_runs(db::Connection& conn)
+{
     std::vector<PayRun> runs;
     for (const db::Row& row :
          conn.query("SELECT * FROM pay_runs ORDER BY start_date DESC, id DESC")) {

@@ -56,6 +56,7 @@ struct ListedLine : PayLine {
 
 // Every run, latest period first; runs of the same first day latest created first.
 std::vector<PayRun> list_runs();
+std::vector<PayRun> list_runs(db::Connection& conn);
 
 // The run with that id, or nothing.
 std::optional<PayRun> get_run(qint64 run_id);

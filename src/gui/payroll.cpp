@@ -72,9 +72,9 @@ std::vector<Column<ListedLine>> line_columns()
     };
 }
 
-// What to tell the user when `what` could not be done with a run: that, and the refusal or
-// the error. An error other than a refusal is logged too. Called only while the failure is
-// being handled.
+// What to tell the user when `what` could not be done with the pay runs: that, and the
+// refusal or the error. An error other than a refusal is logged too. Called only while the
+// failure is being handled.
 QString run_failure(const QString& what)
 {
     const std::exception_ptr error = std::current_exception();
@@ -160,9 +160,16 @@ void PayrollPage::refresh(std::optional<qint64> select_id)
             select_id = run->id;
         }
     }
+    std::vector<PayRun> listed;
+    QString failure;
+    try {
+        listed = list_runs();
+    } catch (...) {
+        failure = run_failure(tr("The pay runs could not be listed."));
+    }
     {
         const QScopedValueRollback reloading(reloading_, true);
-        runs_->set_records(list_runs());
+        runs_->set_records(std::move(listed));
         const std::vector<PayRun>& runs = runs_->records();
         const auto found = std::find_if(runs.begin(), runs.end(),
                                         [&](const PayRun& run) { return run.id == select_id; });
@@ -171,6 +178,9 @@ void PayrollPage::refresh(std::optional<qint64> select_id)
         }
     }
     show_lines();
+    if (!failure.isEmpty()) {
+        warn(this, failure);
+    }
 }
 
 void PayrollPage::show_lines()

@@ -476,6 +476,10 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
                   "VALUES ('MONTHLY', '2026-11-01', '2026-11-30', '2026-11-30', 'FINAL');"
                   "INSERT INTO pay_lines (run_id, employee_id, snapshot) "
                   "VALUES (1, 1, '{\"net_pay\": \"100.00\"}');");
+    // A run that the payroll page could not list.
+    make_database(join_path(folder, "bad_run_date.db"), "E1",
+                  "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date) "
+                  "VALUES ('MONTHLY', '1 November 2026', '2026-11-30', '2026-11-30');");
     // A page in the middle of the file overwritten.
     const QString damaged = join_path(folder, "damaged.db");
     make_database(damaged, "E1");
@@ -502,6 +506,8 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
     const std::string CHANGED_CLOCK_EVENTS = "That file is not a Quillmere backup: its "
                                              "clock_events table is not made the way "
                                              "Quillmere makes it.";
+    const std::string UNREADABLE_RUN
+        = "That file is not a Quillmere backup: a pay run in it can't be read.";
     const std::vector<Case> cases = {
         {"text.db", NOT_A_BACKUP},
         {"empty.db", NOT_A_BACKUP},
@@ -521,8 +527,8 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"extra_table.db",
          "That file is not a Quillmere backup: it has a notes table, which Quillmere does not "
          "make."},
-        {"bad_snapshot.db",
-         "That file is not a Quillmere backup: a finalised pay run in it can't be read."},
+        {"bad_snapshot.db", UNREADABLE_RUN},
+        {"bad_run_date.db", UNREADABLE_RUN},
         {"damaged.db", DAMAGED},
     };
     add_audit_line("Employee added");

@@ -199,6 +199,21 @@ TEST_F(PayrollPageTest, ADraftWhoseLinesAreRefusedCanStillBeDeleted)
     EXPECT_EQ(draft_buttons(page), std::vector<bool>({true, true, true}));
 }
 
+TEST_F(PayrollPageTest, RunsThatCantBeListedAreToldAndNoneIsShown)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    const qint64 run = november_run();
+    db::Connection conn = db::get_connection();
+    conn.execute("UPDATE pay_runs SET start_date = '1 November 2026' WHERE id = ?", {run});
+    PayrollPage page;
+    const QStringList failed = shown();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0].startsWith("Please check: The pay runs could not be listed.\n\nPay run "))
+        << failed[0].toStdString();
+    EXPECT_TRUE(rows(page, "runs").empty());
+    EXPECT_TRUE(rows(page, "lines").empty());
+}
+
 TEST_F(PayrollPageTest, ARunWhoseLinesDoNotListLeavesNothingOfTheRunShownBefore)
 {
     test::seed_paid_employee("E1", "Ann", "Bee");
