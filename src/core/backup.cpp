@@ -187,6 +187,8 @@ bool same_file(const QString& a, const QString& b)
                                        std::filesystem::path(b.toStdU16String()), error);
 }
 
+// `to` is open unbuffered, so that every write that fails says so at once, the last one
+// included, rather than in a flush that nobody checks.
 void copy_bytes(QFile& from, QFile& to)
 {
     while (!from.atEnd()) {
@@ -242,7 +244,7 @@ QString copy_locked_database(db::Connection& live, bool write_ahead_log, const Q
     platform::PendingFile file(path);
     {
         QFile to(file.path());
-        if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             throw OsError(
                 QStringLiteral("Could not write %1: %2").arg(to.fileName(), to.errorString()));
         }
@@ -267,7 +269,7 @@ void stage_chosen_file(const QString& chosen, const QString& staged)
         throw ValueError(NOT_A_BACKUP);
     }
     QFile to(staged);
-    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         throw OsError(QStringLiteral("Could not write %1: %2").arg(staged, to.errorString()));
     }
     copy_bytes(from, to);
@@ -277,7 +279,8 @@ void stage_chosen_file(const QString& chosen, const QString& staged)
             continue;
         }
         QFile copy(staged + QLatin1StringView(suffix));
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, PRIVATE_FILE)) {
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                       PRIVATE_FILE)) {
             throw OsError(QStringLiteral("Could not write %1: %2")
                               .arg(copy.fileName(), copy.errorString()));
         }

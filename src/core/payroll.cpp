@@ -8,6 +8,7 @@
 #include "core/money.h"
 #include "core/pay_snapshot.h"
 #include "core/settings.h"
+#include "core/stored_code.h"
 #include "core/tax.h"
 #include "core/timesheet.h"
 #include "db/database.h"
@@ -19,37 +20,27 @@
 namespace qm {
 namespace {
 
-// A column of a pay_runs row read as what it holds; a text that does not read is a
-// DataError that names the run.
-template <typename Value>
-Value run_column(const db::Row& row, const char* column,
-                 std::optional<Value> (*read)(QStringView), const char* what)
+// A date of a pay_runs row, exactly as iso_text writes it, so that the run's dates print as
+// they are stored; one that does not read is a DataError that names the run.
+QDate run_day(const db::Row& row, const char* column)
 {
     const QString text = row.text(column);
-    const std::optional<Value> value = read(text);
-    if (!value) {
-        throw DataError(QStringLiteral("Pay run %1 has the %2 '%3', which does not read.")
-                            .arg(QString::number(row.integer("id")), QString::fromLatin1(what),
-                                 text));
-    }
-    return *value;
-}
-
-// A date exactly as iso_text writes it, so that the run's dates print as they are stored.
-std::optional<QDate> stored_day(QStringView text)
-{
     const std::optional<QDate> day = read_iso_date(text);
-    return day && iso_text(*day) == text ? day : std::nullopt;
+    if (!day || iso_text(*day) != text) {
+        throw DataError(QStringLiteral("Pay run %1 has the date '%2', which does not read.")
+                            .arg(QString::number(row.integer("id")), text));
+    }
+    return *day;
 }
 
 PayRun run_from_row(const db::Row& row)
 {
     return {row.integer("id"),
-            run_column(row, "frequency", read_frequency, "frequency"),
-            run_column(row, "start_date", stored_day, "date"),
-            run_column(row, "end_date", stored_day, "date"),
-            run_column(row, "pay_date", stored_day, "date"),
-            run_column(row, "status", read_run_status, "status"),
+            stored_code(read_frequency, row.text("frequency"), "pay_runs.frequency"),
+            run_day(row, "start_date"),
+            run_day(row, "end_date"),
+            run_day(row, "pay_date"),
+            stored_code(read_run_status, row.text("status"), "pay_runs.status"),
             row.optional_text("created_by"),
             row.text("created_at"),
             row.optional_text("finalised_by"),
@@ -130,13 +121,14 @@ std::vector<ListedLine> draft_lines(db::Connection& conn, const PayRun& run)
     return lines;
 }
 
-// A final run's lines as their snapshots froze them.
+// A final run's lines as their snapshots froze them. The employee's current names only
+// say whose line does not read; a line is listed whether or not its employee's row is there.
 std::vector<ListedLine> final_lines(db::Connection& conn, const PayRun& run)
 {
     std::vector<ListedLine> lines;
     for (const db::Row& row : conn.query(
              "SELECT pay_lines.id AS line_id, snapshot, employee_no, first_name, last_name "
-             "FROM pay_lines JOIN employees ON employees.id = pay_lines.employee_id "
+             "FROM pay_lines LEFT JOIN employees ON employees.id = pay_lines.employee_id "
              "WHERE pay_lines.run_id = ?",
              {run.id})) {
         lines.push_back(for_employee(row, "does not read", [&] {
@@ -308,11 +300,11 @@ void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
 
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
-    const std::optional<db::Row> line
-        = conn.query_one("SELECT run_id FROM pay_lines WHERE id = ?", {line_id});
-    const std::optional<PayRun> run
-        = line ? get_run(conn, line->integer("run_id")) : std::nullopt;
-    if (!run || !run->is_draft()) {
+    const std::optional<db::Row> run = conn.query_one(
+        "SELECT pay_runs.status FROM pay_lines JOIN pay_runs ON pay_runs.id = pay_lines.run_id "
+        "WHERE pay_lines.id = ?",
+        {line_id});
+    if (!run || run->text("status") != run_status_text(RunStatus::Draft)) {
         throw PayrollError(QStringLiteral("A finalised pay run can't be changed."));
     }
     conn.execute(

@@ -490,6 +490,21 @@ TEST_F(PayrollTest, FinalRunsAndIdsThatNameNothingAreRefused)
     EXPECT_EQ(pay_audit().size(), 2);  // created and finalised
 }
 
+// Employees are never deleted, but a restored file may hold a line whose employee is gone.
+TEST_F(PayrollTest, AFinalRunListsALineWhoseEmployeeRowIsGone)
+{
+    hire();
+    const qint64 run = april_run();
+    finalise_run(run);
+    const QStringList frozen = written(run_lines(run));
+    {
+        db::Connection conn = db::get_connection();
+        conn.exec("PRAGMA foreign_keys = OFF");
+        conn.execute("DELETE FROM employees");
+    }
+    EXPECT_EQ(written(run_lines(run)), frozen);
+}
+
 TEST_F(PayrollTest, EachChangeLeavesOneAuditLineInTheActorsName)
 {
     hire();
