@@ -1,5 +1,7 @@
 #include "core/access.h"
 
+#include "core/code_texts.h"
+
 #include <map>
 #include <set>
 
@@ -7,7 +9,7 @@ namespace qm {
 namespace {
 
 struct RoleName {
-    const char* key;
+    const char* text;  // the key, as stored in users.role
     const char* label;
 };
 
@@ -70,7 +72,7 @@ const std::vector<Permission> PERMISSION_LABELS = {
 
 QString role_key(Role role)
 {
-    return QString::fromLatin1(names_of(role).key);
+    return QString::fromLatin1(names_of(role).text);
 }
 
 QString role_label(Role role)
@@ -80,12 +82,7 @@ QString role_label(Role role)
 
 std::optional<Role> read_role(QStringView key)
 {
-    for (const Role role : ROLE_ORDER) {
-        if (key == QLatin1StringView(names_of(role).key)) {
-            return role;
-        }
-    }
-    return std::nullopt;
+    return code_with_text<Role>(ROLE_LABELS, key);
 }
 
 QString shown_role(const QString& key)

@@ -31,12 +31,7 @@ QString break_type_text(BreakType type)
 
 std::optional<BreakType> read_break_type(QStringView text)
 {
-    for (const BreakName& entry : BREAK_NAMES) {
-        if (text == QLatin1StringView(entry.text)) {
-            return entry.type;
-        }
-    }
-    return std::nullopt;
+    return code_with_text<BreakType>(BREAK_NAMES, text);
 }
 
 QString break_word(BreakType type)

@@ -45,8 +45,9 @@ bool keeps_every_digit(const QString& typed, double stored)
 
 // A rate that pay lines can price, and that is stored as typed ("42.50" is kept as 42.5;
 // 0.12345678901234567 would become 0.12345678901234566).
-void check_pay_rate_is_priceable(const EmployeePayForm& pay, double rate)
+void check_pay_rate_is_priceable(const EmployeePayForm& pay)
 {
+    const double rate = *pay.pay_rate;
     if (Decimal::from_double(rate) >= PAY_FIGURE_LIMIT) {
         throw ValueError(
             QStringLiteral("The pay rate must be below %1.").arg(pay_figure_limit_text()));
@@ -95,7 +96,7 @@ CheckedEmployee checked_employee(const EmployeeForm& form, bool adding)
         if (*pay->pay_rate < 0) {
             throw ValueError(QStringLiteral("The pay rate can't be negative."));
         }
-        check_pay_rate_is_priceable(*pay, *pay->pay_rate);
+        check_pay_rate_is_priceable(*pay);
         record.pay_rate = *pay->pay_rate;
         if (!pay->pay_type) {
             throw ValueError(QStringLiteral("Please choose whether the employee is paid by the "

@@ -28,12 +28,7 @@ QString frequency_label(PayFrequency frequency)
 
 std::optional<PayFrequency> read_frequency(QStringView text)
 {
-    for (const FrequencyPeriods& entry : PERIODS) {
-        if (text == QLatin1StringView(entry.text)) {
-            return entry.frequency;
-        }
-    }
-    return std::nullopt;
+    return code_with_text<PayFrequency>(PERIODS, text);
 }
 
 int periods_a_year(PayFrequency frequency)

@@ -1,7 +1,8 @@
 #pragma once
 // The codes of the payroll that travel between functions as enum values: how often an
-// employee is paid, how their pay is worked out and where a pay run stands. Each has one mapping to the text that
-// the database stores and the screens pass, which stays as it always was.
+// employee is paid, how their pay is worked out and where a pay run stands. Each has one
+// mapping to the text that the database stores and the screens pass, which stays as it
+// always was.
 
 #include <QString>
 #include <QStringView>

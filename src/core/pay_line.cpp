@@ -1,6 +1,7 @@
 #include "core/pay_line.h"
 
 #include "core/age.h"
+#include "core/code_texts.h"
 #include "core/errors.h"
 #include "core/holidays.h"
 #include "core/local_time.h"
@@ -81,8 +82,7 @@ Decimal two_places(const Decimal& value)
     return value.rounded(2, Rounding::HalfEven);
 }
 
-// The texts of the units, in the order of their enum.
-constexpr std::array<QStringView, 2> UNIT_TEXTS = {u"h", u"days"};
+constexpr CodeTexts<QuantityUnit, 2> UNIT_TEXTS({"h", "days"});
 
 // The earnings rows and their sum.
 class Earnings {
@@ -212,20 +212,18 @@ PayRules pay_rules(const TextMap& settings)
 
 QString quantity_text(const Quantity& quantity)
 {
-    return quantity.value.text() + u' '
-           + UNIT_TEXTS.at(static_cast<std::size_t>(quantity.unit)).toString();
+    return quantity.value.text() + u' ' + UNIT_TEXTS.text(quantity.unit);
 }
 
 std::optional<Quantity> read_quantity(QStringView text)
 {
     const qsizetype blank = text.lastIndexOf(u' ');
-    const auto unit = std::find(UNIT_TEXTS.begin(), UNIT_TEXTS.end(), text.mid(blank + 1));
-    if (blank < 0 || unit == UNIT_TEXTS.end()) {
+    const std::optional<QuantityUnit> unit = UNIT_TEXTS.read(text.mid(blank + 1));
+    if (blank < 0 || !unit) {
         return std::nullopt;
     }
     try {
-        const Quantity quantity{Decimal::parse(text.left(blank)),
-                                static_cast<QuantityUnit>(unit - UNIT_TEXTS.begin())};
+        const Quantity quantity{Decimal::parse(text.left(blank)), *unit};
         // Only the quantity's own text: no blanks, signs or exponents that it does not write.
         return quantity_text(quantity) == text ? std::optional(quantity) : std::nullopt;
     } catch (const DecimalError&) {
@@ -235,8 +233,7 @@ std::optional<Quantity> read_quantity(QStringView text)
 
 QString pay_figure_limit_text()
 {
-    const QString cents = grouped_money_text(PAY_FIGURE_LIMIT);
-    return QStringLiteral("R ") + cents.left(cents.indexOf(u'.'));
+    return QStringLiteral("R ") + grouped_digits(PAY_FIGURE_LIMIT);
 }
 
 Decimal hourly_rate(const EmployeeRecord& employee)
