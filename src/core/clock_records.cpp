@@ -133,13 +133,11 @@ qint64 add_manual_event(qint64 employee_id, const QDateTime& when, const QString
                         const std::optional<QString>& reason, const std::optional<QString>& actor)
 {
     const QString why = required_reason(reason);
-    const std::optional<ClockEventType> type = read_event_type(event_type);
-    if (!type) {
-        throw ValueError(QStringLiteral("Choose clock in or clock out."));
-    }
+    const ClockEventType type
+        = chosen_code<ValueError>(read_event_type, event_type, "Choose clock in or clock out.");
     check_not_future(when);
     const QString stamp = stamp_text(cut_to_second(when));
-    const QString type_text = event_type_text(*type);
+    const QString type_text = event_type_text(type);
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
     conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note, "
@@ -166,15 +164,13 @@ qint64 add_manual_break(qint64 employee_id, const QString& break_type, const QDa
                         const std::optional<QString>& actor)
 {
     const QString why = required_reason(reason);
-    const std::optional<BreakType> type = read_break_type(break_type);
-    if (!type) {
-        throw ValueError(QStringLiteral("Choose lunch or tea."));
-    }
+    const BreakType type
+        = chosen_code<ValueError>(read_break_type, break_type, "Choose lunch or tea.");
     if (as_wall_time(end) <= as_wall_time(start)) {
         throw ValueError(QStringLiteral("The break must end after it starts."));
     }
     check_not_future(end);
-    const QString type_text = break_type_text(*type);
+    const QString type_text = break_type_text(type);
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
     conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, end_time, "

@@ -6,6 +6,7 @@
 #include "core/local_time.h"
 #include "core/pin_lockout.h"
 #include "core/settings.h"
+#include "core/stored_code.h"
 #include "db/database.h"
 #include "db/secrets.h"
 
@@ -142,12 +143,10 @@ PunchResult record_punch(db::Connection& conn, const EmployeeRecord& employee,
 PunchResult record_break(db::Connection& conn, const EmployeeRecord& employee,
                          const QString& break_type, const PunchClock& clock, const QString& method)
 {
-    const std::optional<BreakType> type = read_break_type(break_type);
-    if (!type) {
-        throw ClockError(QStringLiteral("Please choose lunch or tea."));
-    }
+    const BreakType type
+        = chosen_code<ClockError>(read_break_type, break_type, "Please choose lunch or tea.");
     const QString name = full_name(employee);
-    const QString word = break_word(*type);
+    const QString word = break_word(type);
     const qint64 employee_id = employee.id;
     db::Transaction transaction(conn);
     const QDateTime now = clock.read();
@@ -167,7 +166,7 @@ PunchResult record_break(db::Connection& conn, const EmployeeRecord& employee,
         if (length < 0) {
             throw ClockError(CLOCK_BEHIND);
         }
-        if (running->break_type != *type) {
+        if (running->break_type != type) {
             throw ClockError(QStringLiteral("%1, you're on %2. Please end that first.")
                                  .arg(name, break_word(running->break_type)));
         }
@@ -190,7 +189,7 @@ PunchResult record_break(db::Connection& conn, const EmployeeRecord& employee,
     }
     conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, source, note) "
                  "VALUES (?, ?, ?, 'TERMINAL', ?)",
-                 {employee_id, break_type_text(*type), stamp, method_note(method)});
+                 {employee_id, break_type_text(type), stamp, method_note(method)});
     transaction.commit();
     return {name, PunchEvent::BreakStart, now, QStringLiteral("Started ") + word};
 }

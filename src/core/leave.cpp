@@ -125,10 +125,8 @@ qint64 add_leave(const EmployeeRecord& employee, const QString& leave_type, QDat
                  std::optional<double> days, bool certificate_seen, const QString& note,
                  const std::optional<QString>& actor)
 {
-    const std::optional<LeaveType> type = read_leave_type(leave_type);
-    if (!type) {
-        throw ValueError(QStringLiteral("Please choose a type of leave."));
-    }
+    const LeaveType type
+        = chosen_code<ValueError>(read_leave_type, leave_type, "Please choose a type of leave.");
     if (start > end) {
         throw ValueError(QStringLiteral("The first day is after the last day."));
     }
@@ -150,12 +148,12 @@ qint64 add_leave(const EmployeeRecord& employee, const QString& leave_type, QDat
     }
     conn.execute("INSERT INTO leave_records (employee_id, leave_type, start_date, end_date, days, "
                  "certificate_seen, note, created_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                 {employee.id, leave_code(*type), iso_text(start), iso_text(end), wanted,
+                 {employee.id, leave_code(type), iso_text(start), iso_text(end), wanted,
                   certificate_seen, note.trimmed(), actor});
     const qint64 id = conn.last_insert_id();
     db::log_action(conn, actor, QStringLiteral("Leave captured"),
                    QStringLiteral("%1: %2 %3 to %4, %5 day(s)")
-                       .arg(employee.employee_no, leave_label(*type), iso_text(start),
+                       .arg(employee.employee_no, leave_label(type), iso_text(start),
                             iso_text(end), short_text(wanted)));
     transaction.commit();
     return id;

@@ -208,11 +208,7 @@ std::optional<PayRun> get_run(db::Connection& conn, qint64 run_id)
 
 PayFrequency chosen_frequency(QStringView text)
 {
-    const std::optional<PayFrequency> frequency = read_frequency(text);
-    if (!frequency) {
-        throw PayrollError(QStringLiteral("Please choose a pay frequency."));
-    }
-    return *frequency;
+    return chosen_code<PayrollError>(read_frequency, text, "Please choose a pay frequency.");
 }
 
 qint64 create_run(PayFrequency frequency, QDate start, QDate end, QDate pay_date,

@@ -1,6 +1,7 @@
 #pragma once
-// Reading a code column of a row: the table's own check admits only the codes that the
-// program knows, so a stored text that is none of them is a fault, not a refusal.
+// Codes read from text. A code column of a row: the table's own check admits only the codes
+// that the program knows, so a stored text that is none of them is a fault, not a refusal.
+// A text the user chose, such as a dialog's item: one that is none of them is refused.
 
 #include "core/errors.h"
 
@@ -20,6 +21,18 @@ Code stored_code(std::optional<Code> (*read)(QStringView), const QString& text, 
     if (!code) {
         throw DataError(QStringLiteral("%1 holds '%2', which is not one of its codes.")
                             .arg(QString::fromLatin1(column), text));
+    }
+    return *code;
+}
+
+// The code that `read` makes of the `text` chosen; a `Refusal` saying `sentence` when it is
+// none.
+template <typename Refusal, typename Code>
+Code chosen_code(std::optional<Code> (*read)(QStringView), QStringView text, const char* sentence)
+{
+    const std::optional<Code> code = read(text);
+    if (!code) {
+        throw Refusal(QString::fromUtf8(sentence));
     }
     return *code;
 }

@@ -2,6 +2,7 @@
 
 #include "core/access.h"
 #include "core/errors.h"
+#include "core/stored_code.h"
 #include "core/typed_text.h"
 #include "db/database.h"
 
@@ -11,15 +12,6 @@ namespace qm {
 namespace {
 
 // The role of the key a dialog passes; any other key is refused.
-Role chosen_role(const QString& key)
-{
-    const std::optional<Role> role = read_role(key);
-    if (!role) {
-        throw ValueError(QStringLiteral("Please choose a role."));
-    }
-    return *role;
-}
-
 void check_password(const QString& password)
 {
     // Counted in characters as typed: nothing is stripped and blanks count.
@@ -58,7 +50,7 @@ void add_user(const std::optional<QString>& username, const QString& password, c
         throw ValueError(QStringLiteral("Usernames can't contain spaces."));
     }
     check_one_line(QStringLiteral("Usernames"), {name});
-    const Role chosen = chosen_role(role);
+    const Role chosen = chosen_code<ValueError>(read_role, role, "Please choose a role.");
     check_password(password);
     try {
         db::create_user(name, password, role_key(chosen));
@@ -74,7 +66,7 @@ void update_user(qint64 user_id, const QString& role, bool is_active,
                  const std::optional<QString>& new_password,
                  const std::optional<QString>& acting_username)
 {
-    const Role chosen = chosen_role(role);
+    const Role chosen = chosen_code<ValueError>(read_role, role, "Please choose a role.");
     const QString password = new_password.value_or(QString());
     if (!password.isEmpty()) {
         check_password(password);
