@@ -10,10 +10,12 @@
 //     }
 //
 // instead of catching in every slot. Any other error passes on untouched, to the crash
-// guard that the slot runs under.
+// guard that the slot runs under, unless the screen tells it itself with `failure_text`.
 
 #include "core/errors.h"
 #include "gui/theme.h"
+
+#include <QString>
 
 #include <concepts>
 #include <utility>
@@ -34,5 +36,12 @@ bool attempt(QWidget* parent, Action&& action)
     }
     return true;
 }
+
+// How a screen tells a failure: what could not be done, a blank line and why.
+QString failure_text(const QString& what, const QString& reason);
+
+// The same with the refusal or the error being handled as the reason. An error other than
+// a refusal is logged too. Called only while a failure is being handled.
+QString failure_text(const QString& what);
 
 }  // namespace qm::gui

@@ -1,9 +1,7 @@
 #include "gui/backup_tab.h"
 
 #include "core/crash_guard.h"
-#include "core/error_report.h"
 #include "core/errors.h"
-#include "core/log.h"
 #include "core/paths.h"
 #include "gui/actions.h"
 #include "gui/dialogs.h"
@@ -76,7 +74,7 @@ void BackupTab::make()
     try {
         path = backup_database();
     } catch (...) {
-        report_failure(tr("The backup could not be made."), tr("Backup failed"));
+        warn(this, failure_text(tr("The backup could not be made.")), tr("Backup failed"));
         return;
     }
     refresh();
@@ -89,9 +87,10 @@ void BackupTab::restore()
     try {
         folder = backups_dir();  // where the safety copy goes
     } catch (const OsError&) {
-        report_failure(tr("Nothing can be restored: the safety copy can't be saved in the "
-                          "backups folder."),
-                       tr("Restore failed"));
+        warn(this,
+             failure_text(tr("Nothing can be restored: the safety copy can't be saved in the "
+                             "backups folder.")),
+             tr("Restore failed"));
         return;
     }
     const QString path = dialogs().open_file({.parent = this,
@@ -123,8 +122,10 @@ void BackupTab::restore()
     try {
         restored = attempt(this, [&] { restore_database(path, start); });
     } catch (...) {
-        report_failure(tr("The backup could not be restored; the records were not replaced."),
-                       tr("Restore failed"));
+        warn(this,
+             failure_text(
+                 tr("The backup could not be restored; the records were not replaced.")),
+             tr("Restore failed"));
     }
     if (!restored) {
         if (started) {
@@ -135,13 +136,6 @@ void BackupTab::restore()
     }
     inform(this, tr("Restored. Please open Quillmere again."), tr("Restored"));
     QApplication::quit();
-}
-
-void BackupTab::report_failure(const QString& what, const QString& title)
-{
-    const std::exception_ptr error = std::current_exception();
-    logger().error(what, error);
-    warn(this, what + QStringLiteral("\n\n") + error_message(error), title);
 }
 
 }  // namespace qm::gui

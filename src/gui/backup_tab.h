@@ -33,9 +33,6 @@ signals:
     void restore_failed();
 
 private:
-    // Logs the error being handled and shows `what` with its message.
-    void report_failure(const QString& what, const QString& title);
-
     RecordTable<BackupEntry>* table_;
     QLabel* problem_;  // in place of the list while the backups folder can't be used
 };

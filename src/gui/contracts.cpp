@@ -28,12 +28,6 @@ QString size_text(const ContractRecord& contract)
     return QString::number(std::max<qint64>(1, contract.size_bytes / 1024));
 }
 
-// What went wrong, a blank line and why.
-QString failure_text(const QString& failure, const QString& reason)
-{
-    return failure + QStringLiteral("\n\n") + reason;
-}
-
 }  // namespace
 
 void remove_leftover_copies()

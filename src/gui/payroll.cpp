@@ -3,10 +3,7 @@
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "core/decimal.h"
-#include "core/error_report.h"
-#include "core/errors.h"
 #include "core/local_time.h"
-#include "core/log.h"
 #include "core/money.h"
 #include "core/pay_codes.h"
 #include "documents/csv_exports.h"
@@ -27,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace qm::gui {
 namespace {
@@ -70,22 +66,6 @@ std::vector<Column<ListedLine>> line_columns()
         {PayrollPage::tr("To check"),
          [](const L& l) { return QStringList(l.warnings.begin(), l.warnings.end()).join(QStringLiteral("; ")); }},
     };
-}
-
-// What to tell the user when `what` could not be done with the pay runs: that, and the
-// refusal or the error. An error other than a refusal is logged too. Called only while the
-// failure is being handled.
-QString run_failure(const QString& what)
-{
-    const std::exception_ptr error = std::current_exception();
-    try {
-        std::rethrow_exception(error);
-    } catch (const ValueError& refusal) {
-        return what + QStringLiteral("\n\n") + refusal.message();
-    } catch (...) {
-        logger().error(what, error);
-        return what + QStringLiteral("\n\n") + error_message(error);
-    }
 }
 
 QPushButton* button(PayrollPage* page, const QString& text, void (PayrollPage::*action)(), bool is_secondary)
@@ -165,7 +145,7 @@ void PayrollPage::refresh(std::optional<qint64> select_id)
     try {
         listed = list_runs();
     } catch (...) {
-        failure = run_failure(tr("The pay runs could not be listed."));
+        failure = failure_text(tr("The pay runs could not be listed."));
     }
     {
         const QScopedValueRollback reloading(reloading_, true);
@@ -194,7 +174,7 @@ void PayrollPage::show_lines()
             lines = run_lines(run->id);
             listed_run_ = run;
         } catch (...) {
-            failure = run_failure(tr("The pay run %1 to %2 could not be listed.")
+            failure = failure_text(tr("The pay run %1 to %2 could not be listed.")
                                       .arg(iso_text(run->start_date), iso_text(run->end_date)));
         }
     }
@@ -285,7 +265,7 @@ void PayrollPage::finalise()
         attempt(this, [&] { finalise_run(run->id, current_username()); });
     } catch (...) {
         // A line that can't be priced, say: nothing changed, so the page stays as it is.
-        warn(this, run_failure(tr("The pay run %1 to %2 could not be finalised.")
+        warn(this, failure_text(tr("The pay run %1 to %2 could not be finalised.")
                                    .arg(iso_text(run->start_date), iso_text(run->end_date))));
         return_focus(finalise_button_);
         return;
