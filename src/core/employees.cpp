@@ -244,7 +244,7 @@ qint64 write_employee(const CheckedEmployee& checked, const std::optional<QStrin
         id = conn.last_insert_id();
         action = QStringLiteral("Employee added");
     }
-    db::log_action(conn, actor, action, e.employee_no + u' ' + e.first_name + u' ' + e.last_name);
+    db::log_action(conn, actor, action, e.employee_no + u' ' + full_name(e));
     transaction.commit();
     return id;
 }

@@ -41,7 +41,7 @@ std::vector<LeaveReportRow> report_rows(QDate start, QDate end)
             continue;
         }
         LeaveReportRow row{.no = employee.employee_no,
-                           .name = employee.first_name + u' ' + employee.last_name,
+                           .name = full_name(employee),
                            .taken = {},
                            .balance = {QStringLiteral("-"), QStringLiteral("-"),
                                        QStringLiteral("-")}};

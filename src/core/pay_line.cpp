@@ -231,6 +231,11 @@ std::optional<Quantity> read_quantity(QStringView text)
     }
 }
 
+QString full_name(const LineEmployee& employee)
+{
+    return employee.first_name + u' ' + employee.last_name;
+}
+
 QString pay_figure_limit_text()
 {
     return QStringLiteral("R ") + grouped_digits(PAY_FIGURE_LIMIT);

@@ -132,6 +132,9 @@ struct LineEmployee {
     bool operator==(const LineEmployee&) const = default;
 };
 
+// The first name, a blank and the surname, as on the employee's record.
+QString full_name(const LineEmployee& employee);
+
 struct LinePeriod {
     QDate start;
     QDate end;  // included

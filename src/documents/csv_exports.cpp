@@ -97,7 +97,7 @@ void write_summary(CsvWriter& csv, const Summary& summary)
     const EmployeeRecord& employee = summary.employee;
     const QStringList identity = {
         safe_cell(employee.employee_no),
-        safe_cell(employee.first_name + u' ' + employee.last_name),
+        safe_cell(full_name(employee)),
         safe_cell(employee.department),
     };
     for (const DayHours& day : summary.days) {
@@ -116,7 +116,7 @@ QStringList pay_line_cells(const PayLine& line)
     const LineEmployee& employee = line.employee;
     QStringList cells{
         safe_cell(employee.employee_no),
-        safe_cell(employee.first_name + u' ' + employee.last_name),
+        safe_cell(full_name(employee)),
         line.hours.ordinary.text(),
         line.hours.overtime.text(),
         line.hours.sunday.text(),

@@ -61,9 +61,7 @@ void export_payroll_pdf(const PayRun& run, const std::vector<ListedLine>& lines,
         }
         const LineEmployee& employee = line.employee;
         table.rows.push_back(row(employee.employee_no,
-                                 Paragraph{escape_markup(employee.first_name + u' ' + employee.last_name),
-                                           normal},
-                                 figures));
+                                 Paragraph{escape_markup(full_name(employee)), normal}, figures));
     }
     table.rows.push_back(row(QString(), QStringLiteral("Total"), totals));
     write_summary(path, {

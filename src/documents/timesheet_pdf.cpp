@@ -21,7 +21,7 @@ std::vector<Cell> row(const Summary& summary, const ParagraphStyle& normal)
     const EmployeeRecord& employee = summary.employee;
     std::vector<Cell> cells{
         employee.employee_no,
-        Paragraph{escape_markup(employee.first_name + u' ' + employee.last_name), normal},
+        Paragraph{escape_markup(full_name(employee)), normal},
         Paragraph{escape_markup(employee.department), normal},
         static_cast<qint64>(summary.days.size()),
         hours_text(summary.ordinary),

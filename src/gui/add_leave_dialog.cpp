@@ -84,7 +84,7 @@ AddLeaveDialog::AddLeaveDialog(QWidget* parent, EmployeeRecord employee)
     const QString lines = QStringList(INFO_LINES, QStringLiteral("x")).join(u'\n');
     const QRect room = info_->fontMetrics().boundingRect(QRect(0, 0, MIN_WIDTH, MIN_WIDTH), 0, lines);
     info_->setMinimumHeight(room.height());
-    auto* name = new QLabel(employee_.first_name + u' ' + employee_.last_name);
+    auto* name = new QLabel(full_name(employee_));
     name->setTextFormat(Qt::PlainText);
 
     auto* form = new QFormLayout;

@@ -38,7 +38,7 @@ void remove_leftover_copies()
 ContractsDialog::ContractsDialog(QWidget* parent, EmployeeRecord employee)
     : QDialog(parent), employee_(std::move(employee))
 {
-    const QString name = employee_.first_name + u' ' + employee_.last_name;
+    const QString name = full_name(employee_);
     setWindowTitle(tr("Contract: %1").arg(name));
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
 

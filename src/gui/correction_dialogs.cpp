@@ -49,7 +49,7 @@ QDateTime to_the_minute(const QDateTimeEdit* box)
 
 QLabel* employee_label(const EmployeeRecord& employee)
 {
-    return new QLabel(employee.first_name + u' ' + employee.last_name);
+    return new QLabel(full_name(employee));
 }
 
 // The dialog's form, and its one button below it.

@@ -34,7 +34,7 @@ EmployeesPage::EmployeesPage()
     table_ = new RecordTable<Listing>(
         {
             {tr("No"), [](const L& l) { return l.employee.employee_no; }},
-            {tr("Name"), [](const L& l) { return l.employee.first_name + u' ' + l.employee.last_name; }},
+            {tr("Name"), [](const L& l) { return full_name(l.employee); }},
             {tr("Department"), [](const L& l) { return l.employee.department; }},
             {tr("Job title"), [](const L& l) { return l.employee.job_title; }},
             {tr("Fingerprints"),

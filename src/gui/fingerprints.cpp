@@ -22,7 +22,7 @@ namespace qm::gui {
 FingerprintDialog::FingerprintDialog(QWidget* parent, EmployeeRecord employee, EnrolTimings timings)
     : QDialog(parent), employee_(std::move(employee)), timings_(timings), scanner_(detect_scanner())
 {
-    const QString name = employee_.first_name + u' ' + employee_.last_name;
+    const QString name = full_name(employee_);
     setWindowTitle(tr("Fingerprints: %1").arg(name));
     setMinimumWidth(480);
 

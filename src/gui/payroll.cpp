@@ -54,7 +54,7 @@ std::vector<Column<ListedLine>> line_columns()
     using L = ListedLine;
     return {
         {PayrollPage::tr("No"), [](const L& l) { return l.employee.employee_no; }},
-        {PayrollPage::tr("Name"), [](const L& l) { return l.employee.first_name + u' ' + l.employee.last_name; }},
+        {PayrollPage::tr("Name"), [](const L& l) { return full_name(l.employee); }},
         {PayrollPage::tr("Ordinary h"), [](const L& l) { return l.hours.ordinary.text(); }, FIGURE},
         {PayrollPage::tr("Overtime h"), [](const L& l) { return l.hours.overtime.text(); }, FIGURE},
         {PayrollPage::tr("Sunday h"), [](const L& l) { return l.hours.sunday.text(); }, FIGURE},

@@ -72,7 +72,7 @@ TimesheetsPage::TimesheetsPage()
     summary_ = new RecordTable<Summary>(
         {
             {tr("No"), [](const S& s) { return s.employee.employee_no; }},
-            {tr("Name"), [](const S& s) { return s.employee.first_name + u' ' + s.employee.last_name; }},
+            {tr("Name"), [](const S& s) { return full_name(s.employee); }},
             {tr("Days"), [](const S& s) { return QString::number(s.days.size()); }},
             hours_column(tr("Ordinary"), [](const S& s) { return s.ordinary; }),
             hours_column(tr("Overtime"), [](const S& s) { return s.overtime; }),
