@@ -84,7 +84,15 @@ PrivateFolder::PrivateFolder(const QString& prefix)
                 throw OsError(QStringLiteral("Could not lock the folder %1: %2")
                                   .arg(path_, QString::fromLocal8Bit(std::strerror(error))));
             }
-            return;
+            // Another copy of the program starting up between our mkdir and our lock may
+            // have taken the new folder for an abandoned one and removed it.
+            struct stat info {};
+            if (::fstat(descriptor_, &info) == 0 && info.st_nlink > 0) {
+                return;
+            }
+            ::close(descriptor_);
+            descriptor_ = -1;
+            continue;
         }
         if (errno != EEXIST) {
             throw OsError(QStringLiteral("Could not create the folder %1: %2")
