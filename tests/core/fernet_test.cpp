@@ -13,10 +13,10 @@
 namespace qm {
 namespace {
 
-// The format's published vectors, read from the shared data folder at run time.
+// The format's published vectors, kept beside this test.
 QJsonArray vectors(const char* name)
 {
-    QFile file(QStringLiteral(QUILLMERE_SHARED_DIR "/fernet-vectors/") + QString::fromLatin1(name));
+    QFile file(QStringLiteral(QUILLMERE_FERNET_VECTORS_DIR "/") + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
         return {};
