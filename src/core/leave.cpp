@@ -109,12 +109,16 @@ int whole_months(QDate start, QDate end)
     return add_months(start, months) > end ? months - 1 : months;
 }
 
+bool is_working_day(const EmployeeRecord& employee, QDate day)
+{
+    return day.dayOfWeek() - 1 < days_per_week(employee) && !holiday_name(day);
+}
+
 int working_days(const EmployeeRecord& employee, QDate start, QDate end)
 {
-    const qint64 per_week = days_per_week(employee);
     int count = 0;
     for (QDate day = start; day <= end; day = day.addDays(1)) {
-        if (day.dayOfWeek() - 1 < per_week && !holiday_name(day)) {
+        if (is_working_day(employee, day)) {
             ++count;
         }
     }

@@ -92,9 +92,12 @@ QDate add_months(QDate day, int months);
 // The completed months from `start` to `end`.
 int whole_months(QDate start, QDate end);
 
-// The days from `start` to `end` on which the employee normally works: the first
-// `work_days` days of each week counted from Monday (5 when not set), leaving out public
-// holidays. 0 when `start` is after `end`.
+// Whether the employee normally works on `day`: one of the first `work_days` days of its
+// week counted from Monday (5 when not set), and no public holiday.
+bool is_working_day(const EmployeeRecord& employee, QDate day);
+
+// The days from `start` to `end` on which the employee normally works (is_working_day). 0
+// when `start` is after `end`.
 int working_days(const EmployeeRecord& employee, QDate start, QDate end);
 
 // Captures leave of the type with that code and gives the new record's id. `days` defaults
@@ -127,6 +130,11 @@ bool certificate_can_be_requested(const EmployeeRecord& employee, QDate start, Q
 LeaveDays days_in_period(const EmployeeRecord& employee, QDate start, QDate end);
 LeaveDays days_in_period(db::Connection& conn, const EmployeeRecord& employee, QDate start,
                          QDate end);
+
+// The days within the period that the employee's leave covers, ascending: the working days
+// of each leave record, of any type, that fall in the period.
+std::vector<QDate> leave_dates(db::Connection& conn, const EmployeeRecord& employee, QDate start,
+                               QDate end);
 
 // The balances on `as_of` (today when not given), or nothing when the employee has no
 // readable start date on or before that day.

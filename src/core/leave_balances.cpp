@@ -8,6 +8,7 @@
 #include "db/database.h"
 
 #include <algorithm>
+#include <set>
 
 namespace qm {
 namespace {
@@ -88,6 +89,22 @@ LeaveDays days_in_period(db::Connection& conn, const EmployeeRecord& employee, Q
         }
     }
     return totals;
+}
+
+std::vector<QDate> leave_dates(db::Connection& conn, const EmployeeRecord& employee, QDate start,
+                               QDate end)
+{
+    std::set<QDate> covered;
+    for (const LeaveRecord& record : list_leave(conn, employee.id, start, end)) {
+        const QDate last = std::min(stored_day(record, record.end_date), end);
+        for (QDate day = std::max(stored_day(record, record.start_date), start); day <= last;
+             day = day.addDays(1)) {
+            if (is_working_day(employee, day)) {
+                covered.insert(day);
+            }
+        }
+    }
+    return {covered.begin(), covered.end()};
 }
 
 std::optional<LeaveBalances> balances(const EmployeeRecord& employee, std::optional<QDate> as_of)

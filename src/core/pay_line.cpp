@@ -9,6 +9,8 @@
 #include "core/numbers.h"
 #include "core/tax.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -175,6 +177,20 @@ HolidayWork holiday_work(const PayInputs& in, const Figures& figures, const Deci
         work.pay += hours * rate * factor;
     }
     return work;
+}
+
+// The days of the period with clocked hours that leave covers too, as ISO dates: a day
+// paid twice, as worked and as leave, unless one of the records is wrong.
+QStringList leave_on_worked_days(const PayInputs& in)
+{
+    QStringList days;
+    for (const DayHours& day : in.summary.days) {
+        if (day.worked > 0
+            && std::binary_search(in.leave_dates.begin(), in.leave_dates.end(), day.day)) {
+            days << iso_text(day.day);
+        }
+    }
+    return days;
 }
 
 LineEmployee line_employee(const EmployeeRecord& e)
@@ -369,6 +385,10 @@ PayLine calculate_line(const PayInputs& in)
     if (!figures.exempt && gross * periods > rules.bcea_threshold) {
         warnings.push_back(
             QStringLiteral("Above the BCEA earnings threshold: check overtime and Sunday terms"));
+    }
+    if (const QStringList days = leave_on_worked_days(in); !days.isEmpty()) {
+        warnings.push_back(QStringLiteral("Leave on a day with clocked hours: ")
+                           + days.join(QStringLiteral(", ")));
     }
 
     PayLine line;

@@ -75,6 +75,7 @@ struct PayInputs {
     QDate pay_date;
     PayFrequency frequency = PayFrequency::Monthly;
     Summary summary;  // employee_summary(employee, start, end): minutes, problems, leave days
+    std::vector<QDate> leave_dates;  // leave_dates(employee, start, end): the days leave covers
     std::optional<LeaveBalances> balances;  // balances(employee, end)
     PayRules rules;
     Adjustments adjustments;

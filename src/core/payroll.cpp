@@ -110,6 +110,7 @@ std::vector<ListedLine> draft_lines(db::Connection& conn, const PayRun& run)
             in.pay_date = run.pay_date;
             in.frequency = run.frequency;
             in.summary = employee_summary(conn, settings, in.employee, in.start, in.end, now);
+            in.leave_dates = leave_dates(conn, in.employee, in.start, in.end);
             in.balances = balances(conn, in.employee, in.end);
             in.rules = rules;
             in.adjustments = {stored_amount(row, "allowance"), stored_amount(row, "bonus"),

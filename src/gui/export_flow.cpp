@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/paths.h"
+#include "gui/actions.h"
 #include "gui/dialogs.h"
 #include "gui/theme.h"
 
@@ -19,17 +20,22 @@ QString export_file_name(const ExportFile& file)
 void save_export(QWidget* page, const ExportFile& file,
                  const std::function<void(const QString& path)>& write)
 {
-    const QString proposed = QDir(documents_dir()).filePath(export_file_name(file));
-    const QString filter = QStringLiteral("%1 files (*.%2)").arg(file.kind.toUpper(), file.kind);
-    const QString path = dialogs().save_file({page, file.title, proposed, filter});
-    if (path.isEmpty()) {
-        return;
-    }
+    QString path;
     try {
+        const QString proposed = QDir(documents_dir()).filePath(export_file_name(file));
+        const QString filter = QStringLiteral("%1 files (*.%2)").arg(file.kind.toUpper(), file.kind);
+        path = dialogs().save_file({page, file.title, proposed, filter});
+        if (path.isEmpty()) {
+            return;
+        }
         write(path);
     } catch (const OsError& error) {
         warn(page, QStringLiteral("Could not save the file. Is it open in another program?\n\n") +
                        error.message());
+        return;
+    } catch (...) {
+        // The writers make a file whole or not at all, so nothing of it is left behind.
+        warn(page, failure_text(QStringLiteral("Could not save the file.")));
         return;
     }
     dialogs().show_message(

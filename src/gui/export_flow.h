@@ -7,8 +7,9 @@
 // "PDF files (*.pdf)"), hands the chosen path, exactly as chosen, to `write`, and reports
 // the outcome: "Saved" with the path, or, when the operating system refuses the file,
 // "Could not save the file. Is it open in another program?", a blank line and the system's
-// message. A cancelled dialog writes and shows nothing. Errors other than the operating
-// system's pass on to the crash guard that the slot runs under.
+// message (also when the documents folder can't be made), and for any other failure
+// "Could not save the file.", a blank line and why (logged too). A cancelled dialog writes
+// and shows nothing.
 
 #include <QDate>
 #include <QString>

@@ -6,6 +6,7 @@
 #include "core/local_time.h"
 #include "core/money.h"
 #include "core/pay_codes.h"
+#include "core/run_cautions.h"
 #include "documents/csv_exports.h"
 #include "documents/payroll_pdf.h"
 #include "documents/payslips.h"
@@ -17,6 +18,7 @@
 #include "gui/theme.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -24,11 +26,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm::gui {
 namespace {
 
 constexpr int RUNS_MAX_HEIGHT = 170;
+// The lines' columns that share the spare width: a long name is cut rather than pushing the
+// figures out of view, and so are the things to check.
+constexpr int NAME_COLUMN = 1;
+constexpr int TO_CHECK_COLUMN = 10;
 constexpr Qt::Alignment FIGURE = Qt::AlignRight | Qt::AlignVCenter;
 
 const QString STANDING_NOTE = QStringLiteral(
@@ -81,9 +88,11 @@ QPushButton* button(PayrollPage* page, const QString& text, void (PayrollPage::*
 
 }  // namespace
 
-PayrollPage::PayrollPage()
+PayrollPage::PayrollPage(std::function<QDate()> today)
     : runs_(new RecordTable<PayRun>(run_columns(), 0)),
-      lines_(new RecordTable<ListedLine>(line_columns(), 10)),
+      lines_(new RecordTable<ListedLine>(line_columns(), TO_CHECK_COLUMN)),
+      today_(std::move(today)),
+      cautions_(new QLabel),
       totals_(new QLabel)
 {
     runs_->setObjectName(QStringLiteral("runs"));
@@ -94,6 +103,11 @@ PayrollPage::PayrollPage()
                 }
             }));
     lines_->setObjectName(QStringLiteral("lines"));
+    lines_->horizontalHeader()->setSectionResizeMode(NAME_COLUMN, QHeaderView::Stretch);
+    cautions_->setObjectName(QStringLiteral("cautions"));
+    cautions_->setWordWrap(true);
+    cautions_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(AMBER));
+    cautions_->hide();
     totals_->setObjectName(QStringLiteral("totals"));
     totals_->setStyleSheet(QStringLiteral("color: %1;").arg(MUTED));
 
@@ -121,6 +135,7 @@ PayrollPage::PayrollPage()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(runs_);
+    layout->addWidget(cautions_);
     layout->addWidget(lines_, 1);
     layout->addWidget(totals_);
     layout->addLayout(actions);
@@ -167,15 +182,14 @@ void PayrollPage::show_lines()
 {
     const std::optional<PayRun> run = selected_run();
     std::vector<ListedLine> lines;
-    listed_run_.reset();
-    QString failure;
+    shown_run_ = run;
+    listing_failure_.clear();
     if (run) {
         try {
             lines = run_lines(run->id);
-            listed_run_ = run;
         } catch (...) {
-            failure = failure_text(tr("The pay run %1 to %2 could not be listed.")
-                                      .arg(iso_text(run->start_date), iso_text(run->end_date)));
+            listing_failure_ = failure_text(tr("The pay run %1 to %2 could not be listed.")
+                                               .arg(iso_text(run->start_date), iso_text(run->end_date)));
         }
     }
     // Another run's lines, or the same ones priced anew: none is chosen until the user
@@ -185,10 +199,19 @@ void PayrollPage::show_lines()
     for (QPushButton* draft_only : {adjust_button_, delete_button_, finalise_button_}) {
         draft_only->setEnabled(draft);
     }
+    const std::vector<QString> said = cautions();
+    cautions_->setText(QStringList(said.begin(), said.end()).join(u'\n'));
+    cautions_->setVisible(!said.empty());
     show_totals();
-    if (!failure.isEmpty()) {
-        warn(this, failure);  // over a page that no longer shows another run's lines
+    if (!listing_failure_.isEmpty()) {
+        warn(this, listing_failure_);  // over a page that no longer shows another run's lines
     }
+}
+
+std::vector<QString> PayrollPage::cautions() const
+{
+    const std::optional<PayRun> run = selected_run();
+    return run && run->is_draft() ? run_cautions(*run, today_()) : std::vector<QString>();
 }
 
 // Exact sums of the lines' amounts as listed.
@@ -253,11 +276,13 @@ void PayrollPage::finalise()
     const std::vector<ListedLine>& lines = lines_->records();
     const auto flagged = std::count_if(lines.begin(), lines.end(),
                                        [](const ListedLine& line) { return !line.warnings.empty(); });
-    QString question = tr("Finalising locks every figure in this pay run and can't be undone. Continue?");
+    const std::vector<QString> said = cautions();
+    QStringList paragraphs(said.begin(), said.end());
     if (flagged > 0) {
-        question = tr("%1 employee(s) still have something to check.").arg(flagged)
-                   + QStringLiteral("\n\n") + question;
+        paragraphs << tr("%1 employee(s) still have something to check.").arg(flagged);
     }
+    paragraphs << tr("Finalising locks every figure in this pay run and can't be undone. Continue?");
+    const QString question = paragraphs.join(QStringLiteral("\n\n"));
     if (!dialogs().ask_yes_no({this, tr("Finalise pay run"), question})) {
         return;
     }
@@ -308,9 +333,14 @@ void PayrollPage::save(const QString& stem, const QString& kind, const Writer& w
     const std::optional<PayRun> selected = selected_run();
     // The lines as the user sees them and the run they were listed for, whatever happens
     // while the save dialog is open.
-    const std::optional<PayRun> run = listed_run_;
+    const std::optional<PayRun> run = shown_run_;
     const std::vector<ListedLine> lines = lines_->records();
-    if (!selected || !run || run->id != selected->id || lines.empty()) {
+    const bool shown = selected && run && run->id == selected->id;
+    if (shown && !listing_failure_.isEmpty()) {
+        warn(this, listing_failure_);
+        return;
+    }
+    if (!shown || lines.empty()) {
         warn(this, tr("Please select a pay run first."));
         return;
     }

@@ -5,9 +5,11 @@
 // from the pay runs as listed, and every change goes through them in the signed-in user's
 // name: the page keeps no payroll rules of its own.
 
+#include "core/local_time.h"
 #include "core/payroll.h"
 #include "gui/record_table.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -23,15 +25,17 @@ class PayrollPage : public QWidget {
     Q_OBJECT
 
 public:
-    // Builds the page and lists the runs, with none selected.
-    PayrollPage();
+    // Builds the page and lists the runs, with none selected. `today` tells the day against
+    // which a draft's period is judged.
+    explicit PayrollPage(std::function<QDate()> today = local_today);
 
     // Lists the runs again and selects the run `select_id`, or when none is given the run
     // selected before, wherever its row is now; then shows the selected run's lines.
     void refresh(std::optional<qint64> select_id = std::nullopt);
     // Lists the selected run's lines afresh (a draft's priced again), with their totals and
-    // no line selected, and enables the draft's buttons only for a draft. A listing that
-    // fails leaves no lines and no totals, and says which run could not be listed and why.
+    // no line selected, and enables the draft's buttons only for a draft, above whose lines
+    // it says what in its period makes its pay wrong. A listing that fails leaves no lines
+    // and no totals, and says which run could not be listed and why.
     void show_lines();
     // The new pay run dialog; selects the new run when one is created.
     void new_run();
@@ -39,7 +43,8 @@ public:
     void adjust();
     // Deletes the selected draft, once the user has confirmed it.
     void delete_run();
-    // Finalises the selected run, once the user has confirmed it.
+    // Finalises the selected run, once the user has confirmed it; the question first says
+    // what in the run's period makes its pay wrong.
     void finalise();
     // Save the selected run's lines as listed, never another run's: its summary as CSV or
     // PDF, of a draft or a final run, and its payslips, of a final run only.
@@ -54,10 +59,12 @@ private:
     // The run of the selected row, or nothing.
     std::optional<PayRun> selected_run() const;
     // The save flow for the lines listed and their run, proposing
-    // "<stem>_<first day>_<last day>.<kind>"; without lines of the selected run, asks for a
-    // run first.
+    // "<stem>_<first day>_<last day>.<kind>"; with no run selected, asks for one first, and
+    // when the selected run's lines could not be listed, says so again.
     void save(const QString& stem, const QString& kind, const Writer& write);
     void show_totals();
+    // What the selected draft's period makes wrong; nothing for a final run.
+    std::vector<QString> cautions() const;
     // Gives the keyboard back to `used` after its question and action, or, when it can no
     // longer be used, to the runs, where the run acted on is selected: a button that is
     // disabled hands the keyboard on to whatever comes next, the dashboard's sidebar say.
@@ -65,8 +72,12 @@ private:
 
     RecordTable<PayRun>* runs_;
     RecordTable<ListedLine>* lines_;
-    // The run whose lines the lines table holds; nothing when no run's lines are listed.
-    std::optional<PayRun> listed_run_;
+    std::function<QDate()> today_;
+    // The run whose lines were last shown, and the message that told why they could not be
+    // listed, empty when the lines table holds them; nothing when no run was selected.
+    std::optional<PayRun> shown_run_;
+    QString listing_failure_;
+    QLabel* cautions_;
     QLabel* totals_;
     QPushButton* adjust_button_;
     QPushButton* delete_button_;

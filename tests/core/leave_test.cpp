@@ -316,6 +316,26 @@ TEST_F(LeaveTest, DaysInPeriodShareRecordsByTheirWorkingDays)
     EXPECT_EQ(entries, QStringList({"ANNUAL 2", "SICK 0", "FAMILY 0", "UNPAID 0"}));
 }
 
+// December 2026: Wednesday 16 is Day of Reconciliation, 25 and 26 are Christmas Day and
+// the Day of Goodwill.
+TEST_F(LeaveTest, LeaveDatesAreTheWorkingDaysOfEveryRecordInThePeriod)
+{
+    add("SICK", "2026-11-30", "2026-12-01");                // crosses the period's first day
+    add("ANNUAL", "2026-12-11", "2026-12-17", 3.5);          // over a weekend and a holiday
+    add("UNPAID", "2026-12-24", "2026-12-24", 0.5);          // half a day counts
+    cancel_leave(add("FAMILY", "2026-12-21", "2026-12-21"), QStringLiteral("No"), std::nullopt);
+    add("ANNUAL", "2026-12-31", "2027-01-04");               // crosses its last day
+
+    db::Connection conn = db::get_connection();
+    QStringList dates;
+    for (const QDate& covered : leave_dates(conn, ann, day("2026-12-01"), day("2026-12-31"))) {
+        dates << iso_text(covered);
+    }
+    EXPECT_EQ(dates, QStringList({"2026-12-01", "2026-12-11", "2026-12-14", "2026-12-15",
+                                  "2026-12-17", "2026-12-24", "2026-12-31"}));
+    EXPECT_TRUE(leave_dates(conn, ann, day("2026-12-19"), day("2026-12-20")).empty());
+}
+
 TEST_F(LeaveTest, RecordWithoutWorkingDaysAnyMoreAddsNothing)
 {
     const EmployeeRecord every_day = with_work_days(ann, 7);

@@ -438,6 +438,52 @@ TEST(PayLine, WarningsInTheirOrder)
     EXPECT_EQ(line.sdl.text(), "0.00");
 }
 
+// Leave on a day with clocked hours pays the day twice unless a record is wrong: the line
+// names such days last among its warnings and is still priced as recorded, so a half day of
+// leave beside half a day worked pays both.
+TEST(PayLine, LeaveOnADayWithClockedHoursIsNamedAndStillPaid)
+{
+    const auto worked = [](const char* date, qint64 minutes) {
+        DayHours hours;
+        hours.day = day(date);
+        hours.worked = minutes;
+        hours.ordinary = minutes;
+        return hours;
+    };
+    const struct {
+        std::vector<const char*> leave;
+        const char* warning;
+    } cases[] = {
+        {{"2026-12-14"}, "Leave on a day with clocked hours: 2026-12-14"},
+        {{"2026-12-14", "2026-12-15", "2026-12-17"},
+         "Leave on a day with clocked hours: 2026-12-14, 2026-12-15"},
+        {{"2026-12-17"}, nullptr},  // a day without hours
+        {{"2026-12-18"}, nullptr},  // clocked, but no minute of it counts
+        {{}, nullptr},
+    };
+    for (const auto& c : cases) {
+        PayInputs in = inputs(employee(PayType::Hourly, 42.5), "2026-12-01", "2026-12-31");
+        in.pay_date = day("2026-12-31");
+        in.rules.bcea_threshold = 0;  // so that the sixth warning stands before it
+        in.summary.days = {worked("2026-12-14", 540), worked("2026-12-15", 270),
+                           worked("2026-12-18", 0)};
+        in.summary.ordinary = 810;
+        in.summary.leave.add(LeaveType::Annual, 1.0);
+        for (const char* date : c.leave) {
+            in.leave_dates.push_back(day(date));
+        }
+        const PayLine line = priced(in);
+        QStringList expected{"Above the BCEA earnings threshold: check overtime and Sunday terms"};
+        if (c.warning) {
+            expected << c.warning;
+        }
+        EXPECT_EQ(texts(line.warnings), expected) << c.leave.size();
+        EXPECT_EQ(earnings_of(line).mid(0, 2),
+                  QStringList({"Ordinary hours | 13.50 h | 42.50 | 573.75",
+                               "Annual leave | 9.00 h | 42.50 | 382.50"}));
+    }
+}
+
 TEST(PayLine, EarningsThresholdIsExceededOnlyAboveIt)
 {
     const std::pair<const char*, bool> cases[] = {{"0.00", false}, {"0.01", true}};

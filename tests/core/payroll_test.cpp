@@ -4,6 +4,7 @@
 #include "core/clock_records.h"
 #include "core/employees.h"
 #include "core/errors.h"
+#include "core/leave.h"
 #include "core/local_time.h"
 #include "core/pay_snapshot.h"
 #include "core/settings.h"
@@ -191,6 +192,24 @@ TEST_F(PayrollTest, DraftFollowsTheRecordsUntilFinalisedAndThenStaysFrozen)
     EXPECT_EQ(written(run_lines(run)), written(frozen));
     EXPECT_EQ(frozen[0].employee.first_name, "Zoë");
     EXPECT_EQ(frozen[0].employee.last_name, "Müller");
+}
+
+TEST_F(PayrollTest, ADraftNamesLeaveOnADayWithClockedHours)
+{
+    const qint64 sipho = hire({{"first_name", "Sipho"}, {"last_name", "Dlamini"}});
+    const qint64 thandi = hire({{"first_name", "Thandi"}, {"last_name", "Zulu"}});
+    for (const qint64 id : {sipho, thandi}) {
+        work(id, "2026-04-14", 8, 17);
+    }
+    add_leave(test::stored_employee(sipho), "ANNUAL", day("2026-04-14"), day("2026-04-14"));
+    add_leave(test::stored_employee(thandi), "ANNUAL", day("2026-04-15"), day("2026-04-15"));
+
+    const std::vector<ListedLine> lines = run_lines(april_run());
+    ASSERT_EQ(names(lines), QStringList({"Sipho Dlamini", "Thandi Zulu"}));
+    EXPECT_EQ(lines[0].warnings,
+              std::vector<QString>({"Leave on a day with clocked hours: 2026-04-14"}));
+    EXPECT_TRUE(earnings(lines[0]).contains("Annual leave 450.00"));
+    EXPECT_TRUE(lines[1].warnings.empty());
 }
 
 TEST_F(PayrollTest, NegativeNetPayBlocksFinalisingAndChangesNothing)

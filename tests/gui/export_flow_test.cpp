@@ -5,12 +5,15 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/log_capture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace qm::gui {
@@ -65,12 +68,43 @@ TEST_F(ExportFlowTest, ARefusedFileShowsTheSystemsMessageAndNoSavedBox)
               "Could not save the file. Is it open in another program?\n\nPermission denied");
 }
 
-TEST_F(ExportFlowTest, OtherErrorsPassOnToTheCrashGuard)
+// Whatever else goes wrong while the file is written is told too, never left to the crash
+// guard with the user told nothing.
+TEST_F(ExportFlowTest, AnyOtherFailureIsShownWithItsReason)
 {
-    dialogs.files.push_back("/tmp/leave.csv");
-    EXPECT_THROW(save_export(&page, leave_csv, [](const QString&) { throw std::runtime_error("x"); }),
-                 std::runtime_error);
-    EXPECT_TRUE(dialogs.messages.empty());
+    const std::function<void()> failures[] = {
+        [] { throw DataError("The pay setting sdl_liable holds 'x', which is not a number."); },
+        [] { throw std::runtime_error("out of paper"); },
+    };
+    const QStringList reasons = {"The pay setting sdl_liable holds 'x', which is not a number.",
+                                 "out of paper"};
+    for (int i = 0; i < 2; ++i) {
+        dialogs.files.push_back("/tmp/leave.csv");
+        const test::LogCapture log;
+        save_export(&page, leave_csv, [&](const QString&) { failures[i](); });
+        ASSERT_EQ(dialogs.messages.size(), 1u) << i;
+        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
+        EXPECT_EQ(dialogs.messages[0].title, "Please check");
+        EXPECT_EQ(dialogs.messages[0].text, "Could not save the file.\n\n" + reasons[i]);
+        ASSERT_EQ(log.records().size(), 1u) << i;
+        EXPECT_EQ(log.records()[0].level, LogLevel::Error);
+        dialogs.messages.clear();
+    }
+}
+
+TEST_F(ExportFlowTest, ADocumentsFolderThatCantBeMadeIsToldAndNoDialogOpens)
+{
+    QFile blocker(QDir(folder()).filePath("documents"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+    blocker.close();
+    bool wrote = false;
+    save_export(&page, leave_csv, [&](const QString&) { wrote = true; });
+    EXPECT_FALSE(wrote);
+    EXPECT_TRUE(dialogs.file_choices.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        "Could not save the file. Is it open in another program?\n\nCould not create the folder "))
+        << dialogs.messages[0].text.toStdString();
 }
 
 TEST(ExportFileName, LaterDateFirstStaysAsGiven)

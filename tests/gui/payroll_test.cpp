@@ -5,6 +5,8 @@
 #include "core/money.h"
 #include "core/paths.h"
 #include "db/database.h"
+#include "gui/dashboard.h"
+#include "gui/windows.h"
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -36,6 +39,14 @@ const QDate NOV_END(2026, 11, 30);
 const QDate NOV_PAY(2026, 11, 25);
 const QString FINALISE_QUESTION =
     "Finalising locks every figure in this pay run and can't be undone. Continue?";
+const QString ENDS_AFTER_TODAY =
+    "The period ends on 2026-12-31, after today: hours worked after today will not be in this run.";
+
+// The day the page judges a draft's period against.
+QDate december_16()
+{
+    return {2026, 12, 16};
+}
 
 class PayrollPageTest : public test::SignedInTest {
 protected:
@@ -99,12 +110,14 @@ TEST_F(PayrollPageTest, StartsWithNothingSelectedAndTheDraftButtonsDisabled)
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(test::layout_items(*layout->itemAt(0)->layout()), QStringList({"Payroll", "|", "New pay run"}));
     EXPECT_EQ(layout->itemAt(1)->widget(), table(page, "runs"));
-    EXPECT_EQ(layout->itemAt(2)->widget(), table(page, "lines"));
-    EXPECT_EQ(layout->stretch(2), 1);
-    EXPECT_EQ(test::layout_items(*layout->itemAt(4)->layout()),
+    EXPECT_EQ(layout->itemAt(2)->widget(), page.findChild<QLabel*>("cautions"));
+    EXPECT_TRUE(page.findChild<QLabel*>("cautions")->isHidden());
+    EXPECT_EQ(layout->itemAt(3)->widget(), table(page, "lines"));
+    EXPECT_EQ(layout->stretch(3), 1);
+    EXPECT_EQ(test::layout_items(*layout->itemAt(5)->layout()),
               QStringList({"Adjust employee*", "Delete draft*", "|", "Summary CSV*", "Summary PDF*",
                            "Payslips (PDF)", "Finalise"}));
-    const auto* note = qobject_cast<QLabel*>(layout->itemAt(5)->widget());
+    const auto* note = qobject_cast<QLabel*>(layout->itemAt(6)->widget());
     EXPECT_EQ(note->text(), "Have your accountant check the first pay run. Not included yet: pension or "
                             "retirement annuity deductions, fringe benefits, tax directives and SARS filing.");
     EXPECT_TRUE(note->wordWrap());
@@ -236,9 +249,10 @@ TEST_F(PayrollPageTest, ARunWhoseLinesDoNotListLeavesNothingOfTheRunShownBefore)
         << failed[0].toStdString();
     EXPECT_TRUE(rows(page, "lines").empty());
     EXPECT_EQ(totals(page), "");
+    // The run is selected: its exports tell again why there is nothing of it to save.
     for (const char* export_button : {"Summary CSV", "Summary PDF", "Payslips (PDF)"}) {
         test::find_button(&page, export_button)->click();
-        EXPECT_EQ(shown(), QStringList({"Please check: Please select a pay run first."})) << export_button;
+        EXPECT_EQ(shown(), failed) << export_button;
     }
     EXPECT_TRUE(dialogs.file_choices.empty());
 }
@@ -249,7 +263,7 @@ TEST_F(PayrollPageTest, FinalisingAsksFirstCountingTheLinesToCheck)
     test::seed_paid_employee("E2", "Bob", "Cele", {{"tax_number", ""}});
     test::seed_paid_employee("E3", "Cat", "Dube", {{"date_of_birth", ""}});
     november_run();
-    PayrollPage page;
+    PayrollPage page(december_16);
     table(page, "runs")->selectRow(0);
 
     dialogs.answers = {false};
@@ -316,7 +330,7 @@ TEST_F(PayrollPageTest, ARefusedFinaliseLeavesTheDraftSelected)
     test::seed_paid_employee("E1", "Ann", "Bee");
     const qint64 run = november_run();
     adjust_line(run_lines(run)[0].line_id, "", "", "25000", "Staff loan", "boss");
-    PayrollPage page;
+    PayrollPage page(december_16);
     table(page, "runs")->selectRow(0);
     dialogs.answers = {true};
     test::find_button(&page, "Finalise")->click();
@@ -504,9 +518,10 @@ TEST_F(PayrollPageTest, ExportsNeedARunWithLinesAndPayslipsAFinalRun)
     db::Connection conn = db::get_connection();
     conn.execute("UPDATE pay_runs SET pay_date = '2031-01-15' WHERE id = ?", {november});
     page.refresh();
-    shown();
+    const QStringList unlisted = shown();
+    ASSERT_EQ(unlisted.size(), 1);
     press_each(page);
-    EXPECT_EQ(shown(), QStringList({no_run, no_run, not_final}));
+    EXPECT_EQ(shown(), QStringList({unlisted[0], unlisted[0], not_final}));
 
     // A final run's payslips, into a folder that isn't there.
     table(page, "runs")->selectRow(1);
@@ -522,6 +537,119 @@ TEST_F(PayrollPageTest, ExportsNeedARunWithLinesAndPayslipsAFinalRun)
     EXPECT_TRUE(refused[0].startsWith("Please check: Could not save the file. Is it open in another program?\n\n"))
         << refused[0].toStdString();
     EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("missing/payslips.pdf")));
+}
+
+// A draft's period that makes its pay wrong is told above its lines and in the finalise
+// question, before the count of lines to check and the question itself.
+TEST_F(PayrollPageTest, WhatADraftsPeriodMakesWrongIsToldBeforeItIsFrozen)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    test::seed_paid_employee("E2", "Bob", "Cele", {{"pay_frequency", "WEEKLY"}, {"tax_number", ""}});
+    test::seed_paid_employee("E3", "Cat", "Dube", {{"pay_frequency", "FORTNIGHTLY"}});
+    november_run();
+    create_run(PayFrequency::Fortnightly, QDate(2026, 11, 2), QDate(2026, 11, 16), QDate(2026, 11, 16), "boss");
+    create_run(PayFrequency::Monthly, QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 31), "boss");
+    create_run(PayFrequency::Weekly, QDate(2026, 12, 7), QDate(2026, 12, 31), QDate(2026, 12, 31), "boss");
+    PayrollPage page(december_16);
+    const auto* cautions = page.findChild<QLabel*>("cautions");
+
+    const QString weekly = "This weekly run covers 25 days; its pay and PAYE are worked out as for one week.";
+    const QString fortnightly =
+        "This fortnightly run covers 15 days; its pay and PAYE are worked out as for one fortnight.";
+    const struct {
+        int row;
+        QStringList said;
+        QString question;
+    } cases[] = {
+        {0, {ENDS_AFTER_TODAY, weekly},
+         ENDS_AFTER_TODAY + "\n\n" + weekly + "\n\n1 employee(s) still have something to check.\n\n"
+             + FINALISE_QUESTION},
+        {1, {ENDS_AFTER_TODAY}, ENDS_AFTER_TODAY + "\n\n" + FINALISE_QUESTION},
+        {2, {fortnightly}, fortnightly + "\n\n" + FINALISE_QUESTION},
+        {3, {}, FINALISE_QUESTION},  // November's monthly run fits and has ended
+    };
+    for (const auto& c : cases) {
+        table(page, "runs")->selectRow(c.row);
+        EXPECT_EQ(cautions->isHidden(), c.said.isEmpty()) << c.row;
+        EXPECT_EQ(cautions->text(), c.said.join(u'\n')) << c.row;
+        dialogs.questions.clear();
+        test::find_button(&page, "Finalise")->click();  // answered No
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_EQ(dialogs.questions[0].text, c.question) << c.row;
+    }
+
+    // Once final, nothing is left to decide and nothing is said.
+    table(page, "runs")->selectRow(1);
+    dialogs.answers = {true};
+    test::find_button(&page, "Finalise")->click();
+    EXPECT_EQ(rows(page, "runs")[1][3], "Final");
+    EXPECT_TRUE(cautions->isHidden());
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+// Payslips of a final run whose employer's details can't be read: told in the save flow's
+// warning, and no file is left where it was to be saved.
+TEST_F(PayrollPageTest, APayslipsFailureThatIsNoSystemErrorIsShown)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    finalise_run(november_run(), "boss");
+    db::Connection conn = db::get_connection();
+    conn.execute("DROP TABLE settings");
+    PayrollPage page(december_16);
+    table(page, "runs")->selectRow(0);
+    const QString path = QDir(folder()).filePath("payslips.pdf");
+    dialogs.files = {path};
+    test::find_button(&page, "Payslips (PDF)")->click();
+    const QStringList failed = shown();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0].startsWith("Please check: Could not save the file.\n\n")) << failed[0].toStdString();
+    EXPECT_TRUE(failed[0].contains("settings")) << failed[0].toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+class PayrollLayoutTest : public PayrollPageTest {
+protected:
+    void TearDown() override
+    {
+        test::delete_windows();
+        PayrollPageTest::TearDown();
+    }
+};
+
+// On the screens the program runs on, a name of 60 characters is cut in its column, which
+// keeps every figure of the line in view with no scroll bar.
+TEST_F(PayrollLayoutTest, ALongNamePushesNoFigureOutOfView)
+{
+    const QString first = "Nomvula Thandeka Precious";
+    const QString last = "Mahlangu-Vilakazi van der Westhuis";
+    ASSERT_EQ((first + " " + last).size(), 60);
+    test::seed_paid_employee("E1", first, last, {{"tax_number", ""}, {"date_of_birth", ""}});
+    test::seed_paid_employee("E2", "Ann", "Bee");
+    november_run();
+    const test::ProgramLook look;
+    for (const QSize screen : {QSize(1366, 768), QSize(1280, 800)}) {
+        auto* dashboard = new_window<Dashboard>(QStringLiteral("clerk"), QStringLiteral("admin"));
+        dashboard->resize(screen);
+        dashboard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dashboard));
+        test::find_button(dashboard, "Payroll")->click();
+        auto* lines = dashboard->findChild<PayrollPage*>()->findChild<QTableView*>("lines");
+        lines->parentWidget()->findChild<QTableView*>("runs")->selectRow(0);
+        QApplication::processEvents();
+
+        ASSERT_EQ(lines->model()->rowCount(), 2);
+        EXPECT_EQ(lines->horizontalScrollBar()->maximum(), 0) << screen.width();
+        for (int column = 2; column <= 9; ++column) {  // the hours and the money
+            EXPECT_LE(lines->columnViewportPosition(column) + lines->columnWidth(column),
+                      lines->viewport()->width())
+                << screen.width() << " column " << column;
+        }
+        const QString name = lines->model()->index(1, 1).data().toString();  // after Ann Bee
+        EXPECT_EQ(name, first + " " + last);
+        EXPECT_LT(lines->columnWidth(1), lines->fontMetrics().horizontalAdvance(name)) << screen.width();
+        dashboard->close();
+        test::delete_windows();
+    }
 }
 
 }  // namespace
