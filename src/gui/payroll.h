@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace qm::gui {
 
+class InPlace;
+
 class PayrollPage : public QWidget {
     Q_OBJECT
 
@@ -27,7 +29,8 @@ public:
     PayrollPage();
 
     // Lists the runs again and selects the run `select_id`, or when none is given the run
-    // selected before, wherever its row is now; then shows the selected run's lines.
+    // selected before, wherever its row is now; then shows the selected run's lines. Runs
+    // that can't be listed are told in place of the list, which then lists none.
     void refresh(std::optional<qint64> select_id = std::nullopt);
     // Lists the selected run's lines afresh (a draft's priced again), with their totals and
     // no line selected, and enables the draft's buttons only for a draft. A listing that
@@ -64,6 +67,7 @@ private:
     void return_focus(QPushButton* used);
 
     RecordTable<PayRun>* runs_;
+    InPlace* runs_list_ = nullptr;  // the runs, or why they can't be listed
     RecordTable<ListedLine>* lines_;
     // The run whose lines the lines table holds; nothing when no run's lines are listed.
     std::optional<PayRun> listed_run_;
