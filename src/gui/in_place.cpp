@@ -25,6 +25,9 @@ InPlace::InPlace(QWidget* content)
     stack_->addWidget(content_);
     stack_->addWidget(problem_);
     stack_->setCurrentWidget(content_);
+    // It takes the room in its layout that the content would.
+    setSizePolicy(content_->sizePolicy());
+    setMaximumSize(content_->maximumSize());
 }
 
 bool InPlace::load(const QString& what, const std::function<void()>& read)

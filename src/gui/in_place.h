@@ -22,7 +22,8 @@ class InPlace : public QWidget {
     Q_OBJECT
 
 public:
-    // Holds `content`, which it shows until a load fails.
+    // Holds `content`, which it shows until a load fails, and takes its size policy and
+    // its largest size.
     explicit InPlace(QWidget* content);
 
     // Runs `read`. When it fails, shows what could not be done and why (see failure_text)

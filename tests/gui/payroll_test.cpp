@@ -111,6 +111,7 @@ TEST_F(PayrollPageTest, StartsWithNothingSelectedAndTheDraftButtonsDisabled)
     EXPECT_EQ(note->styleSheet(), "color: #B26A00;");
     EXPECT_EQ(page.findChild<QLabel*>("totals")->styleSheet(), "color: #61756B;");
     EXPECT_EQ(table(page, "runs")->maximumHeight(), 170);
+    EXPECT_EQ(layout->itemAt(1)->widget()->maximumHeight(), 170);  // no gap below the runs
 
     EXPECT_EQ(test::column_headers(*table(page, "runs")),
               QStringList({"Period", "Paid", "Frequency", "Status", "Finalised by"}));
