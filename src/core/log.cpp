@@ -3,7 +3,8 @@
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/local_time.h"
-#include "core/private_files.h"
+
+#include <QFile>
 
 #include <cstdio>
 
@@ -69,23 +70,21 @@ RotatingFileHandler::RotatingFileHandler(const QString& path, qint64 max_bytes, 
     : path_(path), max_bytes_(max_bytes), backup_count_(backup_count), file_(path)
 {
     Q_ASSERT(backup_count >= 1);
-    open();
-    if (!file_.isOpen()) {
-        throw OsError(QStringLiteral("Could not open the log file %1: %2")
-                          .arg(path_, file_.errorString()));
-    }
 }
 
 void RotatingFileHandler::handle(const LogRecord& record)
 {
     const QByteArray bytes = file_bytes(record);
-    const std::lock_guard lock(mutex_);
-    if (file_.size() > 0 && file_.size() + bytes.size() >= max_bytes_) {
-        roll_over();
-    }
-    if (!file_.isOpen() || file_.write(bytes) != bytes.size() || !file_.flush()) {
-        write_to_stderr(QStringLiteral("Could not write the log file %1: %2\n%3")
-                            .arg(path_, file_.errorString(), format_record(record)));
+    const std::lock_guard lock(mutex_);  // the threads of this process
+    try {
+        const std::lock_guard turn(file_);  // every copy of the program that writes the file
+        const qint64 size = file_.size();
+        if (size > 0 && size + bytes.size() >= max_bytes_) {
+            file_.start_anew([this] { move_old_files(); });
+        }
+        file_.append(bytes);
+    } catch (const OsError& error) {
+        write_to_stderr(error.message() + u'\n' + format_record(record));
     }
 }
 
@@ -94,20 +93,13 @@ QString RotatingFileHandler::old_file(int number) const
     return path_ + u'.' + QString::number(number);
 }
 
-void RotatingFileHandler::roll_over()
+void RotatingFileHandler::move_old_files()
 {
-    file_.close();
     QFile::remove(old_file(backup_count_));
     for (int number = backup_count_ - 1; number >= 1; --number) {
         QFile::rename(old_file(number), old_file(number + 1));
     }
     QFile::rename(path_, old_file(1));
-    open();
-}
-
-void RotatingFileHandler::open()
-{
-    file_.open(QIODevice::WriteOnly | QIODevice::Append, PRIVATE_FILE);
 }
 
 void set_root_logging(LogLevel level, std::shared_ptr<LogHandler> handler)

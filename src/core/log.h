@@ -8,8 +8,9 @@
 // WARNING and worse go to the standard error stream instead. Records may come from any
 // thread.
 
+#include "platform/shared_append_file.h"
+
 #include <QDateTime>
-#include <QFile>
 #include <QString>
 
 #include <exception>
@@ -47,6 +48,11 @@ public:
 // oldest is deleted) and a new file is started. A record is
 // never split, so a record longer than the limit is written whole. Records are written
 // one at a time under the handler's lock.
+//
+// Handlers of the same file in other copies of the program (a terminal beside a dashboard)
+// take turns with this one: each record, with the rollover before it, is written in a turn
+// of its own at the file the path names then, so no copy's records are lost or split when
+// another rolls the file over.
 class RotatingFileHandler final : public LogHandler {
 public:
     // Opens the file for appending, creating it when missing; OsError when it cannot.
@@ -56,14 +62,14 @@ public:
 
 private:
     QString old_file(int number) const;
-    void roll_over();
-    void open();
+    // Moves the file and its old copies on by one, deleting the oldest.
+    void move_old_files();
 
     const QString path_;
     const qint64 max_bytes_;
     const int backup_count_;
     std::mutex mutex_;
-    QFile file_;
+    platform::SharedAppendFile file_;
 };
 
 // Sets the root logger's level and handler (none: records of WARNING and worse go to the

@@ -26,6 +26,22 @@ bool is_active_admin(std::optional<Role> role, bool is_active)
     return role == Role::Admin && is_active;
 }
 
+// Refuses, inside the caller's transaction, a signed-in user whose account is no longer an
+// active administrator; nothing is checked when no one is named.
+void check_acting_admin(db::Connection& conn, const std::optional<QString>& acting_username)
+{
+    const QString acting = acting_username.value_or(QString());
+    if (acting.isEmpty()) {
+        return;
+    }
+    const std::optional<db::Row> account =
+        conn.query_one("SELECT role, is_active FROM users WHERE username = ?", {acting.toLower()});
+    if (!account || !is_active_admin(read_role(account->text("role")), account->integer("is_active") != 0)) {
+        throw ValueError(QStringLiteral(
+            "Your account is no longer an active administrator, so it can't change users."));
+    }
+}
+
 }  // namespace
 
 std::vector<UserRow> list_users()
@@ -40,7 +56,8 @@ std::vector<UserRow> list_users()
     return users;
 }
 
-void add_user(const std::optional<QString>& username, const QString& password, const QString& role)
+void add_user(const std::optional<QString>& username, const QString& password, const QString& role,
+              const std::optional<QString>& acting_username)
 {
     const QString name = db::normalise_username(username.value_or(QString()));
     if (name.isEmpty()) {
@@ -52,14 +69,20 @@ void add_user(const std::optional<QString>& username, const QString& password, c
     check_one_line(QStringLiteral("Usernames"), {name});
     const Role chosen = chosen_code<ValueError>(read_role, role, "Please choose a role.");
     check_password(password);
+    // Worked out before the write lock is taken, so that punches need not wait for it.
+    const db::SecretHash hash = db::hash_secret(password, QString(), db::PBKDF2_ROUNDS);
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    check_acting_admin(conn, acting_username);
     try {
-        db::create_user(name, password, role_key(chosen));
+        db::create_user(conn, name, hash, role_key(chosen));
     } catch (const db::DbError& error) {
         if (error.is_unique_violation()) {
             throw ValueError(QStringLiteral("That username is already taken."));
         }
         throw;
     }
+    transaction.commit();
 }
 
 void update_user(qint64 user_id, const QString& role, bool is_active,
@@ -73,9 +96,11 @@ void update_user(qint64 user_id, const QString& role, bool is_active,
     }
     {
         db::Connection conn = db::get_connection();
-        // One write transaction from the read to the update, so that two windows cannot
-        // both take away the last active administrator.
+        // One write transaction from the reads to the update, so that two windows cannot
+        // both take away the last active administrator, and the signed-in user is still
+        // an administrator when the change is made.
         db::Transaction transaction(conn);
+        check_acting_admin(conn, acting_username);
         const std::optional<db::Row> row =
             conn.query_one("SELECT * FROM users WHERE id = ?", {user_id});
         if (!row) {

@@ -24,11 +24,15 @@ struct UserRow {
 std::vector<UserRow> list_users();
 
 // Adds an active account with the role of that key; refusals are ValueErrors, checked
-// before anything is written.
-void add_user(const std::optional<QString>& username, const QString& password, const QString& role);
+// before anything is written. `acting_username`, when given, is the signed-in user, who
+// must still be an active administrator in the database when the account is stored (a
+// dashboard can stay open after its user was disabled in another copy of the program).
+void add_user(const std::optional<QString>& username, const QString& password, const QString& role,
+              const std::optional<QString>& acting_username = std::nullopt);
 
 // Changes an account's role and active state and, when `new_password` is not empty, its
-// password. `acting_username` is the signed-in user, who may not disable their own account.
+// password. `acting_username`, when given, is the signed-in user, who must still be an
+// active administrator in the database and may not disable their own account.
 void update_user(qint64 user_id, const QString& role, bool is_active,
                  const std::optional<QString>& new_password = std::nullopt,
                  const std::optional<QString>& acting_username = std::nullopt);

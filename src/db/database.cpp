@@ -274,9 +274,15 @@ void create_user(const QString& username, const QString& password, const QString
     const SecretHash hash = hash_secret(password, QString(), PBKDF2_ROUNDS);
     Connection conn = get_connection();
     Transaction transaction(conn);
-    conn.execute("INSERT INTO users (username, password_hash, salt, role) VALUES (?, ?, ?, ?)",
-                 {normalise_username(username), hash.digest, hash.salt, role});
+    create_user(conn, username, hash, role);
     transaction.commit();
+}
+
+void create_user(Connection& conn, const QString& username, const SecretHash& password,
+                 const QString& role)
+{
+    conn.execute("INSERT INTO users (username, password_hash, salt, role) VALUES (?, ?, ?, ?)",
+                 {normalise_username(username), password.digest, password.salt, role});
 }
 
 void set_user_password(qint64 user_id, const QString& password)

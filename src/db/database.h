@@ -3,6 +3,7 @@
 // line that changes to business records leave behind, and the sign-in accounts.
 
 #include "core/access.h"
+#include "db/secrets.h"
 #include "db/sqlite.h"
 
 #include <QString>
@@ -63,6 +64,10 @@ bool has_users();
 // A name that is taken raises the database's uniqueness error.
 void create_user(const QString& username, const QString& password,
                  const QString& role = role_key(Role::Viewer));
+// The same with the password's digest worked out already, on the caller's connection and
+// inside its transaction.
+void create_user(Connection& conn, const QString& username, const SecretHash& password,
+                 const QString& role);
 
 // Replaces an account's salt and password digest.
 void set_user_password(qint64 user_id, const QString& password);

@@ -2,6 +2,7 @@
 
 #include "core/crash_guard.h"
 #include "db/database.h"
+#include "gui/in_place.h"
 #include "gui/theme.h"
 
 #include <QHBoxLayout>
@@ -34,15 +35,18 @@ AuditTab::AuditTab() : table_(make_table({tr("When"), tr("User"), tr("Action"), 
     connect(refresh_button, &QPushButton::clicked, this, guard([this] { refresh(); }));
     QHBoxLayout* buttons = button_row({refresh_button});
 
+    list_ = new InPlace(table_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(table_, 1);
+    layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     refresh();
 }
 
 void AuditTab::refresh()
 {
-    fill_table(table_, newest_lines());
+    TableRows lines;
+    list_->load(tr("The audit log could not be read."), [&] { lines = newest_lines(); });
+    fill_table(table_, lines);
 }
 
 }  // namespace qm::gui

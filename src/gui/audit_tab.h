@@ -7,6 +7,8 @@ class QTableWidget;
 
 namespace qm::gui {
 
+class InPlace;
+
 inline constexpr int AUDIT_LINES_SHOWN = 500;
 
 class AuditTab : public QWidget {
@@ -15,11 +17,13 @@ class AuditTab : public QWidget {
 public:
     AuditTab();
 
-    // Reads the newest AUDIT_LINES_SHOWN lines again.
+    // Reads the newest AUDIT_LINES_SHOWN lines again; says why in place of the list when
+    // they can't be read.
     void refresh();
 
 private:
     QTableWidget* table_;
+    InPlace* list_ = nullptr;
 };
 
 }  // namespace qm::gui

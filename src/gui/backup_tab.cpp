@@ -24,7 +24,7 @@ BackupTab::BackupTab()
               {tr("Made"), [](const BackupEntry& b) { return b.modified; }},
           },
           0)),
-      problem_(new QLabel)
+      list_(new InPlace(table_))
 {
     auto* note = new QLabel(tr("A backup is made automatically each day. Copy the backups off this "
                                "computer regularly, for example to a USB stick."));
@@ -36,36 +36,20 @@ BackupTab::BackupTab()
     connect(make_button, &QPushButton::clicked, this, guard([this] { make(); }));
     QHBoxLayout* buttons = button_row({restore_button, make_button});
 
-    problem_->setObjectName(QStringLiteral("backups_problem"));
-    problem_->setWordWrap(true);
-    problem_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Framed like the list it stands in for.
-    problem_->setStyleSheet(
-        QStringLiteral("color: %1; background: white; border: 1px solid %2; padding: 10px;")
-            .arg(RED, LINE));
-    problem_->hide();
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
-    layout->addWidget(table_, 1);
-    layout->addWidget(problem_, 1);
+    layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     refresh();
 }
 
 void BackupTab::refresh()
 {
-    try {
-        table_->set_records(list_backups());
-    } catch (const OsError& error) {
-        problem_->setText(tr("The backups folder can't be used, so no backup can be made or "
-                             "restored.") + QStringLiteral("\n\n") + error.message());
-        table_->hide();
-        problem_->show();
-        return;
+    std::vector<BackupEntry> backups;
+    if (list_->load(tr("The backups folder can't be used, so no backup can be made or restored."),
+                    [&] { backups = list_backups(); })) {
+        table_->set_records(std::move(backups));
     }
-    problem_->hide();
-    table_->show();
 }
 
 void BackupTab::make()

@@ -3,9 +3,9 @@
 // demand, and the restore of a chosen copy, after which the program ends.
 
 #include "core/backup.h"
+#include "gui/in_place.h"
 #include "gui/record_table.h"
 
-#include <QLabel>
 #include <QWidget>
 
 namespace qm::gui {
@@ -34,7 +34,7 @@ signals:
 
 private:
     RecordTable<BackupEntry>* table_;
-    QLabel* problem_;  // in place of the list while the backups folder can't be used
+    InPlace* list_;  // the list, or why the backups folder can't be used
 };
 
 }  // namespace qm::gui

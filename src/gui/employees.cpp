@@ -7,6 +7,7 @@
 #include "gui/contracts.h"
 #include "gui/employee_dialog.h"
 #include "gui/fingerprints.h"
+#include "gui/in_place.h"
 #include "gui/theme.h"
 
 #include <QHBoxLayout>
@@ -65,23 +66,27 @@ EmployeesPage::EmployeesPage()
     connect(add_button, &QPushButton::clicked, this, guard([this] { add(); }));
     top->addWidget(add_button);
 
+    list_ = new InPlace(table_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(table_, 1);
+    layout->addWidget(list_, 1);
     refresh();
 }
 
 void EmployeesPage::refresh()
 {
-    const std::vector<EmployeeRecord> employees = list_employees(false);
-    const std::map<qint64, qint64> fingers = enrolled_counts();
-    const std::map<qint64, qint64> contracts = contract_counts();
+    // Empty when the employees can't be read, so that no hidden row stands for one.
     std::vector<Listing> listings;
-    listings.reserve(employees.size());
-    for (const EmployeeRecord& employee : employees) {
-        listings.push_back({employee, count_of(fingers, employee.id),
-                            count_of(contracts, employee.id) > 0});
-    }
+    list_->load(tr("The employees could not be listed."), [&] {
+        const std::vector<EmployeeRecord> employees = list_employees(false);
+        const std::map<qint64, qint64> fingers = enrolled_counts();
+        const std::map<qint64, qint64> contracts = contract_counts();
+        listings.reserve(employees.size());
+        for (const EmployeeRecord& employee : employees) {
+            listings.push_back({employee, count_of(fingers, employee.id),
+                                count_of(contracts, employee.id) > 0});
+        }
+    });
     table_->set_records(std::move(listings));
 }
 

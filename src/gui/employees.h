@@ -13,6 +13,8 @@
 
 namespace qm::gui {
 
+class InPlace;
+
 class EmployeesPage : public QWidget {
     Q_OBJECT
 
@@ -21,7 +23,8 @@ public:
     // signed-in user may handle contracts.
     EmployeesPage();
 
-    // Reloads the employees, their finger counts and contract counts.
+    // Reloads the employees, their finger counts and contract counts; when they can't be
+    // read, says why in place of the list.
     void refresh();
     // The employee dialog for a new employee; reloads when it is saved.
     void add();
@@ -44,6 +47,7 @@ private:
     std::optional<EmployeeRecord> selected();
 
     RecordTable<Listing>* table_;
+    InPlace* list_;
 };
 
 }  // namespace qm::gui

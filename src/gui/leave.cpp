@@ -11,6 +11,7 @@
 #include "gui/date_boxes.h"
 #include "gui/dialogs.h"
 #include "gui/export_flow.h"
+#include "gui/in_place.h"
 #include "gui/theme.h"
 
 #include <QDateEdit>
@@ -98,11 +99,13 @@ LeavePage::LeavePage()
     actions->addWidget(secondary(button(this, tr("Cancel selected leave"), [this] { cancel(); })));
     actions->addWidget(button(this, tr("Capture leave"), [this] { capture(); }));
 
+    report_ = new InPlace(summary_);
+    records_list_ = new InPlace(records_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(summary_, 3);
+    layout->addWidget(report_, 3);
     layout->addLayout(actions);
-    layout->addWidget(records_, 2);
+    layout->addWidget(records_list_, 2);
     refresh();
 }
 
@@ -139,7 +142,10 @@ void LeavePage::refresh()
         return;
     }
     const std::optional<Listing> before = summary_->selected();
-    std::vector<Listing> listed = listings(*chosen);
+    // Empty when the report can't be worked out, so that no hidden line stands for one.
+    std::vector<Listing> listed;
+    report_->load(tr("The leave report could not be worked out."),
+                  [&] { listed = listings(*chosen); });
     {
         // The selection changes made here reload no records; they are shown once below, also
         // when the employee is back on the line they were on.
@@ -169,10 +175,13 @@ void LeavePage::show_records()
     if (!chosen) {
         return;
     }
+    std::vector<LeaveRecord> records;
+    records_list_->load(tr("The leave records could not be listed."), [&] {
+        records = list_leave(chosen->employee.id, local_today().addDays(-RECORDS_DAYS_BACK));
+    });
     // Another employee's records, or the same ones anew: none is chosen until the user
     // chooses one, so that a cancellation never takes a record at the row chosen before.
-    records_->set_records(list_leave(chosen->employee.id, local_today().addDays(-RECORDS_DAYS_BACK)),
-                          AfterReload::SelectNothing);
+    records_->set_records(std::move(records), AfterReload::SelectNothing);
 }
 
 void LeavePage::capture()

@@ -22,6 +22,8 @@ class QDateEdit;
 
 namespace qm::gui {
 
+class InPlace;
+
 class LeavePage : public QWidget {
     Q_OBJECT
 
@@ -31,7 +33,8 @@ public:
 
     // Reloads the report for the period in the boxes, with the employee selected before
     // selected again (by their id) and their records shown again; with the first day after
-    // the last, warns and changes nothing.
+    // the last, warns and changes nothing. A report or records that can't be read are told
+    // in place of their list, which then lists nothing.
     void refresh();
     // Lists the selected employee's leave that ends no more than 1098 days before today,
     // later leave included, with no record selected; with no employee selected, leaves the
@@ -66,6 +69,9 @@ private:
     QDateEdit* end_;
     RecordTable<Listing>* summary_;
     RecordTable<LeaveRecord>* records_;
+    // The two lists, or in place of each why it can't be read.
+    InPlace* report_ = nullptr;
+    InPlace* records_list_ = nullptr;
     // While a refresh puts the report and its selection in place, the selection changes
     // that it makes do not each reload the records: the refresh shows them once at its end.
     bool refreshing_ = false;

@@ -5,6 +5,7 @@
 #include "core/employees.h"
 #include "core/local_time.h"
 #include "core/timesheet.h"
+#include "gui/in_place.h"
 #include "gui/theme.h"
 
 #include <QLabel>
@@ -71,11 +72,16 @@ OverviewPage::OverviewPage()
     problems_->setObjectName(QStringLiteral("problems"));
     problems_->setWordWrap(true);
 
+    auto* content = new QWidget;
+    auto* content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(0, 0, 0, 0);
+    content_layout->addWidget(count_);
+    content_layout->addWidget(table_, 1);
+    content_layout->addWidget(heading(new QLabel(tr("To check (last %1 days)").arg(PROBLEM_DAYS)), 15));
+    content_layout->addWidget(problems_);
+    content_ = new InPlace(content);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(count_);
-    layout->addWidget(table_, 1);
-    layout->addWidget(heading(new QLabel(tr("To check (last %1 days)").arg(PROBLEM_DAYS)), 15));
-    layout->addWidget(problems_);
+    layout->addWidget(content_);
 
     connect(timer_, &QTimer::timeout, this, guard([this] { refresh(); }));
     timer_->start(OVERVIEW_REFRESH_MS);
@@ -85,8 +91,17 @@ OverviewPage::OverviewPage()
 void OverviewPage::refresh()
 {
     const QDateTime now = local_now();
-    const std::vector<WhoIsInRow> people = who_is_in(now);
-    const std::size_t total = list_employees(true).size();
+    std::vector<WhoIsInRow> people;
+    std::size_t total = 0;
+    QStringList lines;
+    const bool read = content_->load(tr("Who is in and what needs checking could not be worked out."), [&] {
+        people = who_is_in(now);
+        total = list_employees(true).size();
+        lines = problem_lines(now);
+    });
+    if (!read) {
+        return;
+    }
     count_->setText(tr("%1 of %2 employees clocked in").arg(people.size()).arg(total));
 
     TableRows rows;
@@ -96,7 +111,6 @@ void OverviewPage::refresh()
     }
     fill_table(table_, rows);
 
-    const QStringList lines = problem_lines(now);
     problems_->setText(problems_text(lines));
     problems_->setStyleSheet(QStringLiteral("color: %1;").arg(lines.isEmpty() ? MUTED : RED));
 }

@@ -14,6 +14,8 @@ class QTimer;
 
 namespace qm::gui {
 
+class InPlace;
+
 inline constexpr int OVERVIEW_REFRESH_MS = 30000;
 // The problems listed are those from this many days before today up to today.
 inline constexpr int PROBLEM_DAYS = 7;
@@ -37,13 +39,15 @@ public:
     // Builds the page, starts its reloading and loads it once.
     OverviewPage();
 
-    // Reloads everything the page shows from the database.
+    // Reloads everything the page shows from the database; what can't be read is told in
+    // place of it all.
     void refresh();
     // Stops the page's own reloading, and starts it again; `refresh` works either way.
     void stop_refreshing();
     void resume_refreshing();
 
 private:
+    InPlace* content_ = nullptr;
     QLabel* count_;
     QTableWidget* table_;
     QLabel* problems_;

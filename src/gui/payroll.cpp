@@ -14,6 +14,7 @@
 #include "gui/adjust_dialog.h"
 #include "gui/dialogs.h"
 #include "gui/export_flow.h"
+#include "gui/in_place.h"
 #include "gui/new_run_dialog.h"
 #include "gui/theme.h"
 
@@ -132,9 +133,10 @@ PayrollPage::PayrollPage(std::function<QDate()> today)
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: %1;").arg(AMBER));
 
+    runs_list_ = new InPlace(runs_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(runs_);
+    layout->addWidget(runs_list_);
     layout->addWidget(cautions_);
     layout->addWidget(lines_, 1);
     layout->addWidget(totals_);
@@ -156,12 +158,7 @@ void PayrollPage::refresh(std::optional<qint64> select_id)
         }
     }
     std::vector<PayRun> listed;
-    QString failure;
-    try {
-        listed = list_runs();
-    } catch (...) {
-        failure = failure_text(tr("The pay runs could not be listed."));
-    }
+    runs_list_->load(tr("The pay runs could not be listed."), [&] { listed = list_runs(); });
     {
         const QScopedValueRollback reloading(reloading_, true);
         runs_->set_records(std::move(listed));
@@ -173,9 +170,6 @@ void PayrollPage::refresh(std::optional<qint64> select_id)
         }
     }
     show_lines();
-    if (!failure.isEmpty()) {
-        warn(this, failure);
-    }
 }
 
 void PayrollPage::show_lines()

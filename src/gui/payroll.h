@@ -21,6 +21,8 @@ class QPushButton;
 
 namespace qm::gui {
 
+class InPlace;
+
 class PayrollPage : public QWidget {
     Q_OBJECT
 
@@ -30,7 +32,8 @@ public:
     explicit PayrollPage(std::function<QDate()> today = local_today);
 
     // Lists the runs again and selects the run `select_id`, or when none is given the run
-    // selected before, wherever its row is now; then shows the selected run's lines.
+    // selected before, wherever its row is now; then shows the selected run's lines. Runs
+    // that can't be listed are told in place of the list, which then lists none.
     void refresh(std::optional<qint64> select_id = std::nullopt);
     // Lists the selected run's lines afresh (a draft's priced again), with their totals and
     // no line selected, and enables the draft's buttons only for a draft, above whose lines
@@ -71,6 +74,7 @@ private:
     void return_focus(QPushButton* used);
 
     RecordTable<PayRun>* runs_;
+    InPlace* runs_list_ = nullptr;  // the runs, or why they can't be listed
     RecordTable<ListedLine>* lines_;
     std::function<QDate()> today_;
     // The run whose lines were last shown, and the message that told why they could not be

@@ -8,6 +8,7 @@
 #include "gui/correction_dialogs.h"
 #include "gui/date_boxes.h"
 #include "gui/dialogs.h"
+#include "gui/in_place.h"
 #include "gui/theme.h"
 
 #include <QComboBox>
@@ -155,9 +156,10 @@ RecordsPage::RecordsPage()
     auto* break_button = secondary(new QPushButton(tr("Add missed break")));
     auto* record_button = new QPushButton(tr("Add missed record"));
 
+    list_ = new InPlace(table_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(table_, 1);
+    layout->addWidget(list_, 1);
     layout->addLayout(button_row({remove_button, break_button, record_button}));
 
     // Changing a date loads nothing by itself; "Show" and another employee do.
@@ -181,7 +183,12 @@ std::optional<EmployeeRecord> RecordsPage::chosen() const
 void RecordsPage::refresh()
 {
     const std::optional<EmployeeRecord> was = chosen();
-    const std::vector<EmployeeRecord> employees = list_employees(false);
+    std::vector<EmployeeRecord> employees;
+    if (!list_->load(tr("The employees could not be listed."),
+                     [&] { employees = list_employees(false); })) {
+        table_->set_records({});
+        return;
+    }
     {
         // Refilling the combo loads nothing: the list is loaded once, below.
         const QSignalBlocker blocker(employee_);
@@ -198,9 +205,13 @@ void RecordsPage::refresh()
 
 void RecordsPage::show_records()
 {
+    // Empty when the records can't be read, so that no hidden row stands for one.
     std::vector<Entry> entries;
     const std::optional<EmployeeRecord> employee = chosen();
-    if (employee) {
+    list_->load(tr("The clock records could not be listed."), [&] {
+        if (!employee) {
+            return;
+        }
         const QDate from = to_date(start_);
         const QDate to = to_date(end_);
         for (ClockRecord& record : list_events(employee->id, from, to)) {
@@ -209,12 +220,11 @@ void RecordsPage::show_records()
         for (BreakRecord& record : list_breaks(employee->id, from, to)) {
             entries.emplace_back(std::move(record));
         }
-        // By the stored time, seconds included; at the same time clock records come
-        // first, and records of one kind stay in the order of their ids.
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return time_text(a) < time_text(b);
-        });
-    }
+    });
+    // By the stored time, seconds included; at the same time clock records come first,
+    // and records of one kind stay in the order of their ids.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return time_text(a) < time_text(b); });
     table_->set_records(std::move(entries), AfterReload::SelectNothing);
     const std::optional<qint64> shown = employee ? std::optional(employee->id) : std::nullopt;
     if (std::exchange(shown_employee_, shown) != shown) {

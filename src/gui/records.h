@@ -19,6 +19,8 @@ class QDateEdit;
 
 namespace qm::gui {
 
+class InPlace;
+
 class RecordsPage : public QWidget {
     Q_OBJECT
 
@@ -26,7 +28,8 @@ public:
     // Builds the page, for the period of today and the seven days before, and loads it.
     RecordsPage();
 
-    // Re-reads the employees, keeping the chosen one, and reloads the list once.
+    // Re-reads the employees, keeping the chosen one, and reloads the list once. What can't
+    // be read is told in place of the list, here and in show_records.
     void refresh();
     // Lists the chosen employee's records of the period in the boxes, with none selected;
     // the list of another employee than the last shown opens at its start.
@@ -57,6 +60,7 @@ private:
     QDateEdit* start_ = nullptr;
     QDateEdit* end_ = nullptr;
     RecordTable<Entry>* table_;
+    InPlace* list_ = nullptr;
     // The id of the employee whose records the list shows, or nothing.
     std::optional<qint64> shown_employee_;
 };

@@ -3,6 +3,7 @@
 #include "core/crash_guard.h"
 #include "core/settings.h"
 #include "gui/actions.h"
+#include "gui/in_place.h"
 #include "gui/theme.h"
 
 #include <QCheckBox>
@@ -42,11 +43,10 @@ const std::vector<RulesTab::Field> RulesTab::SWITCHES = {
 
 RulesTab::RulesTab()
 {
-    const TextMap values = get_all();
     auto* form = new QFormLayout;
     for (const Field& field : FIELDS) {
         const QString key = QString::fromLatin1(field.key);
-        auto* input = new QLineEdit(values.at(key));
+        auto* input = new QLineEdit;
         input->setObjectName(key);
         inputs_.emplace_back(key, input);
         form->addRow(QString::fromLatin1(field.label), input);
@@ -55,7 +55,6 @@ RulesTab::RulesTab()
         const QString key = QString::fromLatin1(field.key);
         auto* box = new QCheckBox(QString::fromLatin1(field.label));
         box->setObjectName(key);
-        box->setChecked(values.at(key) == u"1");
         switches_.emplace_back(key, box);
         form->addRow(QString(), box);
     }
@@ -84,9 +83,22 @@ RulesTab::RulesTab()
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
 
+    auto* form_in_place = new InPlace(scroll);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(form_in_place, 1);
     layout->addLayout(buttons);
+
+    TextMap values;
+    if (!form_in_place->load(tr("The settings could not be read."), [&] { values = get_all(); })) {
+        save_button->setEnabled(false);  // an empty form is never saved over the settings
+        return;
+    }
+    for (const auto& [key, input] : inputs_) {
+        input->setText(values.at(key));
+    }
+    for (const auto& [key, box] : switches_) {
+        box->setChecked(values.at(key) == u"1");
+    }
 }
 
 void RulesTab::save()

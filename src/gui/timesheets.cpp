@@ -8,6 +8,7 @@
 #include "documents/timesheet_pdf.h"
 #include "gui/date_boxes.h"
 #include "gui/export_flow.h"
+#include "gui/in_place.h"
 #include "gui/theme.h"
 
 #include <QDateEdit>
@@ -123,9 +124,10 @@ TimesheetsPage::TimesheetsPage()
         top->addWidget(button);
     }
 
+    summary_list_ = new InPlace(summary_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(summary_, 3);
+    layout->addWidget(summary_list_, 3);
     layout->addWidget(heading(new QLabel(tr("Daily detail (select an employee above)")), DETAIL_HEADING_SIZE));
     layout->addWidget(detail_, 2);
 
@@ -154,11 +156,15 @@ void TimesheetsPage::refresh()
         return;
     }
     // Every employee's summary, inactive ones included, from one reading of the database.
-    std::vector<Summary> listed = employee_summaries(false, asked->start, asked->end);
+    // Only a complete list takes the place of the one shown, together with its period; when
+    // the summaries can't be worked out, nothing is listed, so nothing can be saved.
+    std::vector<Summary> listed;
+    summary_list_->load(tr("The timesheets could not be worked out."), [&] {
+        listed = employee_summaries(false, asked->start, asked->end);
+    });
     std::erase_if(listed, [](const Summary& summary) {
         return summary.employee.is_active == 0 && summary.days.empty() && summary.exceptions.empty();
     });
-    // Only a complete list takes the place of the one shown, together with its period.
     summary_->set_records(std::move(listed), AfterReload::SelectNothing);
     shown_ = *asked;
     detail_->set_records({});

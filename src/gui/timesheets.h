@@ -20,6 +20,8 @@ class QDateEdit;
 
 namespace qm::gui {
 
+class InPlace;
+
 class TimesheetsPage : public QWidget {
     Q_OBJECT
 
@@ -28,8 +30,9 @@ public:
     TimesheetsPage();
 
     // Works out every employee's summary for the period in the boxes, lists them and
-    // empties the detail. A period that ends before it starts is refused with a warning;
-    // either way, until a new list is complete the previous one stays as it was.
+    // empties the detail. A period that ends before it starts is refused with a warning,
+    // and the previous list stays as it was; summaries that can't be worked out leave
+    // nothing listed and say why in place of the list.
     void refresh();
     // Shows the selected employee's days and problems; nothing when no row is selected.
     void show_detail();
@@ -59,6 +62,7 @@ private:
     QDateEdit* end_ = nullptr;
     RecordTable<Summary>* summary_ = nullptr;
     RecordTable<DetailLine>* detail_ = nullptr;
+    InPlace* summary_list_ = nullptr;  // the summaries, or why they can't be worked out
     Period shown_;  // the period that the listed summaries were worked out for
 };
 

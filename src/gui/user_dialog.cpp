@@ -78,7 +78,7 @@ void UserDialog::save()
                         password.isEmpty() ? std::nullopt : std::optional(password),
                         current_username());
         } else {
-            add_user(username_->text(), password_->text(), role);
+            add_user(username_->text(), password_->text(), role, current_username());
         }
     });
     if (saved) {

@@ -2,6 +2,7 @@
 
 #include "core/access.h"
 #include "core/crash_guard.h"
+#include "gui/in_place.h"
 #include "gui/theme.h"
 #include "gui/user_dialog.h"
 
@@ -27,15 +28,19 @@ UsersTab::UsersTab()
     connect(add_button, &QPushButton::clicked, this, guard([this] { add(); }));
     QHBoxLayout* buttons = button_row({edit_button, add_button});
 
+    list_ = new InPlace(table_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(table_, 1);
+    layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     refresh();
 }
 
 void UsersTab::refresh()
 {
-    table_->set_records(list_users(), AfterReload::SelectNothing);
+    // Empty when the accounts can't be read, so that no hidden row stands for one.
+    std::vector<UserRow> users;
+    list_->load(tr("The users could not be listed."), [&] { users = list_users(); });
+    table_->set_records(std::move(users), AfterReload::SelectNothing);
 }
 
 void UsersTab::add()

@@ -9,13 +9,16 @@
 
 namespace qm::gui {
 
+class InPlace;
+
 class UsersTab : public QWidget {
     Q_OBJECT
 
 public:
     UsersTab();
 
-    // Reloads the accounts and refills the list, with no row selected.
+    // Reloads the accounts and refills the list, with no row selected; says why in place
+    // of the list when they can't be read.
     void refresh();
     // The user dialog for a new account; reloads when it is saved.
     void add();
@@ -24,6 +27,7 @@ public:
 
 private:
     RecordTable<UserRow>* table_;
+    InPlace* list_ = nullptr;
 };
 
 }  // namespace qm::gui

@@ -2,23 +2,18 @@
 
 #include "core/errors.h"
 #include "platform/secure_random.h"
+#include "platform/system_error.h"
 #include "platform/temporary_name.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::platform {
 namespace {
-
-[[noreturn]] void raise_system_error(const QString& what, int error)
-{
-    throw OsError(what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
-}
 
 // Writes all of `content` to the open file and flushes it to disk; gives 0 or the errno.
 int write_to_disk(int fd, const QByteArray& content)

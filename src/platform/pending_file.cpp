@@ -1,6 +1,6 @@
 #include "platform/pending_file.h"
 
-#include "core/errors.h"
+#include "platform/system_error.h"
 #include "platform/temporary_name.h"
 
 #include <QDir>
@@ -18,11 +18,6 @@ namespace {
 
 // What SQLite may keep beside a database file while it writes it.
 const char* const COMPANIONS[] = {"-journal", "-wal", "-shm"};
-
-[[noreturn]] void raise_system_error(const QString& what, int error)
-{
-    throw OsError(what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
-}
 
 // The companions first, so that none is ever left without its file.
 void remove_with_companions(const QString& path)

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
 #include <vector>
 
@@ -175,6 +177,60 @@ TEST_F(RotatingLogTest, RecordsFromSeveralThreadsStayWhole)
         EXPECT_TRUE(lines.back().isEmpty());
         for (int i = 0; i < count; ++i) {
             EXPECT_TRUE(whole.match(lines[i]).hasMatch()) << lines[i].toStdString();
+        }
+    }
+}
+
+// Two copies of the program (a terminal and a dashboard) each have a handler of their own
+// on the same file, and both roll it over as they write. Run a few times, since the copies
+// meet at a rollover only now and then.
+TEST_F(RotatingLogTest, TwoCopiesWritingAndRollingOverAtOnceLoseNoLine)
+{
+    constexpr int ROUNDS = 10;
+    constexpr int COPIES = 2;
+    constexpr int RECORDS = 80;
+    // A line is 41 bytes, so a full file holds 48 lines: the 160 records fill three old
+    // files and 16 lines of the current one, and none falls off the end.
+    constexpr qint64 MAX_BYTES = 2000;
+    const QRegularExpression whole(R"(^2026-11-04 07:58:03,042 INFO copy (\d) (\d{4})$)");
+    std::vector<int> every_record(RECORDS);
+    std::iota(every_record.begin(), every_record.end(), 0);
+
+    for (int round = 0; round < ROUNDS; ++round) {
+        const QTemporaryDir folder;
+        const QString log = folder.filePath("quillmere.log");
+        std::latch ready(COPIES);
+        std::vector<std::unique_ptr<QThread>> copies;
+        for (int copy = 0; copy < COPIES; ++copy) {
+            copies.emplace_back(QThread::create([&log, &ready, copy] {
+                RotatingFileHandler handler(log, MAX_BYTES, 3);
+                ready.arrive_and_wait();
+                for (int i = 0; i < RECORDS; ++i) {
+                    handler.handle(record(QStringLiteral("copy %1 %2").arg(copy).arg(i, 4, 10, QChar('0'))));
+                }
+            }));
+            copies.back()->start();
+        }
+        for (const auto& copy : copies) {
+            copy->wait();
+        }
+
+        // Oldest file first, each copy's records in the order it wrote them, every line whole.
+        std::vector<std::vector<int>> written(COPIES);
+        for (const QString& name : {log + ".3", log + ".2", log + ".1", log}) {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_LT(file.size(), MAX_BYTES) << name.toStdString();
+            QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+            EXPECT_TRUE(lines.takeLast().isEmpty()) << name.toStdString();
+            for (const QString& line : lines) {
+                const QRegularExpressionMatch match = whole.match(line);
+                ASSERT_TRUE(match.hasMatch()) << name.toStdString() << ": " << line.toStdString();
+                written.at(match.captured(1).toUInt()).push_back(match.captured(2).toInt());
+            }
+        }
+        for (int copy = 0; copy < COPIES; ++copy) {
+            ASSERT_EQ(written[copy], every_record) << "round " << round << ", copy " << copy;
         }
     }
 }

@@ -120,6 +120,40 @@ TEST_F(UsersTest, TwoAdministratorsMayChangeEachOtherUntilOneIsLeft)
     EXPECT_EQ(user("bob").is_active, 0);
 }
 
+// A dashboard stays open after its user was disabled or demoted in another copy of the
+// program: what that user asks for is refused, and nothing changes.
+TEST_F(UsersTest, AnActingAccountThatIsNoLongerAnActiveAdministratorChangesNothing)
+{
+    const char* refused = "Your account is no longer an active administrator, so it can't change users.";
+    add_user(QStringLiteral("ann"), QStringLiteral("password"), QStringLiteral("admin"));
+    add_user(QStringLiteral("bob"), QStringLiteral("password"), QStringLiteral("admin"));
+    add_user(QStringLiteral("max"), QStringLiteral("password"), QStringLiteral("admin"));
+    update_user(id_of("bob"), QStringLiteral("admin"), false);
+    update_user(id_of("max"), QStringLiteral("manager"), true);
+    for (const QString acting : {"bob", "max", "nobody"}) {
+        EXPECT_EQ(test::refusal_of([&] { update_user(id_of("bob"), QStringLiteral("admin"), true,
+                                                     QStringLiteral("new password"), acting); }),
+                  refused)
+            << acting.toStdString();
+        EXPECT_EQ(test::refusal_of([&] { update_user(id_of("max"), QStringLiteral("admin"), true,
+                                                     std::nullopt, acting); }),
+                  refused);
+        EXPECT_EQ(test::refusal_of([&] { add_user(QStringLiteral("eve"), QStringLiteral("password"),
+                                                  QStringLiteral("admin"), acting); }),
+                  refused);
+    }
+    EXPECT_EQ(user("bob").is_active, 0);
+    EXPECT_EQ(db::verify_user(QStringLiteral("bob"), QStringLiteral("new password")), std::nullopt);
+    EXPECT_EQ(user("max").role, u"manager");
+    EXPECT_EQ(list_users().size(), 3u);
+
+    // An active administrator, named as the signed-in user is, may.
+    update_user(id_of("bob"), QStringLiteral("admin"), true, std::nullopt, QStringLiteral("Ann"));
+    add_user(QStringLiteral("eve"), QStringLiteral("password"), QStringLiteral("viewer"), QStringLiteral("bob"));
+    EXPECT_EQ(user("bob").is_active, 1);
+    EXPECT_EQ(user("eve").role, u"viewer");
+}
+
 TEST_F(UsersTest, PasswordChangesOnlyWhenGiven)
 {
     add_user(QStringLiteral("ann"), QStringLiteral("password"), QStringLiteral("admin"));

@@ -196,12 +196,9 @@ TEST_F(BackupTabTest, ABackupsFolderThatCantBeMadeIsShownInPlaceOfTheList)
     const test::LogCapture log;
     BackupTab tab;
     EXPECT_TRUE(tab.findChild<QTableView*>()->isHidden());
-    const auto* problem = tab.findChild<QLabel*>("backups_problem");
-    ASSERT_NE(problem, nullptr);
-    EXPECT_FALSE(problem->isHidden());
-    EXPECT_EQ(problem->text(), "The backups folder can't be used, so no backup can be made or "
-                               "restored.\n\nCould not create the folder " + backups
-                                   + ": Not a directory");
+    EXPECT_EQ(test::problem_instead_of(*tab.findChild<QTableView*>()),
+              "The backups folder can't be used, so no backup can be made or "
+              "restored.\n\nCould not create the folder " + backups + ": Not a directory");
 
     test::find_button(&tab, "Back up now")->click();
     test::find_button(&tab, "Restore from a file...")->click();
@@ -213,7 +210,7 @@ TEST_F(BackupTabTest, ABackupsFolderThatCantBeMadeIsShownInPlaceOfTheList)
               "Nothing can be restored: the safety copy can't be saved in the backups "
               "folder.\n\nCould not create the folder " + backups + ": Not a directory");
     EXPECT_TRUE(dialogs.messages[0].text.endsWith(": Not a directory"));
-    EXPECT_EQ(log.records().size(), 2u);
+    EXPECT_EQ(log.records().size(), 3u);  // the list, the backup and the restore
 }
 
 TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)

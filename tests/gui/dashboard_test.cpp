@@ -1,6 +1,10 @@
 #include "gui/dashboard.h"
 
 #include "core/access.h"
+#include "core/backup.h"
+#include "core/log.h"
+#include "db/database.h"
+#include "gui/backup_tab.h"
 #include "gui/login.h"
 #include "gui/overview.h"
 #include "gui/settings_hub.h"
@@ -10,12 +14,14 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/log_capture.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -24,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace qm::gui {
@@ -168,6 +175,61 @@ TEST_F(DashboardTest, RestoreStopsTheOverviewsReloadingUntilItFails)
     EXPECT_FALSE(refresh_timer->isActive());
     emit hub->restore_failed();
     EXPECT_TRUE(refresh_timer->isActive());
+}
+
+// A row that another program wrote where the program can't read it: an administrator's
+// sign-in still opens the dashboard, the overview says why in place of what it shows, the
+// other pages are built, and the Backups tab puts a good copy back.
+TEST_F(DashboardTest, SigningInOpensTheDashboardWhateverTheDatabaseHolds)
+{
+    db::create_user("alice", "right password", "admin");
+    const qint64 thandi = test::seed_employee("E1", "Thandi", "Mokoena");
+    const QString good = backup_database("good");
+    struct Case {
+        std::function<void()> craft;
+        QString reason;
+    };
+    for (const Case& c : {
+             Case{[thandi] { test::seed_clock(thandi, "garbage", "IN"); },
+                  "time data 'garbage' does not match format '%Y-%m-%d %H:%M:%S'"},
+             Case{[] {
+                      db::Connection conn = db::get_connection();
+                      conn.execute("INSERT INTO settings (key, value) VALUES ('max_shift_hours', 'abc')");
+                  },
+                  "The hours setting max_shift_hours holds 'abc', which is not a number."},
+         }) {
+        c.craft();
+        const test::LogCapture log;
+        auto* login = new_window<LoginWindow>();
+        login->show();
+        login->findChild<QLineEdit*>("username_input")->setText("alice");
+        login->findChild<QLineEdit*>("password_input")->setText("right password");
+        test::find_button(login, "Login")->click();
+        const QPointer<Dashboard> dashboard = login->dashboard();
+        ASSERT_NE(dashboard, nullptr) << c.reason.toStdString();
+        EXPECT_TRUE(dashboard->isVisible());
+        EXPECT_EQ(test::problem_instead_of(*dashboard->findChild<QLabel*>("count")),
+                  "Who is in and what needs checking could not be worked out.\n\n" + c.reason);
+        EXPECT_EQ(pages(dashboard)->count(), 7);
+
+        // The overview's own reloading tells the same, and nothing escapes to the crash guard.
+        QMetaObject::invokeMethod(dashboard->findChild<OverviewPage*>()->findChild<QTimer*>(), "timeout");
+        EXPECT_EQ(test::problem_instead_of(*dashboard->findChild<QLabel*>("count")),
+                  "Who is in and what needs checking could not be worked out.\n\n" + c.reason);
+        for (const LogRecord& record : log.records()) {
+            EXPECT_NE(record.level, LogLevel::Critical) << record.message.toStdString();
+        }
+
+        auto* backups = dashboard->findChild<BackupTab*>();
+        dialogs.files.push_back(good);
+        dialogs.answers.push_back(true);
+        QTimer::singleShot(0, backups, [backups] { backups->restore(); });
+        QTimer::singleShot(5000, backups, [] { QApplication::exit(7); });
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_EQ(dialogs.messages.back().text, "Restored. Please open Quillmere again.");
+        EXPECT_EQ(test::count_rows("clock_events"), 0);
+        test::delete_windows();
+    }
 }
 
 TEST_F(DashboardTest, WithoutANameTheRecordedUserStays)

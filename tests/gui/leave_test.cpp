@@ -153,11 +153,11 @@ TEST_F(LeavePageTest, ThePeriodFromNewYearToTodayOverTheReportAndTheRecords)
     EXPECT_EQ(items(layout->itemAt(0)->layout()),
               QStringList({"Leave", "|", "From", QDate(today.year(), 1, 1).toString(Qt::ISODate), "to",
                            today.toString(Qt::ISODate), "Show", "Export CSV*", "Export PDF*"}));
-    EXPECT_EQ(layout->itemAt(1)->widget(), table(page, "summary"));
+    EXPECT_TRUE(layout->itemAt(1)->widget()->isAncestorOf(table(page, "summary")));
     EXPECT_EQ(items(layout->itemAt(2)->layout()),
               QStringList({"Leave records for the selected employee", "|", "Cancel selected leave*",
                            "Capture leave"}));
-    EXPECT_EQ(layout->itemAt(3)->widget(), table(page, "records"));
+    EXPECT_TRUE(layout->itemAt(3)->widget()->isAncestorOf(table(page, "records")));
     EXPECT_EQ(layout->stretch(1), 3);
     EXPECT_EQ(layout->stretch(3), 2);
     EXPECT_EQ(headers(page, "summary"),

@@ -4,9 +4,13 @@
 #include "core/clocking.h"
 #include "core/employees.h"
 #include "core/local_time.h"
+#include "core/log.h"
+#include "db/database.h"
 #include "gui/theme.h"
 
 #include "support/data_folder.h"
+#include "support/log_capture.h"
+#include "support/screens.h"
 #include "support/seed.h"
 
 #include <QLabel>
@@ -128,6 +132,29 @@ TEST_F(OverviewPageTest, ReloadsEveryThirtySeconds)
 
     test::seed_employee("E1", "Sipho", "Dlamini");
     QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_EQ(count(page), "0 of 1 employees clocked in");
+}
+
+TEST_F(OverviewPageTest, WhatCantBeReadIsToldInItsPlaceUntilItReadsAgain)
+{
+    const qint64 sipho = test::seed_employee("E1", "Sipho", "Dlamini");
+    const qint64 unreadable = test::seed_clock(sipho, "2026-11-02 7:58", "IN");
+    const test::LogCapture log;
+    const OverviewPage page;
+    const QString problem = "Who is in and what needs checking could not be worked out.\n\n"
+                            "time data '2026-11-02 7:58' does not match format '%Y-%m-%d %H:%M:%S'";
+    EXPECT_EQ(test::problem_instead_of(*page.findChild<QLabel*>("count")), problem);
+    QMetaObject::invokeMethod(page.findChild<QTimer*>(), "timeout");
+    EXPECT_EQ(test::problem_instead_of(*page.findChild<QLabel*>("count")), problem);
+    // Logged once, with its report, not at every reload.
+    ASSERT_EQ(log.records().size(), 1u);
+    EXPECT_EQ(log.records()[0].level, LogLevel::Error);
+    EXPECT_EQ(log.records()[0].report, "DataError: time data '2026-11-02 7:58' does not match format '%Y-%m-%d %H:%M:%S'");
+
+    db::Connection conn = db::get_connection();
+    conn.execute("UPDATE clock_events SET event_time = '2026-11-02 07:58:00' WHERE id = ?", {unreadable});
+    QMetaObject::invokeMethod(page.findChild<QTimer*>(), "timeout");
+    EXPECT_EQ(test::problem_instead_of(*page.findChild<QLabel*>("count")), "");
     EXPECT_EQ(count(page), "0 of 1 employees clocked in");
 }
 

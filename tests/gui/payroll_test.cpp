@@ -109,7 +109,7 @@ TEST_F(PayrollPageTest, StartsWithNothingSelectedAndTheDraftButtonsDisabled)
     const auto* layout = qobject_cast<QVBoxLayout*>(page.layout());
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(test::layout_items(*layout->itemAt(0)->layout()), QStringList({"Payroll", "|", "New pay run"}));
-    EXPECT_EQ(layout->itemAt(1)->widget(), table(page, "runs"));
+    EXPECT_TRUE(layout->itemAt(1)->widget()->isAncestorOf(table(page, "runs")));
     EXPECT_EQ(layout->itemAt(2)->widget(), page.findChild<QLabel*>("cautions"));
     EXPECT_TRUE(page.findChild<QLabel*>("cautions")->isHidden());
     EXPECT_EQ(layout->itemAt(3)->widget(), table(page, "lines"));
@@ -124,6 +124,7 @@ TEST_F(PayrollPageTest, StartsWithNothingSelectedAndTheDraftButtonsDisabled)
     EXPECT_EQ(note->styleSheet(), "color: #B26A00;");
     EXPECT_EQ(page.findChild<QLabel*>("totals")->styleSheet(), "color: #61756B;");
     EXPECT_EQ(table(page, "runs")->maximumHeight(), 170);
+    EXPECT_EQ(layout->itemAt(1)->widget()->maximumHeight(), 170);  // no gap below the runs
 
     EXPECT_EQ(test::column_headers(*table(page, "runs")),
               QStringList({"Period", "Paid", "Frequency", "Status", "Finalised by"}));
@@ -212,17 +213,16 @@ TEST_F(PayrollPageTest, ADraftWhoseLinesAreRefusedCanStillBeDeleted)
     EXPECT_EQ(draft_buttons(page), std::vector<bool>({true, true, true}));
 }
 
-TEST_F(PayrollPageTest, RunsThatCantBeListedAreToldAndNoneIsShown)
+TEST_F(PayrollPageTest, RunsThatCantBeListedAreToldInPlaceOfTheListAndNoneIsShown)
 {
     test::seed_paid_employee("E1", "Ann", "Bee");
     const qint64 run = november_run();
     db::Connection conn = db::get_connection();
     conn.execute("UPDATE pay_runs SET start_date = '1 November 2026' WHERE id = ?", {run});
     PayrollPage page;
-    const QStringList failed = shown();
-    ASSERT_EQ(failed.size(), 1);
-    EXPECT_TRUE(failed[0].startsWith("Please check: The pay runs could not be listed.\n\nPay run "))
-        << failed[0].toStdString();
+    EXPECT_TRUE(shown().isEmpty());
+    const QString failed = test::problem_instead_of(*table(page, "runs"));
+    EXPECT_TRUE(failed.startsWith("The pay runs could not be listed.\n\nPay run ")) << failed.toStdString();
     EXPECT_TRUE(rows(page, "runs").empty());
     EXPECT_TRUE(rows(page, "lines").empty());
 }

@@ -75,7 +75,7 @@ TEST_F(RecordsPageTest, ItsRowsOfControlsAndItsTable)
     ASSERT_EQ(layout->count(), 3);
     EXPECT_EQ(test::layout_items(*layout->itemAt(0)->layout()),
               QStringList({"Clock records", "|", "employee", "start", "to", "end", "Show"}));
-    EXPECT_EQ(layout->itemAt(1)->widget(), table(page));
+    EXPECT_TRUE(layout->itemAt(1)->widget()->isAncestorOf(table(page)));
     EXPECT_EQ(layout->stretch(1), 1);
     EXPECT_EQ(test::layout_items(*layout->itemAt(2)->layout()),
               QStringList({"|", "Remove selected record*", "Add missed break*", "Add missed record"}));

@@ -2,13 +2,16 @@
 
 #include "core/access.h"
 #include "core/settings.h"
+#include "db/database.h"
 #include "gui/rules_tab.h"
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/log_capture.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +51,31 @@ TEST_F(SettingsTest, UsersTabOnlyForThoseWhoManageUsers)
     EXPECT_EQ(tab_titles(SettingsHub()), (QStringList{"Company and hours", "Users", "Backups", "Audit log"}));
     set_current_user("mandla", "manager");
     EXPECT_EQ(tab_titles(SettingsHub()), (QStringList{"Company and hours", "Backups", "Audit log"}));
+}
+
+// Tables that can't be read (here: gone) are told in place of each tab's content, the form
+// that was never filled in can't be saved over the settings, and the Backups tab works.
+TEST_F(SettingsTest, EachTabThatCantReadItsRecordsSaysWhyInTheirPlace)
+{
+    set_current_user("alice", "admin");
+    {
+        db::Connection conn = db::get_connection();
+        for (const char* table : {"settings", "users", "audit_log"}) {
+            conn.exec(std::string("ALTER TABLE ") + table + " RENAME TO " + table + "_gone");
+        }
+    }
+    const test::LogCapture log;
+    const SettingsHub hub;
+    const auto* tabs = hub.findChild<QTabWidget*>();
+    const QStringList problems = {"The settings could not be read.\n\nno such table: settings",
+                                  "The users could not be listed.\n\nno such table: users", "",
+                                  "The audit log could not be read.\n\nno such table: audit_log"};
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QWidget* content = tabs->widget(i)->findChild<QAbstractScrollArea*>();
+        EXPECT_EQ(test::problem_instead_of(*content), problems[i]) << tabs->tabText(i).toStdString();
+    }
+    EXPECT_FALSE(test::find_button(tabs->widget(0), "Save")->isEnabled());
+    EXPECT_EQ(log.records().size(), 3u);
 }
 
 class RulesTabTest : public SettingsTest {

@@ -473,6 +473,26 @@ TEST_F(TerminalTest, APunchThatCannotBeStoredIsShownInRedAndLeavesNothingTyped)
     EXPECT_EQ(test::count_rows("clock_events"), 0);
 }
 
+// A clock record whose time another program wrote in no stored form: that employee's punch
+// is shown as not recorded, and everybody else goes on punching.
+TEST_F(TerminalTest, AnEmployeeWhoseLastRecordDoesNotReadCantPunchAndIsToldInRed)
+{
+    test::seed_clock(ann, "garbage", "IN");
+    test::seed_employee("E2", "Bob", "Cox", "5678");
+    open();
+    const test::LogCapture log;
+    type("E1", "1234");
+    punch_with("Clock in / out");
+    EXPECT_EQ(result()->text(), NOT_RECORDED);
+    EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+    EXPECT_TRUE(logged_failure(log, "time data 'garbage' does not match format"));
+
+    type("E2", "5678");
+    punch_with("Clock in / out");
+    EXPECT_TRUE(result()->text().startsWith("Bob Cox")) << result()->text().toStdString();
+    EXPECT_EQ(test::count_rows("clock_events"), 2);
+}
+
 // A finger's punch that fails is shown the same way; what was typed stays until the reset.
 TEST_F(TerminalTest, AFingerPunchThatCannotBeStoredIsShownInRed)
 {

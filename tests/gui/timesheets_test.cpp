@@ -1,5 +1,6 @@
 #include "gui/timesheets.h"
 
+#include "core/clock_records.h"
 #include "core/errors.h"
 #include "core/leave.h"
 #include "core/local_time.h"
@@ -116,7 +117,7 @@ TEST_F(TimesheetsPageTest, ItsControlsTablesAndFirstPeriod)
     ASSERT_EQ(layout->count(), 4);
     EXPECT_EQ(test::layout_items(*layout->itemAt(0)->layout()),
               QStringList({"Timesheets", "|", "From", "start", "to", "end", "Show", "Export CSV*", "Export PDF*"}));
-    EXPECT_EQ(layout->itemAt(1)->widget(), summary(page));
+    EXPECT_TRUE(layout->itemAt(1)->widget()->isAncestorOf(summary(page)));
     EXPECT_EQ(layout->stretch(1), 3);
     const auto* label = qobject_cast<QLabel*>(layout->itemAt(2)->widget());
     EXPECT_EQ(label->text(), "Daily detail (select an employee above)");
@@ -209,25 +210,28 @@ TEST_F(TimesheetsPageTest, APeriodThatEndsBeforeItStartsChangesNothing)
     EXPECT_EQ(test::shown_rows(*summary(page)).at(0).at(7), "7:45");
 }
 
-TEST_F(TimesheetsPageTest, ARefreshThatFailsPartWayLeavesThePreviousListAndItsExport)
+// Nothing of the list shown before stays behind the problem, to be saved as if it were shown.
+TEST_F(TimesheetsPageTest, ARefreshThatFailsSaysWhyInPlaceOfTheListAndListsNothing)
 {
     const qint64 bob = seed_week().second;
     TimesheetsPage page;
     show_period(page, MONDAY, SUNDAY);
     // Bob, the second employee, gets a record whose time cannot be read.
-    test::seed_clock(bob, "2026-11-03 8:00", "IN");
-    set_period(page, MONDAY, MONDAY);
-    EXPECT_THROW(page.refresh(), DataError);
-    EXPECT_EQ(test::shown_rows(*summary(page)), WEEK_SUMMARY);
+    const qint64 unreadable = test::seed_clock(bob, "2026-11-03 8:00", "IN");
+    show_period(page, MONDAY, MONDAY);
+    EXPECT_EQ(test::problem_instead_of(*summary(page)),
+              "The timesheets could not be worked out.\n\n"
+              "time data '2026-11-03 8:00' does not match format '%Y-%m-%d %H:%M:%S'");
+    EXPECT_TRUE(test::shown_rows(*summary(page)).empty());
+    test::find_button(&page, "Export CSV")->click();
+    EXPECT_EQ(dialogs.messages.back().text, "There is nothing to export.");
+    EXPECT_TRUE(dialogs.file_choices.empty());
 
-    const QString path = save(page, "Export CSV", "after_failure.csv");
-    ASSERT_EQ(dialogs.file_choices.size(), 1u);
-    EXPECT_EQ(QFileInfo(dialogs.file_choices[0].start).fileName(), "timesheet_2026-11-02_2026-11-08.csv");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::optional<std::vector<QStringList>> rows = test::read_csv(QString::fromUtf8(file.readAll()));
-    ASSERT_TRUE(rows);
-    EXPECT_EQ(rows->back().mid(0, 5), QStringList({"E4", "Dan Eze", "", "2026-11-06", "CHECK: Missing clock-out after 08:00"}));
+    // Once the record is removed, the list is back.
+    void_event(unreadable, "typed by hand", QStringLiteral("boss"));
+    show_period(page, MONDAY, SUNDAY);
+    EXPECT_EQ(test::problem_instead_of(*summary(page)), "");
+    EXPECT_EQ(test::shown_rows(*summary(page)), WEEK_SUMMARY);
 }
 
 TEST_F(TimesheetsPageTest, NothingListedIsNothingToExport)

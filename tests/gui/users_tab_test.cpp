@@ -1,5 +1,6 @@
 #include "gui/users_tab.h"
 
+#include "core/users.h"
 #include "db/database.h"
 #include "gui/user_dialog.h"
 
@@ -132,6 +133,22 @@ TEST_F(UsersTest, EditUnderTheAccountRules)
     }
     EXPECT_EQ(db::verify_user("bob", "new password"), "admin");
     EXPECT_EQ(db::verify_user("bob", "password1"), std::nullopt);
+}
+
+// Alice's dashboard stays open after another copy of the program disabled her account.
+TEST_F(UsersTest, ASignedInUserDisabledMeanwhileCanNeitherAddNorChangeUsers)
+{
+    db::create_user("bob", "password1", "admin");
+    const UserRow shown = stored("alice");
+    update_user(shown.id, "admin", false, std::nullopt, QStringLiteral("bob"));
+    const QString refused = "Your account is no longer an active administrator, so it can't change users.";
+
+    UserDialog own(&parent, shown);
+    EXPECT_EQ(save(own, std::nullopt, "", "admin", true), refused);
+    EXPECT_EQ(stored("alice").is_active, 0);
+    UserDialog added(&parent);
+    EXPECT_EQ(save(added, "eve", "12345678", "admin"), refused);
+    EXPECT_EQ(test::count_rows("users"), 2);
 }
 
 TEST_F(UsersTest, AStoredRoleThatIsNoRoleIsNotQuietlyReplaced)

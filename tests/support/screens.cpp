@@ -2,6 +2,7 @@
 
 #include "support/fake_dialogs.h"
 
+#include "gui/in_place.h"
 #include "gui/theme.h"
 
 #include <QApplication>
@@ -151,6 +152,17 @@ QStringList shown_column(const QTableView& table, int column)
         cells << model->index(r, column).data().toString();
     }
     return cells;
+}
+
+QString problem_instead_of(const QWidget& content)
+{
+    for (QWidget* holder = content.parentWidget(); holder != nullptr; holder = holder->parentWidget()) {
+        if (const auto* in_place = qobject_cast<gui::InPlace*>(holder)) {
+            return in_place->problem();
+        }
+    }
+    ADD_FAILURE() << "nothing stands ready in place of " << content.objectName().toStdString();
+    return {};
 }
 
 QStringList layout_items(const QLayout& layout)

@@ -77,6 +77,10 @@ std::vector<QStringList> shown_rows(const QTableView& table);
 // The texts of one column of a list, top to bottom.
 QStringList shown_column(const QTableView& table, int column);
 
+// What a screen shows in place of `content` (a page's list, say) because its records could
+// not be read; an empty text while `content` itself is shown.
+QString problem_instead_of(const QWidget& content);
+
 // A row of widgets as the user sees it, in order: a label's text, a button's text (with
 // "*" when it is a secondary one), "|" for a stretch, and the object name of anything else.
 QStringList layout_items(const QLayout& layout);

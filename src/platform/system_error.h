@@ -1,0 +1,12 @@
+#pragma once
+// A failure of a system call, told as the system tells it.
+
+#include <QString>
+
+namespace qm::platform {
+
+// Raises OsError with `what`, ": " and the system's message for `error`, an errno value:
+// "Could not write /data/logs/quillmere.log: No space left on device".
+[[noreturn]] void raise_system_error(const QString& what, int error);
+
+}  // namespace qm::platform
