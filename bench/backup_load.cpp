@@ -2,7 +2,8 @@
 // temporary data folder, backed up back to back by this process while other processes punch
 // employees in and out by number and PIN and one more adds employees, for a set time. Prints
 // what each side managed and the slowest of each, and ends with status 1 when a punch, a
-// save or a backup failed.
+// save or a backup failed. Before the load it times one backup alone and the full check
+// that every backup copy passes.
 //
 //     quillmere_backup_bench [--seconds 30] [--punchers 6] [--megabytes 300]
 //
@@ -155,6 +156,33 @@ void add_contracts(int megabytes)
     transaction.commit();
 }
 
+// How long a pragma takes on the file at `path`, in milliseconds.
+qint64 time_pragma(const QString& path, const char* pragma)
+{
+    qm::db::Connection conn(path, qm::db::Connection::Mode::ReadOnly);
+    QElapsedTimer timer;
+    timer.start();
+    conn.query(pragma);
+    return timer.elapsed();
+}
+
+// What the check of every backup copy costs: one backup alone, then SQLite's full integrity
+// check, which every copy passes before it is kept, and its quick check, on that copy.
+void time_the_checks()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString copy = qm::backup_database();
+    const qint64 backup_ms = timer.elapsed();
+    std::printf("One backup alone: %lld ms, of which the full check of the copy: %lld ms "
+                "(SQLite's quick check would take %lld ms)\n\n",
+                static_cast<long long>(backup_ms),
+                static_cast<long long>(time_pragma(copy, "PRAGMA integrity_check(1)")),
+                static_cast<long long>(time_pragma(copy, "PRAGMA quick_check")));
+    std::fflush(stdout);
+    QFile::remove(copy);
+}
+
 double megabytes_of(const QString& path)
 {
     return static_cast<double>(QFileInfo(path).size()) / (1 << 20);
@@ -215,6 +243,9 @@ int main(int argc, char** argv)
                 qPrintable(parser.value(megabytes_option)),
                 parser.isSet(rollback_option) ? "rollback journal" : "write-ahead log");
     const bool backing_up = !parser.isSet(no_backups_option);
+    if (backing_up) {
+        time_the_checks();
+    }
     std::printf("Load: %d punching processes and 1 saving process for %d s, %s\n\n", punchers,
                 seconds, backing_up ? "back-to-back backups" : "no backups");
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "gui/application.h"
 #include "gui/contracts.h"
+#include "gui/damage_notice.h"
 #include "gui/first_run.h"
 #include "gui/login.h"
 #include "gui/start_failure.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -88,6 +90,17 @@ int end_failed_start(const std::exception_ptr& error, const std::optional<QStrin
     return 1;
 }
 
+// A damaged database is told at once, where the user sees it; the start goes on, so that an
+// administrator can sign in and put a good backup back.
+void tell_damage(const qm::DatabaseDamage& damage)
+{
+    if (has_screen()) {
+        qm::gui::show_damage_notice(damage);
+    } else {
+        std::fprintf(stderr, "%s\n", qm::gui::damage_notice_text(damage).toLocal8Bit().constData());
+    }
+}
+
 // From the Qt application to the end of the event loop; gives the exit status. Without
 // `log_path` the log could not be set up (`log_failure` says why) and the start goes no
 // further than telling so.
@@ -105,7 +118,9 @@ int run(int& argc, char** argv, bool terminal, const std::optional<QString>& log
     try {
         qm::restrict_data_files();
         qm::gui::remove_leftover_copies();
-        qm::auto_backup();
+        if (const std::optional<qm::DatabaseDamage> damage = qm::auto_backup()) {
+            tell_damage(*damage);
+        }
         qm::db::initialize_database();
         if (!qm::db::has_users()) {
             qm::gui::FirstRunDialog first_run;

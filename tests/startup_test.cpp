@@ -1,5 +1,8 @@
 // The program started as its own process: the self-test and the start-up's failures.
 
+#include "db/sqlite.h"
+
+#include "support/damaged_index.h"
 #include "support/file_rights.h"
 #include "support/files.h"
 
@@ -220,6 +223,47 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
         const QByteArray log = file_bytes(data() + "/logs/quillmere.log");
         EXPECT_EQ(log.contains("CRITICAL Unhandled error"), c.logged) << c.name;
     }
+}
+
+TEST_F(StartupTest, ADamagedDatabaseIsToldAtOnceAndTheStartGoesOn)
+{
+    const QString db = data() + "/quillmere.db";
+    const QString good = data() + "/backups/quillmere_2020-01-01_000000_auto.db";
+    ASSERT_TRUE(QDir().mkpath(data() + "/backups"));
+    write_file(db, file_bytes(made_database()));
+    write_file(good, file_bytes(db));
+    {
+        qm::db::Connection conn(db, qm::db::Connection::Mode::ReadWrite);
+        conn.exec("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, pin_salt) "
+                  "VALUES ('E1', 'Ann', 'Bee', 'h', 's');"
+                  "INSERT INTO clock_events (employee_id, event_time, event_type) "
+                  "VALUES (1, '2026-11-02 07:30:00', 'IN');");
+    }
+    qm::test::damage_clock_index(db);
+
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(PROGRAM, QStringList());
+    ASSERT_TRUE(process.waitForStarted());
+    const QString told = "The newest backup that passes the check is:\n" + good;
+    QString errors;
+    const QDeadlineTimer patience(30000);
+    while (!errors.contains(told) && process.state() == QProcess::Running
+           && !patience.hasExpired()) {
+        process.waitForReadyRead(100);
+        errors += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    // Told, and still running: on to the first window, not ended.
+    EXPECT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    process.waitForFinished();
+    EXPECT_TRUE(errors.contains("Quillmere found its database damaged")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(told)) << errors.toStdString();
+    EXPECT_TRUE(file_bytes(data() + "/logs/quillmere.log")
+                    .contains("ERROR The day's automatic backup found the database damaged"));
+    EXPECT_EQ(QDir(data() + "/backups").entryList(QDir::Files),
+              QStringList{QFileInfo(good).fileName()});
 }
 
 TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)

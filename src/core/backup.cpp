@@ -1,21 +1,20 @@
 #include "core/backup.h"
 
+#include "core/backup_check.h"
 #include "core/errors.h"
 #include "core/local_time.h"
 #include "core/log.h"
 #include "core/paths.h"
-#include "core/pay_codes.h"
-#include "core/payroll.h"
-#include "core/private_files.h"
 #include "db/database.h"
-#include "db/schema_shape.h"
 #include "db/sqlite.h"
 #include "platform/pending_file.h"
+#include "platform/write_fully.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -23,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -32,15 +32,23 @@ constexpr int BUSY_PAUSE_MS = 50;
 constexpr int LOCK_WAIT_MS = 5000;
 constexpr qint64 COPY_CHUNK_BYTES = 1 << 20;
 
-const QString NOT_A_BACKUP = QStringLiteral("That file is not a Quillmere backup.");
-const QString DAMAGED = QStringLiteral("That file is damaged and cannot be restored.");
 const QString IN_USE =
     QStringLiteral("That file is the database in use. Please choose a backup copy.");
 
-// The tables whose rows a backup must let us count.
-const char* const COUNTED_TABLES[] = {"users", "employees", "clock_events"};
-// What SQLite may keep beside a database that holds records not yet in the file itself.
-const char* const UNFINISHED_WRITES[] = {"-wal", "-journal"};
+// The private copies of a chosen file that a check and a restore work on.
+const QString CHECKED_COPY = QStringLiteral("restore_check.db");
+const QString RESTORED_COPY = QStringLiteral("restore.db");
+
+// The files this program writes in the backups folder, which may be shared with others.
+bool is_own_file(const QString& name)
+{
+    return is_backup_name(name) || name == CHECKED_COPY || name == RESTORED_COPY;
+}
+
+void remove_own_leftovers()
+{
+    platform::remove_leftovers(backups_dir(), is_own_file);
+}
 
 // Moves what the write-ahead log holds into the file as far as no reader still needs it,
 // without waiting for anyone. A log that cannot be folded in now is folded in later.
@@ -58,11 +66,6 @@ db::Connection open_live()
     return conn;
 }
 
-[[noreturn]] void raise_result(int result)
-{
-    throw db::DbError(result & 0xff, result, QString::fromUtf8(sqlite3_errstr(result)));
-}
-
 // SQLite's online backup of the source's main database onto the destination's. From its
 // first step until it is finished or dropped it holds the destination's write lock, so that
 // nothing else commits there meanwhile; dropped unfinished, it leaves the destination as it
@@ -71,7 +74,8 @@ db::Connection open_live()
 class PageCopy {
 public:
     PageCopy(db::Connection& source, db::Connection& destination)
-        : backup_(sqlite3_backup_init(destination.handle(), "main", source.handle(), "main"))
+        : destination_(destination),
+          backup_(sqlite3_backup_init(destination.handle(), "main", source.handle(), "main"))
     {
         if (backup_ == nullptr) {
             destination.raise(sqlite3_errcode(destination.handle()));
@@ -102,10 +106,11 @@ private:
             QThread::msleep(BUSY_PAUSE_MS);
         }
         if (result != wanted) {
-            raise_result(result);
+            destination_.raise(result);
         }
     }
 
+    db::Connection& destination_;
     sqlite3_backup* backup_;
 };
 
@@ -114,64 +119,90 @@ void copy_pages(db::Connection& source, db::Connection& destination)
     PageCopy(source, destination).finish();
 }
 
-// The first line of SQLite's quick check: "ok" for a file without damage.
-QString quick_check(db::Connection& conn)
+// The two kinds of copy of the live database.
+enum class CopyKind {
+    // A backup: a damaged database gives none and the backup fails; a copy of the same
+    // label made in the same second replaces the one before.
+    Backup,
+    // A restore's safety copy: the records as they were, damage and all, so that nothing is
+    // thrown away, under a name that no file has yet.
+    SafetyCopy,
+};
+
+// Runs `work`, which writes a file of ours under a temporary name; a failure to write it is
+// told as `told` and the system's words, not naming the temporary file.
+template <typename Work>
+void telling_write_failures(const QString& told, Work&& work)
 {
-    return conn.query_one("PRAGMA quick_check")->text("quick_check");
+    try {
+        std::forward<Work>(work)();
+    } catch (const db::DbError& error) {
+        if (error.file_problem().isEmpty()) {
+            throw;
+        }
+        throw OsError(told + QStringLiteral(": ") + error.file_problem());
+    }
 }
 
-// A copy of a database in write-ahead-log mode starts out in that mode too: this makes it a
-// file with a rollback journal, which any SQLite opens without leaving files beside it.
-void use_rollback_journal(db::Connection& conn)
+QString could_not_write(const QString& path)
 {
-    conn.query_one("PRAGMA journal_mode = DELETE");
+    return QStringLiteral("Could not write the backup %1").arg(path);
 }
 
-// For a file of our own under a temporary name: one that a crash leaves half-written is
-// thrown away, and a finished copy is flushed to disk whole before it takes its name.
-void without_flushing(db::Connection& conn)
-{
-    conn.exec("PRAGMA synchronous = OFF");
-}
-
-// Refuses a copy that does not pass its check, once it is an ordinary SQLite file.
-void check_copy(db::Connection& copy)
+// Makes a copy an ordinary SQLite file and closes it; a backup of a damaged database is
+// refused.
+void finish_copy(db::Connection& copy, CopyKind kind)
 {
     use_rollback_journal(copy);
-    const QString verdict = quick_check(copy);
-    if (verdict != u"ok") {
-        throw DataError(QStringLiteral("The copy did not pass its check: %1").arg(verdict));
+    if (kind == CopyKind::Backup) {
+        if (const std::optional<QString> found = damage_in(copy)) {
+            throw DamagedDatabase(*found);
+        }
     }
     copy.close();
 }
 
+// Gives the copy in `file` its name, once it is whole and on disk.
+void put_in_place(platform::PendingFile& file, CopyKind kind)
+{
+    file.put_in_place(kind == CopyKind::Backup ? platform::Existing::Replaced
+                                               : platform::Existing::Kept);
+}
+
 // Copies the database of `source` to `final_path` through a temporary file that takes the
 // final name only once the copy has passed its check and is on disk.
-void write_copy(db::Connection& source, const QString& final_path)
+void write_copy(db::Connection& source, const QString& final_path, CopyKind kind)
 {
     platform::PendingFile file(final_path);
-    {
+    telling_write_failures(could_not_write(final_path), [&] {
         db::Connection copy(file.path(), db::Connection::Mode::ReadWrite);
         without_flushing(copy);
         copy_pages(source, copy);
-        check_copy(copy);
-    }
-    file.put_in_place();
+        finish_copy(copy, kind);
+    });
+    put_in_place(file, kind);
 }
 
-QString backup_path(const QString& label)
+// "quillmere_<stamp>[_<label>].db" in the backups folder. A safety copy takes the first of
+// that name, "..._2.db", "..._3.db" and so on that no file has: each sorts before the one
+// it follows, as a later copy does, and is listed as a backup.
+QString copy_path(const QString& label, CopyKind kind)
 {
     const QString stamp = local_now().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     const QString suffix = label.isEmpty() ? QString() : u'_' + label;
-    return join_path(backups_dir(),
-                     QStringLiteral("quillmere_") + stamp + suffix + QStringLiteral(".db"));
+    const QString stem = join_path(backups_dir(), QStringLiteral("quillmere_") + stamp + suffix);
+    QString path = stem + QStringLiteral(".db");
+    for (int n = 2; kind == CopyKind::SafetyCopy && QFileInfo::exists(path); ++n) {
+        path = stem + u'_' + QString::number(n) + QStringLiteral(".db");
+    }
+    return path;
 }
 
-QString copy_live_database(const QString& label)
+QString copy_live_database(const QString& label, CopyKind kind)
 {
-    const QString path = backup_path(label);
+    const QString path = copy_path(label, kind);
     db::Connection source = open_live();
-    write_copy(source, path);
+    write_copy(source, path, kind);
     return path;
 }
 
@@ -187,27 +218,10 @@ bool same_file(const QString& a, const QString& b)
                                        std::filesystem::path(b.toStdU16String()), error);
 }
 
-// `to` is open unbuffered, so that every write that fails says so at once, the last one
-// included, rather than in a flush that nobody checks.
-void copy_bytes(QFile& from, QFile& to)
-{
-    while (!from.atEnd()) {
-        const QByteArray chunk = from.read(COPY_CHUNK_BYTES);
-        if (chunk.isEmpty() && from.error() != QFileDevice::NoError) {
-            throw OsError(QStringLiteral("Could not read %1: %2")
-                              .arg(from.fileName(), from.errorString()));
-        }
-        if (to.write(chunk) != chunk.size()) {
-            throw OsError(
-                QStringLiteral("Could not write %1: %2").arg(to.fileName(), to.errorString()));
-        }
-    }
-}
-
 // Writes the bytes of the live database's file to `to`, read through the connection's own
 // file: opening and closing a file of our own on it would give up every lock this process
 // holds there.
-void copy_live_file(db::Connection& live, QFile& to)
+void copy_live_file(db::Connection& live, QFile& to, const QString& written_to)
 {
     sqlite3_file* file = nullptr;
     sqlite3_file_control(live.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
@@ -221,153 +235,41 @@ void copy_live_file(db::Connection& live, QFile& to)
         chunk.resize(
             static_cast<qsizetype>(std::min<sqlite3_int64>(COPY_CHUNK_BYTES, size - offset)));
         result = file->pMethods->xRead(file, chunk.data(), static_cast<int>(chunk.size()), offset);
-        if (result == SQLITE_OK && to.write(chunk) != chunk.size()) {
-            throw OsError(
-                QStringLiteral("Could not write %1: %2").arg(to.fileName(), to.errorString()));
+        if (result == SQLITE_OK) {
+            platform::write_fully(to, chunk, written_to);
         }
     }
     if (result != SQLITE_OK) {
-        raise_result(result);
+        live.raise(result);
     }
 }
 
-// A copy of the live database while a restore holds its write lock on `live`. With the
-// write-ahead log, readers go on reading what was last committed. With a rollback journal
-// the lock keeps readers out too, but then the file itself holds exactly what was last
-// committed and nobody can change it, so it is copied as it is.
-QString copy_locked_database(db::Connection& live, bool write_ahead_log, const QString& label)
+// The safety copy of the live database while a restore holds its write lock on `live`.
+// With the write-ahead log, readers go on reading what was last committed. With a rollback
+// journal the lock keeps readers out too, but then the file itself holds exactly what was
+// last committed and nobody can change it, so it is copied as it is.
+QString copy_locked_database(db::Connection& live, bool write_ahead_log)
 {
+    const QString label = QStringLiteral("before_restore");
     if (write_ahead_log) {
-        return copy_live_database(label);
+        return copy_live_database(label, CopyKind::SafetyCopy);
     }
-    const QString path = backup_path(label);
+    const QString path = copy_path(label, CopyKind::SafetyCopy);
     platform::PendingFile file(path);
     {
         QFile to(file.path());
         if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            throw OsError(
-                QStringLiteral("Could not write %1: %2").arg(to.fileName(), to.errorString()));
+            throw OsError(could_not_write(path) + QStringLiteral(": ") + to.errorString());
         }
-        copy_live_file(live, to);
+        copy_live_file(live, to, could_not_write(path));
     }
-    {
+    telling_write_failures(could_not_write(path), [&] {
         db::Connection copy(file.path(), db::Connection::Mode::ReadWrite);
         without_flushing(copy);
-        check_copy(copy);
-    }
-    file.put_in_place();
+        finish_copy(copy, CopyKind::SafetyCopy);
+    });
+    put_in_place(file, CopyKind::SafetyCopy);
     return path;
-}
-
-// Puts the bytes of the chosen file, and of a log or journal that SQLite left beside it,
-// into the private file `staged` and beside it, so that opening `staged` finds what opening
-// the chosen file would, while the chosen file and its folder stay untouched.
-void stage_chosen_file(const QString& chosen, const QString& staged)
-{
-    QFile from(chosen);
-    if (!QFileInfo(chosen).isFile() || !from.open(QIODevice::ReadOnly)) {
-        throw ValueError(NOT_A_BACKUP);
-    }
-    QFile to(staged);
-    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        throw OsError(QStringLiteral("Could not write %1: %2").arg(staged, to.errorString()));
-    }
-    copy_bytes(from, to);
-    for (const char* suffix : UNFINISHED_WRITES) {
-        QFile companion(chosen + QLatin1StringView(suffix));
-        if (!companion.exists() || !companion.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        QFile copy(staged + QLatin1StringView(suffix));
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
-                       PRIVATE_FILE)) {
-            throw OsError(QStringLiteral("Could not write %1: %2")
-                              .arg(copy.fileName(), copy.errorString()));
-        }
-        copy_bytes(companion, copy);
-    }
-}
-
-QString lacking(const db::TableColumn& missing)
-{
-    return QStringLiteral("That file is not a Quillmere backup: its %1 table has no %2 column.")
-        .arg(missing.table, missing.column);
-}
-
-QString unlike(const db::TableDifference& difference)
-{
-    return (difference.foreign
-                ? QStringLiteral("That file is not a Quillmere backup: it has a %1 table, which "
-                                 "Quillmere does not make.")
-                : QStringLiteral("That file is not a Quillmere backup: its %1 table is not made "
-                                 "the way Quillmere makes it."))
-        .arg(difference.table);
-}
-
-// Every run as the payroll page lists it, and a final run's lines, which are read from
-// their snapshots: one that does not read back would leave a run that can't be listed.
-bool pay_runs_read_back(db::Connection& conn)
-{
-    try {
-        for (const PayRun& run : list_runs(conn)) {
-            if (!run.is_draft()) {
-                run_lines(conn, run.id);
-            }
-        }
-    } catch (const DataError&) {
-        return false;
-    }
-    return true;
-}
-
-// Refuses, after the next start's upgrade, a database whose tables are not the program's
-// own, or that holds a pay run that does not read back.
-void check_upgraded(db::Connection& conn)
-{
-    if (const std::optional<db::TableColumn> missing = db::missing_column(conn)) {
-        throw ValueError(lacking(*missing));
-    }
-    if (const std::optional<db::TableDifference> difference = db::table_difference(conn)) {
-        throw ValueError(unlike(*difference));
-    }
-    if (!pay_runs_read_back(conn)) {
-        throw ValueError(QStringLiteral(
-            "That file is not a Quillmere backup: a pay run in it can't be read."));
-    }
-}
-
-// Opens the staged copy of a chosen file as an ordinary database and refuses it unless it
-// can serve as the program's database once the next start has upgraded it.
-db::Connection open_checked(const QString& staged)
-{
-    try {
-        db::Connection conn(staged, db::Connection::Mode::ReadWrite);
-        without_flushing(conn);
-        use_rollback_journal(conn);
-        if (quick_check(conn) != u"ok") {
-            throw ValueError(DAMAGED);
-        }
-        for (const char* table : COUNTED_TABLES) {
-            conn.query_one(std::string("SELECT COUNT(*) FROM ") + table);
-        }
-        // The program makes no triggers or views; a file that has some could change what
-        // later statements do, so it is not taken for one of ours.
-        const qint64 extras = conn.query_one("SELECT COUNT(*) AS n FROM sqlite_master "
-                                             "WHERE type IN ('trigger', 'view')")
-                                  ->integer("n");
-        if (extras > 0) {
-            throw ValueError(NOT_A_BACKUP);
-        }
-        {
-            // Tried on the copy and rolled back: the upgrade itself is the next start's.
-            db::Transaction trial(conn);
-            db::upgrade_schema(conn);
-            check_upgraded(conn);
-        }
-        return conn;
-    } catch (const db::DbError& error) {
-        throw ValueError(error.code() == SQLITE_CORRUPT ? DAMAGED : NOT_A_BACKUP);
-    }
 }
 
 qint64 page_size(db::Connection& conn)
@@ -390,12 +292,62 @@ void match_page_size(db::Connection& chosen, db::Connection& live)
     }
 }
 
+// The newest of the program's own backups that a restore would take, or nothing.
+std::optional<QString> newest_restorable_backup()
+{
+    for (const BackupEntry& entry : list_backups()) {
+        if (!is_backup_name(QFileInfo(entry.path).fileName())) {
+            continue;
+        }
+        try {
+            check_backup_file(entry.path);
+            return entry.path;
+        } catch (const ValueError&) {
+            // damaged, or not one the program can take back: the next older one
+        }
+    }
+    return std::nullopt;
+}
+
+// Removes the oldest automatic copies beyond KEEP_AUTO_BACKUPS; a copy that can't be
+// removed ends the pruning.
+void prune_automatic_copies(const QString& folder)
+{
+    QStringList automatic;
+    for (const QString& name : names_in(folder)) {
+        if (name.endsWith(u"_auto.db")) {
+            automatic << name;
+        }
+    }
+    std::sort(automatic.begin(), automatic.end());
+    for (qsizetype i = 0; i + KEEP_AUTO_BACKUPS < automatic.size(); ++i) {
+        if (!QFile::remove(join_path(folder, automatic[i]))) {
+            return;
+        }
+    }
+}
+
 }  // namespace
+
+DamagedDatabase::DamagedDatabase(const QString& finding)
+    : DataError(QStringLiteral("The database is damaged, so its copy was not kept as a "
+                               "backup: %1")
+                    .arg(finding)),
+      finding_(finding)
+{
+}
+
+bool is_backup_name(const QString& name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^quillmere_\\d{4}-\\d\\d-\\d\\d_\\d{6}(_[A-Za-z0-9_]+)?\\.db$"));
+    return pattern.match(name).hasMatch();
+}
 
 QString backup_database(const QString& label)
 {
-    platform::remove_leftovers(backups_dir());
-    return copy_live_database(label);
+    remove_own_leftovers();
+    return copy_live_database(label, CopyKind::Backup);
 }
 
 std::vector<BackupEntry> list_backups()
@@ -421,45 +373,49 @@ std::vector<BackupEntry> list_backups()
     return entries;
 }
 
-void auto_backup()
+std::optional<DatabaseDamage> auto_backup()
 {
     try {
         const QString today = iso_text(local_today());
         const QString folder = backups_dir();
         if (!QFileInfo::exists(db_path())) {
-            return;
+            return std::nullopt;
         }
         const QString todays_prefix = QStringLiteral("quillmere_") + today;
         for (const QString& name : names_in(folder)) {
             if (name.startsWith(todays_prefix) && name.endsWith(u"_auto.db")) {
-                return;
+                return std::nullopt;
             }
         }
+        // Only after a copy that passed its check: a damaged database makes none, so the
+        // older copies, the good ones among them, all stay.
         backup_database(QStringLiteral("auto"));
-        QStringList automatic;
-        for (const QString& name : names_in(folder)) {
-            if (name.endsWith(u"_auto.db")) {
-                automatic << name;
-            }
+        prune_automatic_copies(folder);
+    } catch (const DamagedDatabase& damaged) {
+        logger().error(QStringLiteral("The day's automatic backup found the database damaged"),
+                       std::current_exception());
+        DatabaseDamage damage{damaged.finding(), std::nullopt};
+        try {
+            damage.good_copy = newest_restorable_backup();
+        } catch (...) {
+            logger().error(QStringLiteral("The backups could not be checked"),
+                           std::current_exception());
         }
-        std::sort(automatic.begin(), automatic.end());
-        for (qsizetype i = 0; i + KEEP_AUTO_BACKUPS < automatic.size(); ++i) {
-            if (!QFile::remove(join_path(folder, automatic[i]))) {
-                return;
-            }
-        }
+        return damage;
     } catch (...) {
         // A backup problem must never stop the program from opening.
         logger().error(QStringLiteral("The day's automatic backup could not be made"),
                        std::current_exception());
     }
+    return std::nullopt;
 }
 
 void check_backup_file(const QString& path)
 {
-    platform::PendingFile staged(join_path(backups_dir(), QStringLiteral("restore_check.db")));
+    platform::PendingFile staged(join_path(backups_dir(), CHECKED_COPY));
     stage_chosen_file(path, staged.path());
-    open_checked(staged.path());
+    telling_write_failures(could_not_copy(path, backups_dir()),
+                           [&] { open_checked(staged.path()); });
 }
 
 QString restore_database(const QString& path, const std::function<void()>& before_replacing)
@@ -467,12 +423,21 @@ QString restore_database(const QString& path, const std::function<void()>& befor
     if (same_file(path, db_path())) {
         throw ValueError(IN_USE);
     }
-    platform::remove_leftovers(backups_dir());
-    platform::PendingFile staged(join_path(backups_dir(), QStringLiteral("restore.db")));
+    remove_own_leftovers();
+    platform::PendingFile staged(join_path(backups_dir(), RESTORED_COPY));
     stage_chosen_file(path, staged.path());
-    db::Connection chosen = open_checked(staged.path());
+    const QString not_copied = could_not_copy(path, backups_dir());
+    std::optional<db::Connection> chosen;
+    telling_write_failures(not_copied, [&] {
+        chosen.emplace(open_checked(staged.path()));
+        // The chosen records go in at the current schema, so that a terminal running in
+        // another copy of the program goes on punching at once.
+        db::Transaction upgrade(*chosen);
+        db::upgrade_schema(*chosen);
+        upgrade.commit();
+    });
     db::Connection live(db_path(), db::Connection::Mode::ReadWrite);
-    match_page_size(chosen, live);
+    telling_write_failures(not_copied, [&] { match_page_size(*chosen, live); });
     const bool write_ahead_log = uses_write_ahead_log(live);
 
     // Nothing else commits from before the safety copy until the chosen records are in
@@ -480,10 +445,9 @@ QString restore_database(const QString& path, const std::function<void()>& befor
     // waits and lands in the restored records, or fails after its wait as any other would.
     QString safety_copy;
     {
-        PageCopy replacement(chosen, live);
+        PageCopy replacement(*chosen, live);
         replacement.lock();
-        safety_copy =
-            copy_locked_database(live, write_ahead_log, QStringLiteral("before_restore"));
+        safety_copy = copy_locked_database(live, write_ahead_log);
         if (before_replacing) {
             before_replacing();
         }

@@ -8,9 +8,12 @@
 // removes what a crash left behind. Every copy is one ordinary SQLite file, readable by its
 // owner only.
 
+#include "core/errors.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -23,20 +26,46 @@ struct BackupEntry {
     QString modified;    // local "%Y-%m-%d %H:%M"
 };
 
+// A backup found the database damaged, and kept nothing. The text says so, with what
+// SQLite's full integrity check found first.
+class DamagedDatabase : public DataError {
+public:
+    explicit DamagedDatabase(const QString& finding);
+    const QString& finding() const { return finding_; }
+
+private:
+    QString finding_;
+};
+
+// What the day's automatic backup found when the database was damaged.
+struct DatabaseDamage {
+    QString finding;                   // what the integrity check found first
+    std::optional<QString> good_copy;  // the newest of the program's backups that restores
+};
+
+// Whether `name` is one the program gives its backups: "quillmere_<stamp>[_<label>].db".
+bool is_backup_name(const QString& name);
+
 // Copies the live database to "quillmere_<stamp>[_<label>].db" in the backups folder and
-// gives that file's path. A lock that another connection holds for more than a few seconds
-// makes it fail (db::DbError), as does a copy that does not pass its check (DataError).
+// gives that file's path. The copy is checked with SQLite's full integrity check, which
+// reads the copy only, never the live file, and so holds no lock that a punch waits for. A
+// lock that another connection holds for more than a few seconds makes it fail
+// (db::DbError), a copy that can't be written an OsError naming it, and a damaged database
+// DamagedDatabase.
 QString backup_database(const QString& label = QString());
 
 // Every ".db" file of the backups folder (any letter case), highest name first.
 std::vector<BackupEntry> list_backups();
 
-// The day's automatic copy, then pruning to KEEP_AUTO_BACKUPS. Never raises.
-void auto_backup();
+// The day's automatic copy, then pruning to KEEP_AUTO_BACKUPS; only a copy that passed its
+// check is followed by pruning. Never raises: a failure is logged. When the database is
+// damaged, gives what was found and the newest backup that a restore would take.
+std::optional<DatabaseDamage> auto_backup();
 
 // Refuses, with a ValueError whose text says why, a file that could not serve as the
 // database: one that cannot be read as a database ("That file is not a Quillmere backup."),
-// a damaged one, one without readable users, employees and clock_events tables, one with
+// a damaged one (by SQLite's full integrity check: "That file is damaged and cannot be
+// restored."), one without readable users, employees and clock_events tables, one with
 // triggers or views, one whose tables, once the start-up's upgrade has brought it forward,
 // are not made as the program makes them (a column missing, another column, index,
 // constraint or table), and one holding a final pay run whose lines do not read back. The
@@ -45,12 +74,15 @@ void auto_backup();
 void check_backup_file(const QString& path);
 
 // Refuses the live database itself (also through a link) and whatever check_backup_file
-// refuses; then takes the live database's write lock, saves a "before_restore" copy of it,
-// calls `before_replacing`, and puts the chosen file's records in place of the live ones,
-// which stay in the program's own journal mode. Nothing else commits meanwhile, so every
-// change that another program stored is either in the safety copy or, having waited for
-// the lock, in the restored records. Gives the safety copy's path. A failure after the
-// checks leaves the live records as they were.
+// refuses; then brings the chosen records to the current schema, takes the live database's
+// write lock, saves a "before_restore" copy of the live records as they stand (also when
+// they are damaged) under a name that no file has yet, calls `before_replacing`, and puts
+// the chosen records in place of the live ones, which stay in the program's own journal
+// mode. Nothing else commits meanwhile, so every change that another program stored is
+// either in the safety copy or, having waited for the lock, in the restored records, which
+// that program reads at once as it reads its own. Gives the safety copy's path. A failure
+// after the checks leaves the live records as they were; one to write a file names the
+// chosen file, the backup or the database, never a temporary file.
 QString restore_database(const QString& path,
                          const std::function<void()>& before_replacing = {});
 

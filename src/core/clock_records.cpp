@@ -65,6 +65,24 @@ BreakRecord break_record(const db::Row& row)
             row.optional_text("void_reason")};
 }
 
+}  // namespace
+
+void check_clock_row(const db::Row& row)
+{
+    read_stamp(clock_record(row).event_time);
+}
+
+void check_break_row(const db::Row& row)
+{
+    const BreakRecord record = break_record(row);
+    read_stamp(record.start_time);
+    if (record.end_time) {
+        read_stamp(*record.end_time);
+    }
+}
+
+namespace {
+
 template <typename Record>
 std::optional<Record> record_of(const std::optional<db::Row>& row,
                                 Record (*convert)(const db::Row&))

@@ -53,6 +53,11 @@ struct WhoIsInRow {
     QString on_break;  // "Lunch", "Tea" or empty
 };
 
+// Raise a DataError when a row read with every column of clock_events or of break_events
+// holds a code or a time that the clocking and the hours could not read.
+void check_clock_row(const db::Row& row);
+void check_break_row(const db::Row& row);
+
 // A missed clock record or break, stored with its reason; each gives the new record's id.
 // The type comes as the dialog passes it: "IN" or "OUT", "LUNCH" or "TEA".
 qint64 add_manual_event(qint64 employee_id, const QDateTime& when, const QString& event_type,

@@ -12,6 +12,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace qm {
 namespace {
 
@@ -281,6 +283,33 @@ EmployeeRecord employee_from_row(const db::Row& row)
     record.fingerprint_consent_at = row.optional_text("fingerprint_consent_at");
     record.fingerprint_consent_by = row.optional_text("fingerprint_consent_by");
     return record;
+}
+
+void check_employee_row(const db::Row& row)
+{
+    employee_from_row(row);
+    stored_code(read_frequency, row.text("pay_frequency"), "employees.pay_frequency");
+    checked_date(row.text("start_date"), "start date");
+    checked_date(row.text("date_of_birth"), "date of birth");
+    checked_date(row.text("leave_balance_date"), "leave balances date");
+    const auto refuse = [&row](const char* column, const char* what) {
+        throw DataError(QStringLiteral("employees.%1 holds '%2', which is not %3.")
+                            .arg(QString::fromLatin1(column), row.text(column),
+                                 QString::fromLatin1(what)));
+    };
+    for (const char* column : {"pay_rate", "weekly_hours", "opening_annual", "opening_sick_used"}) {
+        const db::Value& value = row[column];
+        const double* real = std::get_if<double>(&value);
+        if (!std::holds_alternative<qint64>(value) && !(real && std::isfinite(*real))) {
+            refuse(column, "a number");
+        }
+    }
+    for (const char* column : {"is_active", "work_days", "works_sundays", "premium_exempt",
+                               "uif_exempt", "medical_members"}) {
+        if (!std::holds_alternative<qint64>(row[column])) {
+            refuse(column, "a whole number");
+        }
+    }
 }
 
 QString full_name(const EmployeeRecord& employee)

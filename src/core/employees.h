@@ -53,6 +53,13 @@ struct EmployeeRecord {
 // The record of a row read with every column of employees ("SELECT * FROM employees").
 EmployeeRecord employee_from_row(const db::Row& row);
 
+// Raises, for a row read with every column of employees, what reading its values where
+// the program reads them would: a DataError for a pay type or frequency that is none of its
+// codes and for a figure that is not a finite number (a whole number where the column
+// holds one); the employee dialog's own refusal (ValueError) for a date that it would not
+// have stored.
+void check_employee_row(const db::Row& row);
+
 // The first name, a blank and the surname.
 QString full_name(const EmployeeRecord& employee);
 

@@ -37,6 +37,13 @@ LeaveRecord leave_record(const db::Row& row)
 
 }  // namespace
 
+void check_leave_row(const db::Row& row)
+{
+    const LeaveRecord record = leave_record(row);
+    stored_day(record, record.start_date);
+    stored_day(record, record.end_date);
+}
+
 const TextMap LEAVE_TYPES = {
     {leave_code(LeaveType::Annual), QStringLiteral("Annual")},
     {leave_code(LeaveType::Sick), QStringLiteral("Sick")},

@@ -51,6 +51,14 @@ struct LeaveRecord {
     std::optional<QString> void_reason;
 };
 
+// A first or last day of a leave record, which is always stored as an ISO date; a
+// DataError naming the record when the text does not read.
+QDate stored_day(const LeaveRecord& record, const QString& text);
+
+// Raises a DataError when a row read with every column of leave_records holds a leave
+// type or a day that the leave rules could not read.
+void check_leave_row(const db::Row& row);
+
 // Days of leave by type: always the four types of LEAVE_TYPES, in that order, 0 for a type
 // without leave.
 class LeaveDays {

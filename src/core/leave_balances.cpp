@@ -29,17 +29,6 @@ constexpr int FAMILY_AFTER_MONTHS = 4;
 constexpr int FAMILY_MIN_DAYS_A_WEEK = 4;
 constexpr int SERVICE_YEAR_MONTHS = 12;
 
-// A first or last day of a leave record, which is always stored as an ISO date.
-QDate stored_day(const LeaveRecord& record, const QString& text)
-{
-    const std::optional<QDate> day = read_iso_date(text);
-    if (!day) {
-        throw DataError(QStringLiteral("Leave record %1 has the date '%2', which does not read.")
-                            .arg(QString::number(record.id), text));
-    }
-    return *day;
-}
-
 // The days of one leave type from `start` to `end`; 0 when `start` is after `end`.
 double taken(db::Connection& conn, const EmployeeRecord& employee, LeaveType leave_type,
              QDate start, QDate end)
@@ -68,6 +57,16 @@ QDate run_start(QDate started, int served, int length)
 }
 
 }  // namespace
+
+QDate stored_day(const LeaveRecord& record, const QString& text)
+{
+    const std::optional<QDate> day = read_iso_date(text);
+    if (!day) {
+        throw DataError(QStringLiteral("Leave record %1 has the date '%2', which does not read.")
+                            .arg(QString::number(record.id), text));
+    }
+    return *day;
+}
 
 LeaveDays days_in_period(const EmployeeRecord& employee, QDate start, QDate end)
 {

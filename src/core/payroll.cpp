@@ -33,19 +33,6 @@ QDate run_day(const db::Row& row, const char* column)
     return *day;
 }
 
-PayRun run_from_row(const db::Row& row)
-{
-    return {row.integer("id"),
-            stored_code(read_frequency, row.text("frequency"), "pay_runs.frequency"),
-            run_day(row, "start_date"),
-            run_day(row, "end_date"),
-            run_day(row, "pay_date"),
-            stored_code(read_run_status, row.text("status"), "pay_runs.status"),
-            row.optional_text("created_by"),
-            row.text("created_at"),
-            row.optional_text("finalised_by"),
-            row.optional_text("finalised_at")};
-}
 
 // A stored adjustment: "0" until the line is adjusted, money text after that.
 Decimal stored_amount(const db::Row& row, const char* column)
@@ -174,6 +161,20 @@ Decimal typed_amount(const QString& text)
 }
 
 }  // namespace
+
+PayRun run_from_row(const db::Row& row)
+{
+    return {row.integer("id"),
+            stored_code(read_frequency, row.text("frequency"), "pay_runs.frequency"),
+            run_day(row, "start_date"),
+            run_day(row, "end_date"),
+            run_day(row, "pay_date"),
+            stored_code(read_run_status, row.text("status"), "pay_runs.status"),
+            row.optional_text("created_by"),
+            row.text("created_at"),
+            row.optional_text("finalised_by"),
+            row.optional_text("finalised_at")};
+}
 
 std::vector<PayRun> list_runs()
 {

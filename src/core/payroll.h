@@ -54,6 +54,10 @@ struct ListedLine : PayLine {
     bool operator==(const ListedLine&) const = default;
 };
 
+// The run of a row read with every column of pay_runs; a DataError naming the run when a
+// date or a code of it does not read.
+PayRun run_from_row(const db::Row& row);
+
 // Every run, latest period first; runs of the same first day latest created first.
 std::vector<PayRun> list_runs();
 std::vector<PayRun> list_runs(db::Connection& conn);

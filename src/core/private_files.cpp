@@ -1,5 +1,6 @@
 #include "core/private_files.h"
 
+#include "core/backup.h"
 #include "core/log.h"
 #include "core/paths.h"
 
@@ -23,6 +24,17 @@ void restrict_or_log(const QString& path)
 {
     if (!restrict_to_owner(path)) {
         logger().warning(QStringLiteral("Could not make %1 readable by its owner only").arg(path));
+    }
+}
+
+// Read and write for the owner and nothing for anyone else, whatever mode another program
+// left: a database or journal file that its owner can't write keeps every punch out.
+void make_private(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && (info.permissions() & (OWNER | OTHERS)) != PRIVATE_FILE
+        && !QFile::setPermissions(path, PRIVATE_FILE)) {
+        logger().warning(QStringLiteral("Could not make %1 private to its owner").arg(path));
     }
 }
 
@@ -53,9 +65,9 @@ void restrict_data_files()
 {
     try {
         const QString database = db_path();
-        restrict_or_log(database);
+        make_private(database);
         for (const char* suffix : JOURNAL_SUFFIXES) {
-            restrict_or_log(database + QLatin1StringView(suffix));
+            make_private(database + QLatin1StringView(suffix));
         }
         const QString backups = join_path(data_dir(), QStringLiteral("backups"));
         const QString logs = join_path(data_dir(), QStringLiteral("logs"));
@@ -63,10 +75,14 @@ void restrict_data_files()
             restrict_or_log(logs);  // as the program makes it now
         }
         const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
-        for (const QString& folder : {backups, logs}) {
-            for (const QFileInfo& file : QDir(folder).entryInfoList(files)) {
+        // The backups folder may be shared with other programs: only our copies are ours.
+        for (const QFileInfo& file : QDir(backups).entryInfoList(files)) {
+            if (is_backup_name(file.fileName())) {
                 restrict_or_log(file.filePath());
             }
+        }
+        for (const QFileInfo& file : QDir(logs).entryInfoList(files)) {
+            restrict_or_log(file.filePath());
         }
     } catch (...) {
         logger().warning(QStringLiteral("Could not check who may read the data files"),

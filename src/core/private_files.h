@@ -21,9 +21,11 @@ bool create_private_file(const QString& path);
 // does not exist is skipped. Gives false when the rights could not be changed.
 bool restrict_to_owner(const QString& path);
 
-// Makes the database, its journal files, every file in the backups folder, and the logs
-// folder with every file in it readable by their owner only, where others can read them.
-// Never raises: a file that cannot be changed is logged and left.
+// Gives the database and its journal files read and write for their owner only (0600),
+// and makes the program's own backups in the backups folder, and the logs folder with every
+// file in it, readable by their owner only where others can read them; other files in the
+// backups folder are left as they are. Never raises: a file that cannot be changed is
+// logged and left.
 void restrict_data_files();
 
 }  // namespace qm

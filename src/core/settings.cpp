@@ -30,6 +30,10 @@ constexpr std::array<NumberRule, 10> NUMBER_RULES = {{
     {"bcea_threshold", "BCEA earnings threshold", 0, 100000000},
 }};
 
+// The yes/no keys, which the settings page's switches save as "1" or "0".
+constexpr std::array<const char*, 4> YES_NO_KEYS = {
+    "public_holidays_on", "lunch_paid", "tea_paid", "sdl_liable"};
+
 void check_number(const NumberRule& rule, const QString& text)
 {
     const QString label = QString::fromLatin1(rule.label);
@@ -100,6 +104,20 @@ double get_float(db::Connection& conn, const QString& key)
         return *value;
     }
     return read_decimal(fallback).value_or(0.0);
+}
+
+void check_setting(const QString& key, const QString& value)
+{
+    for (const NumberRule& rule : NUMBER_RULES) {
+        if (key == QLatin1StringView(rule.key)) {
+            check_number(rule, value);
+        }
+    }
+    for (const char* yes_no : YES_NO_KEYS) {
+        if (key == QLatin1StringView(yes_no) && value != u"1" && value != u"0") {
+            throw ValueError(QStringLiteral("The setting %1 must be 1 or 0.").arg(key));
+        }
+    }
 }
 
 void save_settings(const TextMap& values)

@@ -25,6 +25,11 @@ double get_float(const QString& key);
 // The same on the caller's connection.
 double get_float(db::Connection& conn, const QString& key);
 
+// Refuses (ValueError) a value that the settings page would not save for `key`: for a
+// numeric key a text that save_settings refuses, with its sentence; for a yes/no key, which
+// the page saves from a switch, any text but "1" and "0". Other keys take any text.
+void check_setting(const QString& key, const QString& value);
+
 // Checks every numeric key present in `values` against its bounds, then stores every
 // known key of `values` (trimmed) at once. A refusal (ValueError) stores nothing; keys
 // that are not known are skipped.

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace qm::db {
@@ -30,8 +32,12 @@ QString text_of(const Value& value)
 
 }  // namespace
 
-DbError::DbError(int code, int extended_code, const QString& message)
-    : std::runtime_error(message.toStdString()), code_(code), extended_code_(extended_code)
+DbError::DbError(int code, int extended_code, const QString& message,
+                 const QString& file_problem)
+    : std::runtime_error(message.toStdString()),
+      code_(code),
+      extended_code_(extended_code),
+      file_problem_(file_problem)
 {
 }
 
@@ -328,8 +334,29 @@ void Connection::finalize_kept()
 
 void Connection::raise(int result) const
 {
-    const int extended = sqlite3_extended_errcode(db_);
-    throw DbError(result & 0xff, extended, QString::fromUtf8(sqlite3_errmsg(db_)));
+    const int system_error = errno;
+    // A call such as a backup step leaves no error of its own on the connection.
+    const bool told_here = (sqlite3_extended_errcode(db_) & 0xff) == (result & 0xff);
+    const int extended = told_here ? sqlite3_extended_errcode(db_) : result;
+    const QString message =
+        QString::fromUtf8(told_here ? sqlite3_errmsg(db_) : sqlite3_errstr(result));
+    const int primary = result & 0xff;
+    if (primary != SQLITE_IOERR && primary != SQLITE_FULL) {
+        throw DbError(primary, extended, message);
+    }
+    // SQLite keeps the system's error only for some calls; for the others it is the last
+    // one this thread saw.
+    const int system = sqlite3_system_errno(db_) != 0 ? sqlite3_system_errno(db_) : system_error;
+    const QString problem = system != 0 ? QString::fromLocal8Bit(std::strerror(system))
+                            : primary == SQLITE_FULL ? QStringLiteral("The disk is full")
+                                                     : message;
+    const bool reading = extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ;
+    const QString file = QString::fromUtf8(sqlite3_db_filename(db_, "main"));
+    throw DbError(primary, extended,
+                  (reading ? QStringLiteral("Could not read %1: %2")
+                           : QStringLiteral("Could not write %1: %2"))
+                      .arg(file, problem),
+                  problem);
 }
 
 void Connection::exec(std::string_view sql)

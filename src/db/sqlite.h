@@ -60,18 +60,25 @@ private:
 
 using Params = std::vector<Param>;
 
-// An error reported by SQLite, with its primary and extended result codes.
+// An error reported by SQLite, with its primary and extended result codes. A database file
+// that could not be read or written (a full disk, a failing one) is told with its name and
+// the system's own words, "Could not write /data/quillmere.db: No space left on device",
+// never a bare "disk I/O error"; `file_problem` then holds those words alone, for a caller
+// that names the file otherwise.
 class DbError : public std::runtime_error {
 public:
-    DbError(int code, int extended_code, const QString& message);
+    DbError(int code, int extended_code, const QString& message,
+            const QString& file_problem = QString());
     int code() const { return code_; }
     int extended_code() const { return extended_code_; }
     bool is_unique_violation() const;
     bool is_constraint_violation() const;
+    const QString& file_problem() const { return file_problem_; }
 
 private:
     int code_;
     int extended_code_;
+    QString file_problem_;
 };
 
 // One result row.
@@ -156,6 +163,8 @@ public:
     void close();
 
     sqlite3* handle() const { return db_; }
+    // Raises the DbError of a call on this connection that gave `result`; called at once,
+    // before anything else can change what the system last said.
     [[noreturn]] void raise(int result) const;
 
 private:

@@ -1,6 +1,8 @@
 #pragma once
 // Files the program writes for people to keep (exports), made whole or not at all.
 
+#include "platform/write_fully.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -17,8 +19,7 @@ namespace qm::documents {
 // content. Whatever `write` raises passes on the same way, with nothing written.
 void write_whole_file(const QString& path, const std::function<void(QIODevice&)>& write);
 
-// Writes all of `bytes` to `device`, going on after a short write; a device that takes
-// nothing more raises OsError with the device's message.
-void write_fully(QIODevice& device, const QByteArray& bytes);
+// Writes all of `bytes` to a device (platform/write_fully.h).
+using platform::write_fully;
 
 }  // namespace qm::documents

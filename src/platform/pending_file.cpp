@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,6 +27,29 @@ void remove_with_companions(const QString& path)
         QFile::remove(path + QLatin1StringView(companion));
     }
     QFile::remove(path);
+}
+
+// How mkostemps makes a temporary name unique: six letters or digits in place of "XXXXXX".
+constexpr int UNIQUE_LENGTH = 6;
+
+// The name of the file that the temporary file `name` was made for ("copy.db" of
+// "copy.db.a1B2c3.part"), or nothing when `name` is no temporary name.
+std::optional<QString> pending_target(const QString& name)
+{
+    const QString ending = QLatin1StringView(PENDING_SUFFIX);
+    const qsizetype target_length = name.size() - ending.size() - 1 - UNIQUE_LENGTH;
+    if (target_length <= 0 || !name.endsWith(ending) || name[target_length] != u'.') {
+        return std::nullopt;
+    }
+    for (qsizetype i = target_length + 1; i < target_length + 1 + UNIQUE_LENGTH; ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter_or_digit = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z')
+                                     || (c >= u'A' && c <= u'Z');
+        if (!letter_or_digit) {
+            return std::nullopt;
+        }
+    }
+    return name.left(target_length);
 }
 
 // Makes a rename in `folder` last through a power cut; a folder that cannot be flushed
@@ -49,7 +73,8 @@ PendingFile::PendingFile(const QString& final_path) : final_path_(final_path)
     descriptor_ =
         ::mkostemps(name.data(), static_cast<int>(std::strlen(PENDING_SUFFIX)), O_CLOEXEC);
     if (descriptor_ < 0) {
-        raise_system_error(QStringLiteral("Could not create a file beside %1").arg(final_path),
+        raise_system_error(QStringLiteral("Could not create a file in %1")
+                               .arg(QFileInfo(final_path).absolutePath()),
                            errno);
     }
     path_ = QFile::decodeName(name);
@@ -69,26 +94,37 @@ PendingFile::~PendingFile()
     ::close(descriptor_);  // also gives up the lock
 }
 
-void PendingFile::put_in_place()
+void PendingFile::put_in_place(Existing existing)
 {
     if (::fsync(descriptor_) != 0) {
-        raise_system_error(QStringLiteral("Could not write %1 to disk").arg(path_), errno);
+        raise_system_error(QStringLiteral("Could not write %1 to disk").arg(final_path_), errno);
     }
-    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(final_path_).constData())
-        != 0) {
-        raise_system_error(QStringLiteral("Could not rename %1 to %2").arg(path_, final_path_),
-                           errno);
+    const QByteArray from = QFile::encodeName(path_);
+    const QByteArray to = QFile::encodeName(final_path_);
+    // A link, unlike a rename, never takes the place of a file.
+    const bool placed = existing == Existing::Replaced
+                            ? ::rename(from.constData(), to.constData()) == 0
+                            : ::link(from.constData(), to.constData()) == 0;
+    if (!placed) {
+        raise_system_error(QStringLiteral("Could not save %1").arg(final_path_), errno);
+    }
+    if (existing == Existing::Kept) {
+        ::unlink(from.constData());
     }
     placed_ = true;
     flush_folder(QFileInfo(final_path_).absolutePath());
 }
 
-void remove_leftovers(const QString& folder)
+void remove_leftovers(const QString& folder, const std::function<bool(const QString&)>& ours)
 {
     const QStringList names =
         QDir(folder).entryList({QStringLiteral("*") + QLatin1StringView(PENDING_SUFFIX)},
                                QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& name : names) {
+        const std::optional<QString> target = pending_target(name);
+        if (!target || !ours(*target)) {
+            continue;
+        }
         const QString path = QDir(folder).filePath(name);
         const int descriptor =
             ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

@@ -7,15 +7,21 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace qm::platform {
 
 // How every temporary name ends.
 inline constexpr char PENDING_SUFFIX[] = ".part";
 
+// What putting a file in place does with a file that already has its name.
+enum class Existing { Replaced, Kept };
+
 class PendingFile {
 public:
     // Creates an empty "<final path>.XXXXXX.part" (the X's unique; the final name is
-    // shortened where the whole would be too long). OsError when it cannot.
+    // shortened where the whole would be too long). OsError, naming the folder, when it
+    // cannot.
     explicit PendingFile(const QString& final_path);
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -26,9 +32,10 @@ public:
     // The temporary file, to be written.
     const QString& path() const { return path_; }
 
-    // Flushes the file to disk and renames it to its final name, replacing a file of that
-    // name. OsError when it cannot.
-    void put_in_place();
+    // Flushes the file to disk and gives it its final name, replacing a file of that name,
+    // or, with Existing::Kept, never: a file of that name then makes it fail. OsError,
+    // naming the final path, when it cannot.
+    void put_in_place(Existing existing = Existing::Replaced);
 
 private:
     QString final_path_;
@@ -38,7 +45,8 @@ private:
 };
 
 // Removes the temporary files in `folder` that no PendingFile holds any longer (left by a
-// process that ended part-way), with their journals. Never raises.
-void remove_leftovers(const QString& folder);
+// process that ended part-way), with their journals: only those made for a file whose name
+// `ours` takes, so that another program's files of the same ending stay. Never raises.
+void remove_leftovers(const QString& folder, const std::function<bool(const QString&)>& ours);
 
 }  // namespace qm::platform

@@ -7,8 +7,10 @@
 #include "db/database.h"
 #include "db/secrets.h"
 
+#include "support/damaged_index.h"
 #include "support/data_folder.h"
 #include "support/file_rights.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/refusal.h"
@@ -237,6 +239,24 @@ protected:
     {
         return conn.query_one("PRAGMA journal_mode")->text("journal_mode");
     }
+
+    static QString integrity_of(const QString& file)
+    {
+        db::Connection conn(file, db::Connection::Mode::ReadOnly);
+        return conn.query_one("PRAGMA integrity_check")->text("integrity_check");
+    }
+
+    // The live database with one employee's day of punches and a damaged index.
+    static void damage_live_database()
+    {
+        const qint64 employee = test::seed_employee("D1", "Dora", "Damage");
+        test::seed_clock(employee, "2026-11-02 07:30:00", "IN");
+        test::seed_clock(employee, "2026-11-02 16:30:00", "OUT");
+        test::damage_clock_index(db_path());
+        db::Connection conn = db::get_connection();
+        // The damage that SQLite's quick check does not find.
+        ASSERT_EQ(conn.query_one("PRAGMA quick_check")->text("quick_check"), u"ok");
+    }
 };
 
 const char NOT_A_BACKUP[] = "That file is not a Quillmere backup.";
@@ -270,6 +290,73 @@ TEST_F(BackupTest, CopyTakenWhileAnotherConnectionReadsIsComplete)
     // One ordinary file, readable by its owner only, with nothing beside it.
     EXPECT_EQ(all_names(backups_dir()), QStringList{QFileInfo(copy).fileName()});
     EXPECT_EQ(test::rights_of(copy), PRIVATE_FILE);
+}
+
+TEST_F(BackupTest, ABackupWaitsForNoWriter)
+{
+    // A writer holds the write lock throughout: a backup and its full check need none.
+    db::Connection writer = db::get_connection();
+    db::Transaction writing(writer);
+    writer.execute("INSERT INTO audit_log (action) VALUES ('Employee added')");
+    const QString copy = backup_database();
+    writer.execute("INSERT INTO audit_log (action) VALUES ('Employee changed')");
+    writing.commit();
+    EXPECT_TRUE(audit_actions(copy).isEmpty());
+    EXPECT_EQ(audit_actions(db_path()), QStringList({"Employee added", "Employee changed"}));
+}
+
+TEST_F(BackupTest, ADamagedDatabaseIsNeverKeptAsABackup)
+{
+    damage_live_database();
+    EXPECT_EQ(test::refusal_of<DamagedDatabase>([] { backup_database(); }),
+              "The database is damaged, so its copy was not kept as a backup: wrong # of "
+              "entries in index idx_clock_emp_time");
+    EXPECT_TRUE(all_names(backups_dir()).isEmpty());
+}
+
+TEST_F(BackupTest, TheDaysBackupOfADamagedDatabaseNamesTheNewestGoodCopyAndPrunesNothing)
+{
+    const QString good = join_path(backups_dir(), "quillmere_2020-01-01_000000_auto.db");
+    ASSERT_TRUE(QFile::rename(backup_database(), good));
+    // A good file that is not one of the program's copies, listed first.
+    ASSERT_TRUE(QFile::copy(good, join_path(backups_dir(), "zz_copied_by_hand.db")));
+    damage_live_database();
+    // Thirteen later automatic copies, damaged alike, as a check that missed the damage
+    // kept them: with the good one, as many as the pruning keeps.
+    for (int day = 2; day <= KEEP_AUTO_BACKUPS; ++day) {
+        const QString name =
+            QStringLiteral("quillmere_2020-01-%1_000000_auto.db").arg(day, 2, 10, QChar(u'0'));
+        ASSERT_TRUE(QFile::copy(db_path(), join_path(backups_dir(), name)));
+    }
+    const QStringList before = all_names(backups_dir());
+    const test::LogCapture log;
+
+    const std::optional<DatabaseDamage> damage = auto_backup();
+    ASSERT_TRUE(damage.has_value());
+    EXPECT_EQ(damage->finding, "wrong # of entries in index idx_clock_emp_time");
+    EXPECT_EQ(damage->good_copy, good);
+    EXPECT_EQ(all_names(backups_dir()), before);  // no copy of today, none pruned
+    ASSERT_FALSE(log.records().empty());
+    EXPECT_EQ(log.records()[0].level, LogLevel::Error);
+
+    // Without any good copy, none is named.
+    QFile::remove(good);
+    EXPECT_EQ(auto_backup()->good_copy, std::nullopt);
+}
+
+TEST_F(BackupTest, ARestoreOntoADamagedDatabaseKeepsItsSafetyCopyAsItWas)
+{
+    const QString good = backup_database();
+    damage_live_database();
+    const QString safety = restore_database(good);
+    EXPECT_EQ(integrity_of(safety), "wrong # of entries in index idx_clock_emp_time");
+    {
+        // The records as they were, read past the index.
+        db::Connection conn(safety, db::Connection::Mode::ReadOnly);
+        EXPECT_EQ(conn.query("SELECT id FROM clock_events NOT INDEXED").size(), 1u);
+    }
+    EXPECT_EQ(integrity_of(db_path()), "ok");
+    EXPECT_EQ(clock_events_in(db_path()), 0);
 }
 
 TEST_F(BackupTest, BackupUnderAHeldWriteLockFailsAndLeavesNoFile)
@@ -361,6 +448,64 @@ TEST_F(BackupTest, JournalOfACrashedWriterIsRolledBackBeforeTheDaysCopy)
         0);
     EXPECT_EQ(copy.query_one("SELECT COUNT(*) AS n FROM audit_log")->integer("n"), 500);
     EXPECT_FALSE(QFileInfo::exists(db_path() + "-journal"));
+}
+
+TEST_F(BackupTest, OnlyTheProgramsOwnLeftoversAreRemoved)
+{
+    // The backups folder may be a shared or synced one.
+    touch("holiday.mp4.part");
+    touch("notes.db.k3j4h5.part");
+    touch("quillmere_2020-01-01_000000_auto.db.a1B2c3.part");
+    touch("restore.db.Zz9y8x.part");
+    const QString copy = backup_database();
+    EXPECT_EQ(all_names(backups_dir()), QStringList({"holiday.mp4.part", "notes.db.k3j4h5.part",
+                                                     QFileInfo(copy).fileName()}));
+}
+
+TEST_F(BackupTest, ASafetyCopyNeverTakesTheNameOfAnother)
+{
+    const QString chosen = backup_database("chosen");
+    // Safety copies of this second and the next ones, as restores a moment ago made them.
+    QStringList earlier;
+    for (int second = 0; second <= 2; ++second) {
+        earlier << QStringLiteral("quillmere_%1_before_restore.db")
+                       .arg(local_now().addSecs(second).toString("yyyy-MM-dd_HHmmss"));
+        touch(earlier.back(), 10);
+    }
+    const QString safety = restore_database(chosen);
+    EXPECT_TRUE(safety.endsWith("_before_restore_2.db")) << safety.toStdString();
+    for (const QString& name : earlier) {
+        EXPECT_EQ(QFileInfo(join_path(backups_dir(), name)).size(), 10) << name.toStdString();
+    }
+    // Listed as a backup, before the copy it follows.
+    QStringList listed;
+    for (const BackupEntry& entry : list_backups()) {
+        listed << QFileInfo(entry.path).fileName();
+    }
+    const QString followed = QFileInfo(safety).fileName().replace("_2.db", ".db");
+    ASSERT_TRUE(listed.contains(followed));
+    EXPECT_LT(listed.indexOf(QFileInfo(safety).fileName()), listed.indexOf(followed));
+    EXPECT_TRUE(is_backup_name(QFileInfo(safety).fileName()));
+}
+
+TEST_F(BackupTest, AFullDiskIsToldByTheFileChosenOrWritten)
+{
+    add_contracts(1);
+    const QString chosen = join_path(candidates(), "chosen.db");
+    ASSERT_TRUE(QFile::rename(backup_database(), chosen));
+    {
+        const test::FileSizeLimit full_disk(256 * 1024);
+        const std::string backup = test::refusal_of<OsError>([] { backup_database(); });
+        EXPECT_TRUE(QRegularExpression("^Could not write the backup " + backups_dir()
+                                       + "/quillmere_[0-9_-]+\\.db: File too large$")
+                        .match(QString::fromStdString(backup))
+                        .hasMatch())
+            << backup;
+        EXPECT_EQ(test::refusal_of<OsError>([&] { restore_database(chosen); }),
+                  "Could not copy " + chosen.toStdString() + " into " + backups_dir().toStdString()
+                      + ": File too large");
+    }
+    EXPECT_TRUE(all_names(backups_dir()).isEmpty());
 }
 
 TEST_F(BackupTest, ListShowsDbFilesHighestNameFirstWithSizes)
@@ -480,6 +625,35 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
     make_database(join_path(folder, "bad_run_date.db"), "E1",
                   "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date) "
                   "VALUES ('MONTHLY', '1 November 2026', '2026-11-30', '2026-11-30');");
+    // Rows that the program could not read where it reads them.
+    struct Unreadable {
+        const char* name;
+        const char* sql;
+    };
+    const Unreadable unreadable[] = {
+        {"bad_setting.db", "INSERT INTO settings VALUES ('max_shift_hours', 'abc');"},
+        {"bad_switch.db", "INSERT INTO settings VALUES ('company_name', 'Acme'), "
+                          "('tea_paid', 'yes');"},
+        {"bad_clock_time.db", "INSERT INTO clock_events (employee_id, event_time, event_type) "
+                              "VALUES (1, '2026-11-02 07:30:00', 'IN'), (1, 'garbage', 'OUT');"},
+        {"bad_break_end.db", "INSERT INTO break_events (employee_id, break_type, start_time, "
+                             "end_time) VALUES (1, 'TEA', '2026-11-02 10:00:00', "
+                             "'2026-11-02 10:15');"},
+        {"bad_leave_day.db", "INSERT INTO leave_records (employee_id, leave_type, start_date, "
+                             "end_date, days) VALUES (1, 'SICK', '2026-11-02', '2026-11-31', 1);"},
+        {"bad_pay_rate.db", "UPDATE employees SET pay_rate = 'R 40';"},
+        {"bad_work_days.db", "UPDATE employees SET work_days = 5.5;"},
+        {"bad_frequency.db", "UPDATE employees SET pay_frequency = 'YEARLY';"},
+        {"bad_start_date.db", "UPDATE employees SET start_date = '2026/01/06';"},
+    };
+    for (const Unreadable& u : unreadable) {
+        make_database(join_path(folder, QString::fromLatin1(u.name)), "E1", u.sql);
+    }
+    // An index that no longer matches its table.
+    make_database(join_path(folder, "damaged_index.db"), "E1",
+                  "INSERT INTO clock_events (employee_id, event_time, event_type) "
+                  "VALUES (1, '2026-11-02 07:30:00', 'IN');");
+    test::damage_clock_index(join_path(folder, "damaged_index.db"));
     // A page in the middle of the file overwritten.
     const QString damaged = join_path(folder, "damaged.db");
     make_database(damaged, "E1");
@@ -506,8 +680,7 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
     const std::string CHANGED_CLOCK_EVENTS = "That file is not a Quillmere backup: its "
                                              "clock_events table is not made the way "
                                              "Quillmere makes it.";
-    const std::string UNREADABLE_RUN
-        = "That file is not a Quillmere backup: a pay run in it can't be read.";
+    const std::string UNREADABLE = "That file is not a Quillmere backup: its ";
     const std::vector<Case> cases = {
         {"text.db", NOT_A_BACKUP},
         {"empty.db", NOT_A_BACKUP},
@@ -527,9 +700,31 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"extra_table.db",
          "That file is not a Quillmere backup: it has a notes table, which Quillmere does not "
          "make."},
-        {"bad_snapshot.db", UNREADABLE_RUN},
-        {"bad_run_date.db", UNREADABLE_RUN},
+        {"bad_snapshot.db", UNREADABLE + "pay_lines row 1 does not read: A pay line "
+                                        "snapshot has no record 'employee'."},
+        {"bad_run_date.db", UNREADABLE + "pay_runs row 1 does not read: Pay run 1 has the date "
+                                         "'1 November 2026', which does not read."},
+        {"bad_setting.db", UNREADABLE + "settings row max_shift_hours does not read: Longest "
+                                        "shift must be a number."},
+        {"bad_switch.db",
+         UNREADABLE + "settings row tea_paid does not read: The setting tea_paid must be 1 or 0."},
+        {"bad_clock_time.db", UNREADABLE + "clock_events row 2 does not read: time data 'garbage' "
+                                           "does not match format '%Y-%m-%d %H:%M:%S'."},
+        {"bad_break_end.db", UNREADABLE + "break_events row 1 does not read: time data "
+                                          "'2026-11-02 10:15' does not match format "
+                                          "'%Y-%m-%d %H:%M:%S'."},
+        {"bad_leave_day.db", UNREADABLE + "leave_records row 1 does not read: Leave record 1 has "
+                                          "the date '2026-11-31', which does not read."},
+        {"bad_pay_rate.db", UNREADABLE + "employees row 1 does not read: employees.pay_rate holds "
+                                         "'R 40', which is not a number."},
+        {"bad_work_days.db", UNREADABLE + "employees row 1 does not read: employees.work_days "
+                                          "holds '5.5', which is not a whole number."},
+        {"bad_frequency.db", UNREADABLE + "employees row 1 does not read: employees.pay_frequency "
+                                          "holds 'YEARLY', which is not one of its codes."},
+        {"bad_start_date.db", UNREADABLE + "employees row 1 does not read: The start date must "
+                                           "look like 2026-11-04."},
         {"damaged.db", DAMAGED},
+        {"damaged_index.db", DAMAGED},
     };
     add_audit_line("Employee added");
     const QByteArray live = test::file_bytes(db_path());
@@ -602,6 +797,33 @@ TEST_F(BackupTest, RestoresEveryFileTheNextStartCanBringForward)
     }
     EXPECT_EQ(contents_of(folder), chosen);
     EXPECT_EQ(all_names(backups_dir()).filter(".part"), QStringList());
+}
+
+TEST_F(BackupTest, AnOlderBackupIsRestoredAtTheCurrentSchema)
+{
+    // A file from before the later employee columns, with an employee who punches.
+    const QString older = join_path(candidates(), "older.db");
+    {
+        db::Connection conn(older);
+        db::upgrade_schema(conn);
+        for (const db::AddedColumn& column : db::EMPLOYEE_COLUMNS) {
+            conn.exec(std::string("ALTER TABLE employees DROP COLUMN ") + column.name);
+        }
+        conn.exec("PRAGMA user_version = 1");
+        const db::SecretHash pin =
+            db::hash_secret(QStringLiteral("1234"), QString(), db::PIN_ROUNDS);
+        conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, "
+                     "pin_salt) VALUES ('OLD1', 'Ann', 'Bee', ?, ?)",
+                     {pin.digest, pin.salt});
+    }
+    // A terminal in another copy of the program, whose connection outlives the restore.
+    db::Connection terminal = db::get_connection();
+    ASSERT_NO_THROW(restore_database(older));
+    EXPECT_EQ(terminal.query_one("PRAGMA user_version")->integer("user_version"),
+              db::SCHEMA_VERSION);
+    EXPECT_FALSE(db::missing_column(terminal));
+    // No start in between, and punches go on.
+    EXPECT_EQ(punch(QStringLiteral("OLD1"), QStringLiteral("1234")).event_type, PunchEvent::In);
 }
 
 TEST_F(BackupTest, RestoreRoundTripKeepsASafetyCopy)

@@ -7,10 +7,12 @@
 #include "core/leave.h"
 #include "core/local_time.h"
 #include "core/pay_snapshot.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/file_size_limit.h"
 #include "support/from_text.h"
 #include "support/listed_line_printer.h"
 #include "support/refusal.h"
@@ -555,6 +557,22 @@ TEST_F(PayrollTest, EachChangeLeavesOneAuditLineInTheActorsName)
     EXPECT_EQ(run.finalised_by, std::nullopt);
     EXPECT_EQ(get_run(may), std::nullopt);
     EXPECT_EQ(test::count_rows("pay_lines"), 1);  // the deleted draft's line went with it
+}
+
+TEST_F(PayrollTest, AFinaliseOnAFullDiskNamesTheDatabaseAndKeepsTheDraft)
+{
+    work(hire(), "2026-04-07", 8, 17);
+    const qint64 run = april_run();
+    {
+        db::Connection conn = db::get_connection();
+        conn.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    {
+        const test::FileSizeLimit full_disk(4096);  // not a page more
+        EXPECT_EQ(refusal_of<db::DbError>([&] { finalise_run(run); }),
+                  "Could not write " + db_path().toStdString() + ": File too large");
+    }
+    EXPECT_TRUE(get_run(run)->is_draft());
 }
 
 TEST_F(PayrollTest, RunsAreListedLatestPeriodFirstThenLatestCreated)

@@ -47,17 +47,20 @@ TEST_F(PrivateFilesTest, DatabaseJournalsBackupsAndLogsAreTakenFromOthers)
     ASSERT_TRUE(QFile::setPermissions(logs, test::OPEN_FOLDER));
     const QString outside = join_path(folder(), "elsewhere.txt");
     make(outside, READABLE);
-    ASSERT_TRUE(QFile::link(outside, join_path(backups, "link.db")));
+    ASSERT_TRUE(QFile::link(outside, join_path(backups, "quillmere_2020-01-03_000000.db")));
+    const Rights READ_ONLY = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const std::vector<Case> cases = {
-        {db_path(), READABLE, PRIVATE_FILE},
+        // The database and its journals, whatever mode another program left them in.
+        {db_path(), QFile::ReadOwner, PRIVATE_FILE},
         {db_path() + "-wal", READABLE | QFile::WriteGroup | QFile::WriteOther, PRIVATE_FILE},
-        {db_path() + "-shm", READABLE, PRIVATE_FILE},
+        {db_path() + "-shm", READ_ONLY, PRIVATE_FILE},
+        {db_path() + "-journal", PRIVATE_FILE | QFile::ExeOwner, PRIVATE_FILE},
         {join_path(backups, "quillmere_2020-01-01_000000.db"), READABLE, PRIVATE_FILE},
-        {join_path(backups, "notes.txt"), PRIVATE_FILE | QFile::ReadGroup | QFile::WriteGroup,
-         PRIVATE_FILE},
-        // The owner's own rights stay as they were.
-        {join_path(backups, "kept.db"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther,
-         QFile::ReadOwner},
+        // The owner's own rights of a backup stay as they were.
+        {join_path(backups, "quillmere_2020-01-02_000000_auto.db"), READ_ONLY, QFile::ReadOwner},
+        // Another program's files in a shared backups folder are its own.
+        {join_path(backups, "notes.txt"), READABLE, READABLE},
+        {join_path(backups, "OLD.DB"), READABLE, READABLE},
         {join_path(logs, "quillmere.log"), READABLE, PRIVATE_FILE},
         {join_path(logs, "quillmere.log.1"), READABLE, PRIVATE_FILE},
         {join_path(folder(), "documents.txt"), READABLE, READABLE},  // not a data file

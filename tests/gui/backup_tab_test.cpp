@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/sqlite.h"
 
+#include "support/damaged_index.h"
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
 #include "support/file_size_limit.h"
@@ -188,6 +189,21 @@ TEST_F(BackupTabTest, FailedBackupOrRestoreIsShownAndLogged)
     EXPECT_FALSE(log.records()[1].report.isEmpty());
 }
 
+TEST_F(BackupTabTest, BackUpNowOnADamagedDatabaseSaysSoAndKeepsNothing)
+{
+    test::seed_clock(1, "2026-11-02 07:30:00", "IN");
+    test::damage_clock_index(db_path());
+    BackupTab tab;
+    const test::LogCapture log;
+    test::find_button(&tab, "Back up now")->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Backup failed");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The backup could not be made.\n\nThe database is damaged, so its copy was not "
+              "kept as a backup: wrong # of entries in index idx_clock_emp_time");
+    EXPECT_TRUE(backup_names().isEmpty());
+}
+
 TEST_F(BackupTabTest, ABackupsFolderThatCantBeMadeIsShownInPlaceOfTheList)
 {
     const QString backups = join_path(folder(), "backups");
@@ -258,6 +274,10 @@ TEST_F(BackupTabTest, ARestoreThatFailsOnceStartedKeepsTheRecordsAndSaysSo)
     EXPECT_EQ(failed, 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Restore failed");
+    // Told by the database the records were to go into, in the system's words.
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The backup could not be restored; the records were not replaced.\n\nCould not "
+              "write " + db_path() + ": File too large");
     EXPECT_EQ(backup_names().filter("_before_restore.db").size(), 1);
     EXPECT_EQ(tab.findChild<QTableView*>()->model()->rowCount(), 2);
     full_disk.reset();

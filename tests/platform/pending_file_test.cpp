@@ -1,5 +1,6 @@
 #include "platform/pending_file.h"
 
+#include "core/errors.h"
 #include "core/private_files.h"
 
 #include "support/file_rights.h"
@@ -52,14 +53,36 @@ TEST_F(PendingFileTest, FileNeverPutInPlaceLeavesNothing)
     EXPECT_TRUE(names().isEmpty());
 }
 
-TEST_F(PendingFileTest, LeftoversOfWritersThatAreGoneAreRemoved)
+TEST_F(PendingFileTest, KeptInPlaceNeverTakesTheNameOfAFile)
+{
+    const QString final_path = dir.filePath("copy.db");
+    test::write_file(final_path, "first");
+    PendingFile file(final_path);
+    test::write_file(file.path(), "second");
+    EXPECT_THROW(file.put_in_place(Existing::Kept), OsError);
+    EXPECT_EQ(test::file_bytes(final_path), "first");
+
+    QFile::remove(final_path);
+    file.put_in_place(Existing::Kept);
+    EXPECT_EQ(test::file_bytes(final_path), "second");
+    EXPECT_EQ(names(), QStringList{"copy.db"});
+}
+
+TEST_F(PendingFileTest, OnlyOwnLeftoversOfWritersThatAreGoneAreRemoved)
 {
     const PendingFile held(dir.filePath("current.db"));
-    test::write_file(dir.filePath("old.db.a1b2c3.part"), "left by a crash");
-    test::write_file(dir.filePath("old.db.a1b2c3.part-journal"), "its journal");
-    test::write_file(dir.filePath("kept.db"), "a backup");
-    remove_leftovers(dir.path());
-    EXPECT_EQ(names(), QStringList({QFileInfo(held.path()).fileName(), "kept.db"}));
+    const QStringList gone = {"old.db.a1B2c3.part", "old.db.a1B2c3.part-journal"};
+    // Another program's files of the same ending, and names that are no temporary ones.
+    const QStringList others = {"holiday.mp4.part", "notes.txt.x1y2z3.part", "old.db.a1-2c3.part",
+                                ".part", "kept.db"};
+    for (const QString& name : gone + others) {
+        test::write_file(dir.filePath(name), "left");
+    }
+    remove_leftovers(dir.path(), [](const QString& target) { return target.endsWith(".db"); });
+    QStringList expected = others;
+    expected << QFileInfo(held.path()).fileName();
+    expected.sort();
+    EXPECT_EQ(names(), expected);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// Writing the whole of a buffer to a device.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+namespace qm::platform {
+
+// Writes all of `bytes` to `device`, going on after a short write, so that a disk that
+// fills up part-way is told in the system's own words ("No space left on device") rather
+// than as "Unknown error". A device that takes nothing more raises OsError with the
+// device's message, after `told` and ": " when that is given.
+void write_fully(QIODevice& device, const QByteArray& bytes, const QString& told = QString());
+
+}  // namespace qm::platform

@@ -1,0 +1,31 @@
+#include "support/damaged_index.h"
+
+#include "db/sqlite.h"
+
+namespace qm::test {
+
+void damage_clock_index(const QString& path)
+{
+    std::optional<db::Row> index;
+    {
+        // The index is taken out of the schema only, its entries staying in the file...
+        db::Connection conn(path, db::Connection::Mode::ReadWrite);
+        index = conn.query_one(
+            "SELECT rootpage, sql FROM sqlite_master WHERE name = 'idx_clock_emp_time'");
+        conn.exec("PRAGMA writable_schema = ON;"
+                  "DELETE FROM sqlite_master WHERE name = 'idx_clock_emp_time';");
+    }
+    {
+        // ...so that removing a record leaves its entry behind...
+        db::Connection conn(path, db::Connection::Mode::ReadWrite);
+        conn.exec("DELETE FROM clock_events WHERE id = (SELECT MAX(id) FROM clock_events)");
+    }
+    // ...when the index comes back.
+    db::Connection conn(path, db::Connection::Mode::ReadWrite);
+    conn.exec("PRAGMA writable_schema = ON");
+    conn.execute("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                 "VALUES ('index', 'idx_clock_emp_time', 'clock_events', ?, ?)",
+                 {index->integer("rootpage"), index->text("sql")});
+}
+
+}  // namespace qm::test
