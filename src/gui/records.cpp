@@ -201,8 +201,12 @@ void RecordsPage::show_records()
     std::vector<Entry> entries;
     const std::optional<EmployeeRecord> employee = chosen();
     if (employee) {
-        const QDate from = to_date(start_);
-        const QDate to = to_date(end_);
+        // While a box holds no date the list stays as it was.
+        const std::optional<std::pair<QDate, QDate>> range = dates_or_warn(this, start_, end_);
+        if (!range) {
+            return;
+        }
+        const auto [from, to] = *range;
         for (ClockRecord& record : list_events(employee->id, from, to)) {
             entries.emplace_back(std::move(record));
         }
