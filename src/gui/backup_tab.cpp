@@ -8,6 +8,7 @@
 #include "gui/theme.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,11 +25,15 @@ BackupTab::BackupTab()
               {tr("Made"), [](const BackupEntry& b) { return b.modified; }},
           },
           0)),
+      folder_(new QLabel),
       problem_(new QLabel)
 {
     auto* note = new QLabel(tr("A backup is made automatically each day. Copy the backups off this "
                                "computer regularly, for example to a USB stick."));
     note->setWordWrap(true);
+    // The folder to copy off the computer, as the note asks.
+    folder_->setObjectName(QStringLiteral("backups_folder"));
+    folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* restore_button = secondary(new QPushButton(tr("Restore from a file...")));
     auto* make_button = new QPushButton(tr("Back up now"));
@@ -47,6 +52,7 @@ BackupTab::BackupTab()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
+    layout->addWidget(folder_);
     layout->addWidget(table_, 1);
     layout->addWidget(problem_, 1);
     layout->addLayout(buttons);
@@ -65,6 +71,7 @@ void BackupTab::refresh()
         return;
     }
     problem_->hide();
+    folder_->setText(tr("Backups are kept in: %1").arg(QDir::toNativeSeparators(backups_dir())));
     table_->show();
 }
 

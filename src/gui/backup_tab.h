@@ -34,6 +34,7 @@ signals:
 
 private:
     RecordTable<BackupEntry>* table_;
+    QLabel* folder_;   // where the backups are kept
     QLabel* problem_;  // in place of the list while the backups folder can't be used
 };
 
