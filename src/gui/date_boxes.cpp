@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -117,8 +118,10 @@ protected:
             if (!own_text_) {
                 keep_unfinished_text();
             }
+            // Once the key or click that moved the focus has passed, which would hide the
+            // tip at once; not as the box's own calendar opens.
             if (static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-                tell();  // not as the box's own calendar opens
+                QTimer::singleShot(0, this, [this] { tell(); });
             }
         }
         return Box::event(event);
