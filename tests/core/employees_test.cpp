@@ -437,7 +437,8 @@ TEST_F(EmployeesTest, ANumberThatLooksLikeAnotherEmployeesIsInUse)
         {"\u200eE001", invisible},      // a left-to-right mark in front
         {"E00\u2060" "1", invisible},    // a word joiner
     };
-    for (const auto& [number, message] : cases) {
+    for (const auto& [typed_number, message] : cases) {
+        const char* number = typed_number;  // a lambda can't take a structured binding
         const QString typed = QString::fromUtf8(number);
         EXPECT_EQ(test::refusal_of([&] { save_employee(person(number)); }), message)
             << typed.toStdString();
