@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake qt6-base-dev libsqlite3-dev libssl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libboost-dev fonts-dejavu-core
+          libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libicu-dev fonts-dejavu-core
           poppler-utils)
 
 install_missing_packages() {

@@ -2,6 +2,7 @@
 
 #include "core/backup.h"
 #include "core/crash_guard.h"
+#include "core/employees.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/private_files.h"
@@ -122,6 +123,7 @@ int run(int& argc, char** argv, bool terminal, const std::optional<QString>& log
             tell_damage(*damage);
         }
         qm::db::initialize_database();
+        qm::warn_of_lookalike_numbers();
         if (!qm::db::has_users()) {
             qm::gui::FirstRunDialog first_run;
             qm::gui::place_first_window(first_run);

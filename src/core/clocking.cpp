@@ -45,10 +45,15 @@ std::optional<EmployeeRecord> active_employee(db::Connection& conn, qint64 emplo
     return row ? std::optional<EmployeeRecord>(employee_from_row(*row)) : std::nullopt;
 }
 
+// The number as normal_employee_no gives it; a number stored in the decomposed form, as
+// numbers were before they were stored composed, is found too, the composed one first.
 std::optional<PinHolder> active_pin_holder(db::Connection& conn, const QString& number)
 {
+    const QString decomposed = number.normalized(QString::NormalizationForm_D);
     const std::optional<db::Row> row = conn.query_one(
-        "SELECT * FROM employees WHERE employee_no = ? AND is_active = 1", {number});
+        "SELECT * FROM employees WHERE employee_no IN (?, ?) AND is_active = 1 "
+        "ORDER BY employee_no = ? DESC LIMIT 1",
+        {number, decomposed, number});
     if (!row) {
         return std::nullopt;
     }
@@ -60,7 +65,7 @@ std::optional<PinHolder> active_pin_holder(db::Connection& conn, const QString& 
 EmployeeRecord identify_by_pin(db::Connection& conn, const std::optional<QString>& employee_no,
                                const std::optional<QString>& pin)
 {
-    const QString number = employee_no.value_or(QString()).trimmed().toUpper();
+    const QString number = normal_employee_no(employee_no.value_or(QString()));
     const QString typed_pin = pin.value_or(QString());
     if (number.isEmpty() || typed_pin.isEmpty()) {
         throw ClockError(QStringLiteral("Please enter your employee number and PIN."));

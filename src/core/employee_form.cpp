@@ -168,7 +168,7 @@ EmployeeForm read_employee_form(const QVariantMap& values, bool adding)
     const EmployeeRecord blank;
     const QString active_key = QStringLiteral("is_active");
     EmployeeForm form{
-        .employee_no = stripped_text(values, "employee_no").toUpper(),
+        .employee_no = normal_employee_no(value_of(values, "employee_no").toString()),
         .first_name = stripped_text(values, "first_name"),
         .last_name = stripped_text(values, "last_name"),
         .pin = stripped_text(values, "pin"),

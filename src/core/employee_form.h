@@ -26,7 +26,7 @@ struct EmployeePayForm {
 };
 
 struct EmployeeForm {
-    QString employee_no;  // stripped, in capitals
+    QString employee_no;  // as normal_employee_no gives it
     QString first_name;   // stripped, as are all the texts
     QString last_name;
     QString pin;  // empty when none was given

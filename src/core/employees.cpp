@@ -4,6 +4,8 @@
 #include "core/errors.h"
 #include "core/fingerprint.h"
 #include "core/local_time.h"
+#include "core/log.h"
+#include "core/lookalike.h"
 #include "core/pay_line.h"
 #include "core/stored_code.h"
 #include "core/typed_text.h"
@@ -11,6 +13,10 @@
 #include "db/secrets.h"
 
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
 
 #include <cmath>
 
@@ -77,6 +83,10 @@ CheckedEmployee checked_employee(const EmployeeForm& form, bool adding)
     // A number that shows nothing could never be typed at the terminal or told apart.
     if (shows_nothing(record.employee_no)) {
         throw ValueError(QStringLiteral("Employee number is required."));
+    }
+    // A zero-width space or a direction mark would make a second number that reads as the first.
+    if (has_format_characters(record.employee_no)) {
+        throw ValueError(QStringLiteral("The employee number can't contain invisible characters."));
     }
     check_one_line(QStringLiteral("The employee number"), {record.employee_no});
     if (record.first_name.isEmpty() || record.last_name.isEmpty()) {
@@ -209,6 +219,15 @@ constexpr char UPDATE_EMPLOYEE[] =
     "opening_annual = ?, opening_sick_used = ?, pin_hash = COALESCE(?, pin_hash), "
     "pin_salt = COALESCE(?, pin_salt) WHERE id = ?";
 
+// Whether another employee's number is `number`, or one that a reader could not tell from it.
+bool number_in_use(db::Connection& conn, const QString& number, std::optional<qint64> employee_id)
+{
+    const std::vector<db::Row> employees = conn.query("SELECT id, employee_no FROM employees");
+    return std::any_of(employees.begin(), employees.end(), [&](const db::Row& other) {
+        return other.integer("id") != employee_id && look_alike(other.text("employee_no"), number);
+    });
+}
+
 // Stores the checked values with their audit line in one transaction and gives the id.
 qint64 write_employee(const CheckedEmployee& checked, const std::optional<QString>& actor,
                       std::optional<qint64> employee_id)
@@ -224,11 +243,18 @@ qint64 write_employee(const CheckedEmployee& checked, const std::optional<QStrin
 
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
-    if (employee_id && !conn.query_one("SELECT 1 FROM employees WHERE id = ?", {*employee_id})) {
-        throw ValueError(QStringLiteral("That employee no longer exists."));
+    std::optional<QString> stored_number;
+    if (employee_id) {
+        const std::optional<db::Row> stored =
+            conn.query_one("SELECT employee_no FROM employees WHERE id = ?", {*employee_id});
+        if (!stored) {
+            throw ValueError(QStringLiteral("That employee no longer exists."));
+        }
+        stored_number = stored->text("employee_no");
     }
-    if (conn.query_one("SELECT 1 FROM employees WHERE employee_no = ? AND id IS NOT ?",
-                       {e.employee_no, employee_id})) {
+    // A number kept as stored is the employee's own, even beside a look-alike stored before
+    // look-alikes were refused.
+    if (e.employee_no != stored_number && number_in_use(conn, e.employee_no, employee_id)) {
         throw ValueError(QStringLiteral("That employee number is already in use."));
     }
 
@@ -312,6 +338,11 @@ void check_employee_row(const db::Row& row)
     }
 }
 
+QString normal_employee_no(const QString& typed)
+{
+    return typed.trimmed().toUpper().normalized(QString::NormalizationForm_C);
+}
+
 QString full_name(const EmployeeRecord& employee)
 {
     return employee.first_name + u' ' + employee.last_name;
@@ -335,6 +366,26 @@ std::vector<EmployeeRecord> list_employees(bool active_only)
 {
     db::Connection conn = db::get_connection();
     return list_employees(conn, active_only);
+}
+
+void warn_of_lookalike_numbers()
+{
+    std::map<QString, std::vector<EmployeeRecord>> by_skeleton;
+    for (EmployeeRecord& employee : list_employees(false)) {
+        by_skeleton[lookalike_skeleton(employee.employee_no)].push_back(std::move(employee));
+    }
+    for (const auto& [skeleton, employees] : by_skeleton) {
+        if (employees.size() < 2) {
+            continue;
+        }
+        QStringList named;
+        for (const EmployeeRecord& employee : employees) {
+            named.append(QStringLiteral("%1 (%2)").arg(employee.employee_no, full_name(employee)));
+        }
+        logger().warning(QStringLiteral("Employee numbers that look alike: %1. Please give all "
+                                        "but one of these employees another number.")
+                             .arg(named.join(QStringLiteral(", "))));
+    }
 }
 
 qint64 save_employee(const QVariantMap& values, const std::optional<QString>& actor,

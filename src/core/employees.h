@@ -60,6 +60,11 @@ EmployeeRecord employee_from_row(const db::Row& row);
 // have stored.
 void check_employee_row(const db::Row& row);
 
+// An employee number as typed, in the form in which it is stored and looked up: stripped,
+// in capitals and in Unicode's composed normal form (NFC), so that "É001" typed as one
+// character or as "E" and a combining accent is one number.
+QString normal_employee_no(const QString& typed);
+
 // The first name, a blank and the surname.
 QString full_name(const EmployeeRecord& employee);
 
@@ -68,12 +73,18 @@ QString full_name(const EmployeeRecord& employee);
 std::vector<EmployeeRecord> list_employees(bool active_only = false);
 std::vector<EmployeeRecord> list_employees(db::Connection& conn, bool active_only);
 
+// Names in the log, as a warning, the employees of each group whose stored numbers look
+// alike (stored before look-alikes were refused); nothing is changed.
+void warn_of_lookalike_numbers();
+
 // Adds an employee (no `employee_id`) or changes the one with that id, from the values
 // of the employee dialog (read as read_employee_form reads them), and gives the
 // employee's id. Any key may be missing; a missing key takes its blank value, not the
 // stored one, except that values without any of the seven pay keys leave a changed
 // employee's pay fields as stored. A refusal is a ValueError with the sentence to show,
-// and stores nothing. Saving an employee inactive also removes their fingerprint
+// and stores nothing. A new or changed number is refused as in use when a reader could not
+// tell it from another employee's; a change that keeps the stored number is not, so that
+// look-alikes stored before such numbers were refused can still be changed. Saving an employee inactive also removes their fingerprint
 // templates, after the change is committed.
 qint64 save_employee(const QVariantMap& values, const std::optional<QString>& actor = std::nullopt,
                      std::optional<qint64> employee_id = std::nullopt);

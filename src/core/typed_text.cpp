@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include <QList>
+
 #include <algorithm>
 
 namespace qm {
@@ -22,6 +24,13 @@ void check_one_line(const QString& what, std::initializer_list<QStringView> text
     if (std::any_of(texts.begin(), texts.end(), has_control_characters)) {
         throw ValueError(control_characters_message(what));
     }
+}
+
+bool has_format_characters(QStringView text)
+{
+    const QList<uint> points = text.toUcs4();
+    return std::any_of(points.begin(), points.end(),
+                       [](uint c) { return QChar::category(char32_t(c)) == QChar::Other_Format; });
 }
 
 bool shows_nothing(QStringView text)

@@ -19,6 +19,10 @@ QString control_characters_message(const QString& what);
 // control character.
 void check_one_line(const QString& what, std::initializer_list<QStringView> texts);
 
+// True when the text holds a character that is never drawn but changes the text, such as a
+// zero-width space or a right-to-left mark (Unicode's format characters).
+bool has_format_characters(QStringView text);
+
 // True for a text that shows nothing: empty, or only blanks and characters that are never
 // drawn, such as a zero-width space.
 bool shows_nothing(QStringView text);

@@ -72,6 +72,8 @@ AddLeaveDialog::AddLeaveDialog(QWidget* parent, EmployeeRecord employee)
     // Connected once the items and dates are in, so that building the dialog updates nothing.
     for (QDateEdit* box : {start_, end_}) {
         connect(box, &QDateEdit::dateChanged, this, guard([this] { update_days(); }));
+        // A text that is no date shows as one only once the user leaves it.
+        connect(box, &QDateEdit::editingFinished, this, guard([this] { update_days(); }));
     }
     connect(kind_, &QComboBox::currentIndexChanged, this, guard([this] { update_days(); }));
 
@@ -110,6 +112,12 @@ AddLeaveDialog::AddLeaveDialog(QWidget* parent, EmployeeRecord employee)
 
 void AddLeaveDialog::update_days()
 {
+    for (const QDateEdit* box : {start_, end_}) {
+        if (const std::optional<QString> problem = date_box_problem(box)) {
+            info_->setText(*problem);
+            return;
+        }
+    }
     const QDate first = to_date(start_);
     const QDate last = to_date(end_);
     if (first > last) {
@@ -132,8 +140,11 @@ void AddLeaveDialog::update_days()
 
 void AddLeaveDialog::save()
 {
-    const QDate first = to_date(start_);
-    const QDate last = to_date(end_);
+    const std::optional<std::pair<QDate, QDate>> range = dates_or_warn(this, start_, end_);
+    if (!range) {
+        return;
+    }
+    const auto [first, last] = *range;
     const QString code = kind_->currentData().toString();
     const QString typed = days_->text().trimmed();
     std::optional<double> days;  // none: every working day of the range

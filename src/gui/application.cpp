@@ -1,10 +1,14 @@
 #include "gui/application.h"
 
 #include "core/crash_guard.h"
+#include "gui/return_key.h"
 
 namespace qm::gui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    press_focused_button_on_return(*this);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

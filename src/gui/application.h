@@ -1,6 +1,7 @@
 #pragma once
 // The program's Qt application: the one place where an error that escaped an event
-// handler is stopped, so that it never unwinds through the event loop.
+// handler is stopped, so that it never unwinds through the event loop, and where Return
+// is made to press the focused button in every window (gui/return_key.h).
 
 #include <QApplication>
 

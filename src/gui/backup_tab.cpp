@@ -8,6 +8,7 @@
 #include "gui/theme.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,11 +25,15 @@ BackupTab::BackupTab()
               {tr("Made"), [](const BackupEntry& b) { return b.modified; }},
           },
           0)),
+      folder_(new QLabel),
       list_(new InPlace(table_))
 {
     auto* note = new QLabel(tr("A backup is made automatically each day. Copy the backups off this "
                                "computer regularly, for example to a USB stick."));
     note->setWordWrap(true);
+    // The folder to copy off the computer, as the note asks.
+    folder_->setObjectName(QStringLiteral("backups_folder"));
+    folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* restore_button = secondary(new QPushButton(tr("Restore from a file...")));
     auto* make_button = new QPushButton(tr("Back up now"));
@@ -38,6 +43,7 @@ BackupTab::BackupTab()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
+    layout->addWidget(folder_);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     refresh();
@@ -49,6 +55,9 @@ void BackupTab::refresh()
     if (list_->load(tr("The backups folder can't be used, so no backup can be made or restored."),
                     [&] { backups = list_backups(); })) {
         table_->set_records(std::move(backups));
+        folder_->setText(tr("Backups are kept in: %1").arg(QDir::toNativeSeparators(backups_dir())));
+    } else {
+        folder_->clear();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "gui/in_place.h"
 #include "gui/record_table.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace qm::gui {
@@ -34,6 +35,7 @@ signals:
 
 private:
     RecordTable<BackupEntry>* table_;
+    QLabel* folder_;  // where the backups are kept
     InPlace* list_;  // the list, or why the backups folder can't be used
 };
 

@@ -76,7 +76,8 @@ ContractsDialog::ContractsDialog(QWidget* parent, EmployeeRecord employee)
     for (QPushButton* button : {close_button, copy_button, open_button, upload_button}) {
         buttons->addWidget(button);
     }
-    // Return presses no button: the dialog would otherwise make "Remove" its default one.
+    // None is the dialog's default button: Return elsewhere in the dialog would otherwise
+    // press "Remove". Return on a button that has the focus presses that one.
     for (QPushButton* button : {remove_button, close_button, copy_button, open_button, upload_button}) {
         button->setAutoDefault(false);
     }
@@ -138,9 +139,14 @@ void ContractsDialog::open_file()
         warn(this, failure_text(failure, tr("Its file name can't be used.")));
         return;
     }
-    if (write_copy(*contract, *path, failure)) {
-        QFile::setPermissions(*path, QFile::ReadOwner | QFile::WriteOwner);
-        dialogs().open_with_desktop(*path);
+    if (!write_copy(*contract, *path, failure)) {
+        return;
+    }
+    QFile::setPermissions(*path, QFile::ReadOwner | QFile::WriteOwner);
+    if (!dialogs().open_with_desktop(*path)) {
+        warn(this, failure_text(failure, tr("No program on this computer could open it. Use "
+                                            "\"Save a copy\" to keep a copy that you can open "
+                                            "with another program or on another computer.")));
     }
 }
 

@@ -34,7 +34,8 @@ public:
     // Asks for a file and stores it as a new contract.
     void upload();
     // Copies the selected contract into the private folder and hands the copy to the
-    // desktop. Only the accepted contract types are opened.
+    // desktop; says so when the desktop has no program for it. Only the accepted contract
+    // types are opened.
     void open_file();
     // Asks where, and writes a copy of the selected contract there.
     void save_copy();

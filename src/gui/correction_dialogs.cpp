@@ -40,10 +40,11 @@ QComboBox* type_combo(const std::vector<std::pair<QString, QString>>& items)
     return combo;
 }
 
-// The wall-clock date and time that the box shows, with the seconds dropped.
+// The wall-clock date and time that the box shows, with the seconds dropped; refused while
+// the box's text is no date and time.
 QDateTime to_the_minute(const QDateTimeEdit* box)
 {
-    const QDateTime shown = box->dateTime();
+    const QDateTime shown = to_date_time(box);
     return wall_time(shown.date(), QTime(shown.time().hour(), shown.time().minute()));
 }
 
@@ -85,10 +86,10 @@ AddRecordDialog::AddRecordDialog(QWidget* parent, EmployeeRecord employee)
 
 void AddRecordDialog::save()
 {
-    const QDateTime when = to_the_minute(when_);
     const QString type = kind_->currentData().toString();
     const QString reason = reason_->text();
     if (attempt(this, [&] {
+            const QDateTime when = to_the_minute(when_);
             added_id_ = add_manual_event(employee_.id, when, type, reason, current_username());
         })) {
         accept();
@@ -122,10 +123,10 @@ AddBreakDialog::AddBreakDialog(QWidget* parent, EmployeeRecord employee)
 void AddBreakDialog::save()
 {
     const QString type = kind_->currentData().toString();
-    const QDateTime start = to_the_minute(start_);
-    const QDateTime end = to_the_minute(end_);
     const QString reason = reason_->text();
     if (attempt(this, [&] {
+            const QDateTime start = to_the_minute(start_);
+            const QDateTime end = to_the_minute(end_);
             added_id_ = add_manual_break(employee_.id, type, start, end, reason, current_username());
         })) {
         accept();

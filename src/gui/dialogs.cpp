@@ -93,9 +93,9 @@ QString qt_save_file(const FileChoice& choice)
     return QFileDialog::getSaveFileName(choice.parent, choice.caption, choice.start, choice.filter);
 }
 
-void qt_open_with_desktop(const QString& path)
+bool qt_open_with_desktop(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace

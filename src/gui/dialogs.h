@@ -58,8 +58,10 @@ struct Dialogs {
     std::function<QString(const FileChoice&)> open_file;
     std::function<QString(const FileChoice&)> save_file;
     // Opens the file at the path with the program that the desktop has for its type, and
-    // does not wait for it. Whether any program took it is not known.
-    std::function<void(const QString&)> open_with_desktop;
+    // does not wait for it. False when the desktop has no program to hand it to; where the
+    // desktop hands files on through an opener of its own (xdg-open), true once the opener
+    // has started, whatever it then finds.
+    std::function<bool(const QString&)> open_with_desktop;
 };
 
 // Qt's modal boxes and file dialogs, answered by the person at the screen.

@@ -83,6 +83,8 @@ EmployeeDialog::EmployeeDialog(QWidget* parent, std::optional<EmployeeRecord> em
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addLayout(button_row({cancel_button, save_button}));
+    // Left to Qt, the keyboard would start on the tab bar, where typing goes nowhere.
+    number_->setFocus();
 }
 
 QWidget* EmployeeDialog::details_tab()

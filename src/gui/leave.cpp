@@ -111,8 +111,11 @@ LeavePage::LeavePage()
 
 std::optional<LeavePage::Period> LeavePage::period()
 {
-    const QDate first = to_date(start_);
-    const QDate last = to_date(end_);
+    const std::optional<std::pair<QDate, QDate>> range = dates_or_warn(this, start_, end_);
+    if (!range) {
+        return std::nullopt;
+    }
+    const auto [first, last] = *range;
     if (first > last) {
         warn(this, tr("The 'from' date is after the 'to' date."));
         return std::nullopt;

@@ -54,12 +54,10 @@ NewRunDialog::NewRunDialog(QWidget* parent, QDate today) : QDialog(parent), freq
 void NewRunDialog::create()
 {
     const QString frequency = frequency_->currentData().toString();
-    const QDate start = to_date(start_);
-    const QDate end = to_date(end_);
-    const QDate pay_date = to_date(pay_date_);
     const std::optional<QString> actor = current_username();
     if (attempt(this, [&] {
-            run_id_ = create_run(chosen_frequency(frequency), start, end, pay_date, actor);
+            const PayFrequency chosen = chosen_frequency(frequency);
+            run_id_ = create_run(chosen, to_date(start_), to_date(end_), to_date(pay_date_), actor);
         })) {
         accept();
     }

@@ -138,6 +138,7 @@ RecordsPage::RecordsPage()
     const QDate today = local_today();
     start_ = date_edit(today.addDays(-FIRST_PERIOD_DAYS));
     end_ = date_edit(today);
+    table_->setObjectName(QStringLiteral("records"));
     employee_->setObjectName(QStringLiteral("employee"));
     employee_->setMinimumWidth(COMBO_MIN_WIDTH);
     start_->setObjectName(QStringLiteral("start"));
@@ -208,12 +209,19 @@ void RecordsPage::show_records()
     // Empty when the records can't be read, so that no hidden row stands for one.
     std::vector<Entry> entries;
     const std::optional<EmployeeRecord> employee = chosen();
-    list_->load(tr("The clock records could not be listed."), [&] {
-        if (!employee) {
+    std::optional<std::pair<QDate, QDate>> range;
+    if (employee) {
+        // While a box holds no date the list stays as it was.
+        range = dates_or_warn(this, start_, end_);
+        if (!range) {
             return;
         }
-        const QDate from = to_date(start_);
-        const QDate to = to_date(end_);
+    }
+    list_->load(tr("The clock records could not be listed."), [&] {
+        if (!range) {
+            return;
+        }
+        const auto [from, to] = *range;
         for (ClockRecord& record : list_events(employee->id, from, to)) {
             entries.emplace_back(std::move(record));
         }

@@ -141,7 +141,11 @@ TimesheetsPage::TimesheetsPage()
 
 std::optional<TimesheetsPage::Period> TimesheetsPage::period()
 {
-    const Period asked{to_date(start_), to_date(end_)};
+    const std::optional<std::pair<QDate, QDate>> range = dates_or_warn(this, start_, end_);
+    if (!range) {
+        return std::nullopt;
+    }
+    const Period asked{range->first, range->second};
     if (asked.start > asked.end) {
         warn(this, tr("The 'from' date is after the 'to' date."));
         return std::nullopt;

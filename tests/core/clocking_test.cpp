@@ -107,6 +107,31 @@ TEST_F(ClockingTest, StoredRecordsCarryHowTheEmployeeWasIdentified)
     EXPECT_EQ(test::count_rows("audit_log"), audit_lines);
 }
 
+// "É" typed as one character or as "E" and a combining accent, against a number stored in
+// either form (numbers stored before they were stored composed may be decomposed).
+TEST_F(ClockingTest, ANumberIsFoundAsTypedInEitherNormalForm)
+{
+    const QString composed = QString::fromUtf8("\u00c9001");
+    const QString decomposed = QString::fromUtf8("E\u0301001");
+    const qint64 eve = test::seed_employee(decomposed, QStringLiteral("Eve"), QStringLiteral("Dee"));
+    EXPECT_EQ(test::stored_employee(eve).employee_no, composed);
+    const qint64 old = test::seed_employee(QStringLiteral("X2"), QStringLiteral("Old"), QStringLiteral("Dee"));
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("UPDATE employees SET employee_no = ? WHERE id = ?",
+                     {QString::fromUtf8("E\u0301002"), old});
+    }
+    int minute = 0;
+    for (const char* typed : {"\u00c9001", "E\u0301001", "\u00e9001", " e\u0301001 "}) {
+        EXPECT_EQ(punch(QString::fromUtf8(typed), QStringLiteral("1234"), at(0, 8, minute += 2)).employee_name,
+                  u"Eve Dee") << typed;
+    }
+    for (const char* typed : {"\u00c9002", "E\u0301002"}) {
+        EXPECT_EQ(punch(QString::fromUtf8(typed), QStringLiteral("1234"), at(0, 8, minute += 2)).employee_name,
+                  u"Old Dee") << typed;
+    }
+}
+
 TEST_F(ClockingTest, EmptyFieldsAreRefusedWithoutCounting)
 {
     const std::pair<std::optional<QString>, std::optional<QString>> cases[] = {

@@ -4,6 +4,7 @@
 #include "db/secrets.h"
 
 #include "support/data_folder.h"
+#include "support/log_capture.h"
 #include "support/refusal.h"
 
 #include <QRegularExpression>
@@ -408,6 +409,82 @@ TEST_F(EmployeesTest, EmployeeNumbersAreUnique)
 
     // Keeping one's own number is no clash.
     EXPECT_EQ(save_employee(with(person("e13"), {{"pin", ""}}), std::nullopt, other), other);
+}
+
+// The numbers that a reader takes for "E001" or "É001", each written another way.
+TEST_F(EmployeesTest, ANumberThatLooksLikeAnotherEmployeesIsInUse)
+{
+    save_employee(person("E001"));
+    save_employee(person("\u00c9001"));  // É as one character
+    const qint64 other = save_employee(person("E002"));
+    const Snapshot before = employees_table();
+    const char* in_use = "That employee number is already in use.";
+    const char* invisible = "The employee number can't contain invisible characters.";
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"\u0415001", in_use},          // Cyrillic Е
+        {"\u0435001", in_use},          // Cyrillic е, put in capitals
+        {"\u0395001", in_use},          // Greek Ε
+        {"\u03b5001", in_use},          // Greek ε
+        {"\uff25001", in_use},          // fullwidth Ｅ
+        {"\uff45001", in_use},          // fullwidth ｅ
+        {"E0O1", in_use},               // a letter O for a zero
+        {"e\u0301001", in_use},         // É as E and a combining accent
+        {"\u00e9001", in_use},          // é, put in capitals
+        {"\u0415\u0301001", in_use},    // Cyrillic Е with the accent
+        {"E\u200b001", invisible},      // a zero-width space
+        {"E0\u200f01", invisible},      // a right-to-left mark
+        {"\u200eE001", invisible},      // a left-to-right mark in front
+        {"E00\u2060" "1", invisible},    // a word joiner
+    };
+    for (const auto& [typed_number, message] : cases) {
+        const char* number = typed_number;  // a lambda can't take a structured binding
+        const QString typed = QString::fromUtf8(number);
+        EXPECT_EQ(test::refusal_of([&] { save_employee(person(number)); }), message)
+            << typed.toStdString();
+        EXPECT_EQ(test::refusal_of([&] { save_employee(person(number), std::nullopt, other); }), message)
+            << typed.toStdString();
+    }
+    EXPECT_EQ(employees_table(), before);
+
+    // Numbers that read differently are free, and are stored composed.
+    const qint64 accented = save_employee(person("e\u0301002"));
+    EXPECT_EQ(stored(accented).text("employee_no"), QString::fromUtf8("\u00c9002"));
+    EXPECT_NE(save_employee(person("E003")), 0);
+}
+
+TEST_F(EmployeesTest, LookAlikesStoredBeforeStayAsTheyAreAndAreNamedInTheLog)
+{
+    const qint64 latin = save_employee(person("E001"));
+    const qint64 cyrillic = save_employee(person("X001"));
+    const qint64 decomposed = save_employee(person("X002"));
+    save_employee(person("E002"));
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("UPDATE employees SET employee_no = ? WHERE id = ?",
+                     {QString::fromUtf8("\u0415001"), cyrillic});
+        conn.execute("UPDATE employees SET employee_no = ? WHERE id = ?",
+                     {QString::fromUtf8("E\u0301001"), decomposed});
+    }
+
+    // A change that keeps the stored number goes through, and the number stays as stored.
+    const QVariantMap renamed = with(person("\u0415001"), {{"pin", ""}, {"first_name", "Cy"}});
+    EXPECT_EQ(save_employee(renamed, std::nullopt, cyrillic), cyrillic);
+    EXPECT_EQ(stored(cyrillic).text("employee_no"), QString::fromUtf8("\u0415001"));
+    // Saved again, the decomposed number is stored composed: no other number looks like it.
+    EXPECT_EQ(save_employee(with(person("E\u0301001"), {{"pin", ""}}), std::nullopt, decomposed),
+              decomposed);
+    EXPECT_EQ(stored(decomposed).text("employee_no"), QString::fromUtf8("\u00c9001"));
+
+    test::LogCapture log;
+    warn_of_lookalike_numbers();
+    const std::vector<LogRecord> records = log.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].level, LogLevel::Warning);
+    EXPECT_EQ(records[0].message,
+              QString::fromUtf8("Employee numbers that look alike: E001 (Ann Bee), \u0415001 (Cy Bee). "
+                                "Please give all but one of these employees another number."));
+    EXPECT_EQ(stored(latin).text("employee_no"), u"E001");
 }
 
 struct ActiveCase {

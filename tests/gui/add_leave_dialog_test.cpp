@@ -103,6 +103,26 @@ protected:
     test::FakeDialogs dialogs;
 };
 
+TEST_F(AddLeaveDialogTest, ADayTypedAsNoDateIsToldAndStoresNothing)
+{
+    const EmployeeRecord ann = employee("E1", starting_on("2026-01-05", 15));
+    AddLeaveDialog dialog(nullptr, ann);
+    fill(dialog, {"ANNUAL", "2026-11-02", "2026-11-06"});
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* start = dialog.findChild<QDateEdit*>("start");
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(start, "05/11/2026");
+    dialog.findChild<QLineEdit*>("note")->setFocus();
+    EXPECT_EQ(info(dialog), "Type the date as 2026-11-05.");
+    EXPECT_EQ(save(dialog), "Type the date as 2026-11-05.");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(leave_of(ann).isEmpty());
+    EXPECT_EQ(start->text(), "05/11/2026");
+}
+
 TEST_F(AddLeaveDialogTest, TheFormStartsOnTodayWithTheFirstTypeOfLeave)
 {
     AddLeaveDialog dialog(nullptr, employee("E1"));

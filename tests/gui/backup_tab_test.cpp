@@ -69,6 +69,8 @@ TEST_F(BackupTabTest, ListsDatabaseFilesWithWholeKilobytes)
     write_file("c_two.db", QByteArray(2048, 'x'));
     write_file("notes.txt", "not listed");
     const BackupTab tab;
+    EXPECT_EQ(tab.findChild<QLabel*>("backups_folder")->text(),
+              "Backups are kept in: " + QDir::toNativeSeparators(backups_dir()));
     const auto* table = tab.findChild<QTableView*>();
     EXPECT_EQ(test::column_headers(*table), QStringList({"Backup", "Size (KB)", "Made"}));
     EXPECT_EQ(test::shown_column(*table, 0), QStringList({"c_two.db", "b_almost.DB", "a_small.db"}));

@@ -271,6 +271,25 @@ TEST_F(ContractsDialogTest, AnOpenThatCannotWriteItsCopySaysWhy)
     EXPECT_EQ(column(*dialog, 0), QStringList({"offer.pdf"}));
 }
 
+TEST_F(ContractsDialogTest, AnOpenWithNoProgramForTheTypeSaysSoAndPointsToSaveACopy)
+{
+    add_contract(ann, file("offer.docx", 10), "boss");
+    const auto dialog = open_dialog();
+    table(*dialog)->selectRow(0);
+    dialogs.desktop_opens = false;
+    test::find_button(dialog.get(), "Open")->click();
+    EXPECT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(texts(), QStringList({"Could not open the contract.\n\nNo program on this computer "
+                                    "could open it. Use \"Save a copy\" to keep a copy that you "
+                                    "can open with another program or on another computer."}));
+
+    dialogs.messages.clear();
+    dialogs.desktop_opens = true;
+    test::find_button(dialog.get(), "Open")->click();
+    EXPECT_EQ(dialogs.opened.size(), 2u);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(ContractsDialogTest, SaveACopyWritesTheStoredBytesWhereTheUserChooses)
 {
     const qint64 offer = stored_as("folder/offer.pdf", "the stored bytes");

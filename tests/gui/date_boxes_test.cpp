@@ -1,6 +1,9 @@
 #include "gui/date_boxes.h"
 
+#include "core/errors.h"
 #include "gui/theme.h"
+
+#include "support/refusal.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -40,7 +43,8 @@ protected:
     void SetUp() override { qApp->setStyleSheet(STYLE); }
     void TearDown() override { qApp->setStyleSheet(QString()); }
 
-    // The box, shown at its own width in a row of a new window that replaces the last one.
+    // The box, shown at its own width in a row of a new window that replaces the last one,
+    // with a field beside it to move the focus to.
     template <typename Box>
     Box* shown(Box* box)
     {
@@ -48,9 +52,20 @@ protected:
         auto* layout = new QHBoxLayout(window.get());
         layout->addWidget(box);
         layout->addStretch(1);
+        elsewhere = new QLineEdit;
+        layout->addWidget(elsewhere);
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         return box;
+    }
+
+    // Selects the box's whole text and types `text` over it.
+    static void type_over(QDateTimeEdit* box, const QString& text)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
     }
 
     static QRect arrow_of(const QDateTimeEdit* box)
@@ -71,6 +86,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> window;
+    QLineEdit* elsewhere = nullptr;
 };
 
 // Every made box: the date box of a period or day and the date-and-time box of a correction.
@@ -152,6 +168,79 @@ TEST_F(ShownDateBoxes, AWholeDateTypedOverTheSelectionIsTheDateThatTheBoxHolds)
         QTest::keyClicks(box, c.typed);
         EXPECT_EQ(box->dateTime(), c.after) << c.typed << " gave " << box->text().toStdString();
     }
+}
+
+// Dates as many people write them, and texts left unfinished, that the box's own form does
+// not hold: what was typed stays, and nothing reads a date from the box meanwhile (neither
+// its last one nor one that it took while the keys were typed).
+TEST_F(ShownDateBoxes, ATextThatIsNoDateStaysAsTypedAndIsRefused)
+{
+    const QString date_problem = QStringLiteral("Type the date as 2026-11-05.");
+    const QString time_problem = QStringLiteral("Type the date and time as 2026-11-05 08:00.");
+    const std::pair<int, const char*> cases[] = {  // the box in BOXES, the text typed
+        {0, "05/11/2026"}, {0, "5-11-2026"}, {0, "5 Nov 2026"}, {0, "2026.1.5"},
+        {0, "26-11-05"},   {0, "2026-11-0"}, {0, "2026-02-30"}, {0, "2026-11-05x"},
+        {1, "05/11/2026 08:00"}, {1, "2026-11-05 1.30"}, {1, "2026-11-05 25:00"},
+    };
+    const QDateTime before(QDate(2026, 12, 16), QTime(14, 20));
+    for (const auto& [kind, typed] : cases) {
+        QDateTimeEdit* box = shown(BOXES[std::size_t(kind)]());
+        box->setDateTime(before);
+        const QString problem = kind == 0 ? date_problem : time_problem;
+        type_over(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(box->text(), typed);
+        elsewhere->setFocus();
+        EXPECT_EQ(box->text(), typed);
+        EXPECT_EQ(date_box_problem(box), problem) << typed;
+        EXPECT_EQ(box->toolTip(), problem) << typed;
+        EXPECT_THROW(to_date_time(box), ValueError);
+        if (auto* date_box = qobject_cast<QDateEdit*>(box)) {
+            EXPECT_EQ(test::refusal_of([&] { to_date(date_box); }), problem.toStdString());
+        }
+        // Coming back to the box, or to its window, leaves the text as it is.
+        box->setFocus(Qt::TabFocusReason);
+        window->hide();
+        window->show();
+        EXPECT_EQ(box->text(), typed);
+        EXPECT_TRUE(date_box_problem(box));
+    }
+}
+
+TEST_F(ShownDateBoxes, TheUsersOwnTextGivesWayToATypedDateTheArrowKeysAndTheCalendar)
+{
+    QDateEdit* box = shown(date_edit(QDate(2026, 12, 16)));
+    const auto expect_date = [box](QDate date, const char* how) {
+        EXPECT_EQ(box->date(), date) << how;
+        EXPECT_EQ(box->text(), date.toString(Qt::ISODate)) << how;
+        EXPECT_EQ(date_box_problem(box), std::nullopt) << how;
+        EXPECT_EQ(box->toolTip(), QString()) << how;
+        EXPECT_EQ(to_date(box), date) << how;
+    };
+
+    type_over(box, "05/11/2026");
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "2026-11-05");
+    expect_date(QDate(2026, 11, 5), "typed over");
+
+    type_over(box, "05/11/2026");
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(box, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(box, "2026-11-06");
+    expect_date(QDate(2026, 11, 6), "typed again");
+
+    type_over(box, "05/11/2026");
+    QTest::keyClick(box, Qt::Key_Up);
+    expect_date(QDate(2026, 11, 7), "stepped");
+
+    // The calendar's day, also the one the box held already.
+    type_over(box, "05/11/2026");
+    click(box, arrow_of(box).center());
+    QCalendarWidget* calendar = box->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    QTest::keyClick(calendar->findChild<QTableView*>(), Qt::Key_Return);
+    expect_date(QDate(2026, 11, 7), "chosen");
 }
 
 // In a row that gives it only its own width, under the program's style sheet.

@@ -8,6 +8,7 @@
 #include "support/screens.h"
 #include "support/seed.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -145,6 +146,23 @@ TEST_F(EmployeeDialogTest, RefusalsKeepTheDialogOpenAsTypedAndStoreNothing)
     EXPECT_EQ(added.pay_frequency, PayFrequency::Monthly);
     EXPECT_EQ(added.weekly_hours, 45.0);
     EXPECT_EQ(added.work_days, 5);
+}
+
+TEST_F(EmployeeDialogTest, OpensWithTheKeyboardInTheEmployeeNumber)
+{
+    const EmployeeRecord stored = test::stored_employee(test::seed_employee("E1", "Ann", "Bee"));
+    for (const std::optional<EmployeeRecord>& employee :
+         {std::optional<EmployeeRecord>(), std::optional(stored)}) {
+        EmployeeDialog dialog(nullptr, employee);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit* number = dialog.findChild<QLineEdit*>("number");
+        EXPECT_EQ(QApplication::focusWidget(), number) << dialog.windowTitle().toStdString();
+        // What is typed straight away goes into it.
+        QTest::keyClicks(nullptr, "7");
+        EXPECT_TRUE(number->text().endsWith(u'7')) << number->text().toStdString();
+    }
 }
 
 TEST_F(EmployeeDialogTest, CancelAfterARefusalStoresNothingAndEnterPressesNoButton)

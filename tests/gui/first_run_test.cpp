@@ -84,5 +84,22 @@ TEST_F(FirstRunDialogTest, CreatesTheAdministratorTrimmedAndLowerCased)
     EXPECT_EQ(db::verify_user("admin", "pass word"), "admin");
 }
 
+TEST_F(FirstRunDialogTest, ReturnOnTheFocusedButtonCreatesTheAccount)
+{
+    dialog.show();
+    fill("admin", "password1", "password2");
+    auto* create = dialog.findChild<QPushButton*>();
+    create->setFocus();
+    QTest::keyClick(create, Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "The two passwords do not match.");
+
+    fill("admin", "password1", "password1");
+    QTest::keyClick(create, Qt::Key_Return);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(test::count_rows("users"), 1);
+}
+
 }  // namespace
 }  // namespace qm::gui

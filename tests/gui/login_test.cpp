@@ -105,6 +105,23 @@ TEST_F(LoginWindowTest, SignInReplacesTheWindowWithTheDashboard)
     EXPECT_NE(dashboard, nullptr);
 }
 
+TEST_F(LoginWindowTest, ReturnOnTheFocusedLoginButtonSignsIn)
+{
+    QPushButton* button = test::find_button(login, "Login");
+    type("alice", "wrong password");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Incorrect username or password.");
+
+    type("alice", "right password");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    ASSERT_NE(login->dashboard(), nullptr);
+    EXPECT_TRUE(login->dashboard()->isVisible());
+}
+
 TEST_F(LoginWindowTest, AnAdministratorSignsInWhenTheBackupsFolderCantBeMade)
 {
     const QString backups = join_path(folder(), "backups");

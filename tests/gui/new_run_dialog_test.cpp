@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,20 @@ TEST_F(NewRunDialogTest, ShowsEachRefusalAndStaysOpenUntilARunIsCreated)
                            iso_text(run->end_date), iso_text(run->pay_date),
                            run_status_text(run->status), run->created_by.value_or("")}),
               QStringList({"MONTHLY", "2026-11-01", "2026-11-30", "2027-02-28", "DRAFT", "clerk"}));
+}
+
+TEST_F(NewRunDialogTest, ADateTypedAsNoDateMakesNoRunOfTheBoxsLastDate)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    NewRunDialog dialog(nullptr, QDate(2026, 11, 10));
+    QDateEdit* end = box(dialog, "end");
+    end->setFocus();
+    QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(end, "30/11/2026");
+    EXPECT_EQ(create(dialog), "Type the date as 2026-11-05.");
+    EXPECT_EQ(dialog.run_id(), std::nullopt);
+    EXPECT_TRUE(list_runs().empty());
+    EXPECT_EQ(end->text(), "30/11/2026");
 }
 
 TEST_F(NewRunDialogTest, ChoosingAFrequencyLeavesTheDatesAsTheyAre)

@@ -40,7 +40,7 @@ protected:
         SignedInTest::TearDown();
     }
 
-    static QTableView* table(const QWidget& page) { return page.findChild<QTableView*>(); }
+    static QTableView* table(const QWidget& page) { return page.findChild<QTableView*>("records"); }
     static QComboBox* combo(const QWidget& page) { return page.findChild<QComboBox*>("employee"); }
     static std::vector<QStringList> rows(const QWidget& page) { return test::shown_rows(*table(page)); }
 

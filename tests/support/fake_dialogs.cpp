@@ -34,7 +34,10 @@ FakeDialogs::FakeDialogs() : previous_(gui::dialogs())
     };
     current.open_file = file;
     current.save_file = file;
-    current.open_with_desktop = [this](const QString& path) { opened.push_back(path); };
+    current.open_with_desktop = [this](const QString& path) {
+        opened.push_back(path);
+        return desktop_opens;
+    };
 }
 
 FakeDialogs::~FakeDialogs()

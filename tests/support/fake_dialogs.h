@@ -2,8 +2,8 @@
 // Answers the program's dialogs for the life of the object, instead of a person. Every
 // dialog asked for is recorded; questions take the queued answers (No once none is left),
 // text prompts and file dialogs the queued replies (cancelled once none is left). Files
-// handed to the desktop are recorded and opened by nothing. Afterwards the previous
-// dialogs are back.
+// handed to the desktop are recorded and opened by nothing, the desktop answering as
+// `desktop_opens` says. Afterwards the previous dialogs are back.
 
 #include "gui/dialogs.h"
 
@@ -29,6 +29,7 @@ public:
     std::deque<bool> answers;
     std::deque<std::optional<QString>> texts;
     std::deque<QString> files;
+    bool desktop_opens = true;  // whether the desktop has a program for a file handed to it
 
 private:
     gui::Dialogs previous_;
