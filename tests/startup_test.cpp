@@ -1,4 +1,5 @@
-// The program started as its own process: the self-test and the start-up's failures.
+// The program started as its own process: the self-test, the start-up's failures and what
+// every start does first.
 
 #include "db/sqlite.h"
 
@@ -56,6 +57,23 @@ protected:
         return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
     }
 
+    // Starts the program on the offscreen platform, and ends it once `reached` holds, or
+    // after 30 seconds; gives whether it held.
+    bool start_until(const std::function<bool()>& reached)
+    {
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(PROGRAM, QStringList());
+        const QDeadlineTimer patience(30000);
+        while (!reached() && !patience.hasExpired()) {
+            QThread::msleep(20);
+        }
+        process.kill();
+        process.waitForFinished();
+        return reached();
+    }
+
     QString data() const { return dir.filePath("data"); }
     QString verdict_path() const { return dir.filePath("verdict.txt"); }
 
@@ -94,6 +112,13 @@ protected:
     QTemporaryDir dir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
+
+// Whether the database has moved to its write-ahead log: the file's header then gives 2 for
+// its format.
+bool in_write_ahead_log(const QString& database)
+{
+    return file_bytes(database).mid(18, 1) == "\x02";
+}
 
 constexpr QFile::Permissions OWNER_ONLY_FILE = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions OWNER_ONLY_FOLDER = OWNER_ONLY_FILE | QFile::ExeOwner;
@@ -280,27 +305,15 @@ TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)
         ASSERT_TRUE(QFile::setPermissions(file, READABLE_FILE));
     }
 
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(PROGRAM, QStringList());
-    // Started once the day's copy exists and the database has moved to its write-ahead log
-    // (the file's header then gives 2 for its format).
+    // Started once the day's copy exists and the database has moved to its write-ahead log.
     const QString todays_copy =
         backups + "/quillmere_" + QDate::currentDate().toString(Qt::ISODate);
-    const auto started = [&] {
+    ASSERT_TRUE(start_until([&] {
         const QStringList names = QDir(backups).entryList({"*_auto.db"});
         return !names.isEmpty() && (backups + '/' + names[0]).startsWith(todays_copy)
-               && file_bytes(data() + "/quillmere.db").mid(18, 1) == "\x02"
+               && in_write_ahead_log(data() + "/quillmere.db")
                && QFileInfo::exists(data() + "/logs/quillmere.log");
-    };
-    const QDeadlineTimer patience(30000);
-    while (!started() && !patience.hasExpired()) {
-        QThread::msleep(20);
-    }
-    process.kill();
-    process.waitForFinished();
-    ASSERT_TRUE(started());
+    }));
 
     const QString todays = backups + '/' + QDir(backups).entryList({"*_auto.db"})[0];
     for (const QString& file : {data() + "/quillmere.db", data() + "/quillmere.db-wal",
@@ -311,6 +324,17 @@ TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)
         }
     }
     EXPECT_EQ(qm::test::rights_of(data() + "/logs"), OWNER_ONLY_FOLDER);
+}
+
+TEST_F(StartupTest, TheStartRemovesContractCopiesThatAKilledCopyLeftBehind)
+{
+    // A contract opened from a copy of the program that was then killed.
+    const QString left = dir.filePath("quillmere_k1lled_0");
+    ASSERT_TRUE(QDir().mkpath(left));
+    write_file(left + "/1_offer.pdf", "%PDF-1.4 the contract");
+    // On to the database, which the start makes after the leftovers are swept.
+    ASSERT_TRUE(start_until([&] { return in_write_ahead_log(data() + "/quillmere.db"); }));
+    EXPECT_FALSE(QFileInfo::exists(left));
 }
 
 }  // namespace

@@ -324,17 +324,16 @@ void PayrollPage::export_payslips()
 
 void PayrollPage::save(const QString& stem, const QString& kind, const Writer& write)
 {
-    const std::optional<PayRun> selected = selected_run();
-    // The lines as the user sees them and the run they were listed for, whatever happens
-    // while the save dialog is open.
+    // The lines as the user sees them and the run they were listed for, which is the selected
+    // run (every change of the selection lists its lines), whatever happens while the save
+    // dialog is open.
     const std::optional<PayRun> run = shown_run_;
     const std::vector<ListedLine> lines = lines_->records();
-    const bool shown = selected && run && run->id == selected->id;
-    if (shown && !listing_failure_.isEmpty()) {
+    if (run && !listing_failure_.isEmpty()) {
         warn(this, listing_failure_);
         return;
     }
-    if (!shown || lines.empty()) {
+    if (!run || lines.empty()) {
         warn(this, tr("Please select a pay run first."));
         return;
     }

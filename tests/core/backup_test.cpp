@@ -615,6 +615,13 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
     make_database(join_path(folder, "no_staff.db"), "E1",
                   edit_clock_events("REFERENCES employees(id)", "REFERENCES staff(id)").c_str());
     make_database(join_path(folder, "extra_table.db"), "E1", "CREATE TABLE notes (x);");
+    // The same columns, stored or typed in another way.
+    make_database(join_path(folder, "strict.db"), "E1",
+                  "DROP TABLE settings;"
+                  "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT) STRICT;");
+    make_database(join_path(folder, "without_rowid.db"), "E1",
+                  "DROP TABLE settings;"
+                  "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;");
     // A final run whose line can't be listed.
     make_database(join_path(folder, "bad_snapshot.db"), "E1",
                   "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date, status) "
@@ -680,6 +687,8 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
     const std::string CHANGED_CLOCK_EVENTS = "That file is not a Quillmere backup: its "
                                              "clock_events table is not made the way "
                                              "Quillmere makes it.";
+    const std::string CHANGED_SETTINGS = "That file is not a Quillmere backup: its settings "
+                                         "table is not made the way Quillmere makes it.";
     const std::string UNREADABLE = "That file is not a Quillmere backup: its ";
     const std::vector<Case> cases = {
         {"text.db", NOT_A_BACKUP},
@@ -700,6 +709,8 @@ TEST_F(BackupTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"extra_table.db",
          "That file is not a Quillmere backup: it has a notes table, which Quillmere does not "
          "make."},
+        {"strict.db", CHANGED_SETTINGS},
+        {"without_rowid.db", CHANGED_SETTINGS},
         {"bad_snapshot.db", UNREADABLE + "pay_lines row 1 does not read: A pay line "
                                         "snapshot has no record 'employee'."},
         {"bad_run_date.db", UNREADABLE + "pay_runs row 1 does not read: Pay run 1 has the date "

@@ -76,5 +76,18 @@ TEST_F(PrivateFilesTest, DatabaseJournalsBackupsAndLogsAreTakenFromOthers)
     EXPECT_EQ(test::rights_of(outside), READABLE);  // a link is not followed out of the folder
 }
 
+// A logs folder that links to a folder of the user's elsewhere: that folder is theirs.
+TEST_F(PrivateFilesTest, ALogsFolderThatIsALinkLeavesTheFolderItLinksToAsItWas)
+{
+    const QString logs = join_path(folder(), "logs");
+    ASSERT_TRUE(QDir(logs).removeRecursively());
+    const QString shared = join_path(folder(), "shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_TRUE(QFile::setPermissions(shared, test::OPEN_FOLDER));
+    ASSERT_TRUE(QFile::link(shared, logs));
+    restrict_data_files();
+    EXPECT_EQ(test::rights_of(shared), test::OPEN_FOLDER);
+}
+
 }  // namespace
 }  // namespace qm

@@ -109,8 +109,8 @@ TEST(QtDialogs, QuestionsStartOnNo)
     qApp->setStyleSheet(QString());
 }
 
-// A reason goes on only by OK: Return in the field leaves the prompt open with the reason,
-// and OK is drawn as a secondary button, Cancel as the main one.
+// A reason goes on only by OK: Return, or Enter on the keypad, in the field leaves the
+// prompt open with the reason, and OK is drawn as a secondary button, Cancel as the main one.
 TEST(QtDialogs, ATextPromptGoesOnOnlyByOk)
 {
     qApp->setStyleSheet(STYLE);
@@ -120,6 +120,7 @@ TEST(QtDialogs, ATextPromptGoesOnOnlyByOk)
         auto* field = modal->findChild<QLineEdit*>();
         QTest::keyClicks(field, "duplicate");
         QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_EQ(QApplication::activeModalWidget(), modal);
         EXPECT_EQ(field->text(), "duplicate");
         for (QPushButton* button : modal->findChildren<QPushButton*>()) {

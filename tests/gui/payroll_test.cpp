@@ -227,6 +227,30 @@ TEST_F(PayrollPageTest, RunsThatCantBeListedAreToldInPlaceOfTheListAndNoneIsShow
     EXPECT_TRUE(rows(page, "lines").empty());
 }
 
+// Runs that listed before and no longer do: nothing of the run chosen then stays to be saved.
+TEST_F(PayrollPageTest, RunsThatNoLongerListLeaveNothingOfTheRunShownBefore)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    const qint64 october = create_run(PayFrequency::Monthly, QDate(2026, 10, 1), QDate(2026, 10, 31),
+                                      QDate(2026, 10, 28), "boss");
+    november_run();
+    PayrollPage page;
+    table(page, "runs")->selectRow(0);  // November
+    ASSERT_EQ(rows(page, "lines").size(), 1u);
+
+    db::Connection conn = db::get_connection();
+    conn.execute("UPDATE pay_runs SET start_date = '1 October 2026' WHERE id = ?", {october});
+    page.refresh();
+    EXPECT_TRUE(test::problem_instead_of(*table(page, "runs")).startsWith("The pay runs could not be listed."));
+    EXPECT_TRUE(rows(page, "runs").empty());
+    EXPECT_TRUE(rows(page, "lines").empty());
+    EXPECT_EQ(totals(page), "");
+    EXPECT_EQ(draft_buttons(page), std::vector<bool>({false, false, false}));
+    test::find_button(&page, "Summary CSV")->click();
+    EXPECT_EQ(shown(), QStringList({"Please check: Please select a pay run first."}));
+    EXPECT_TRUE(dialogs.file_choices.empty());
+}
+
 TEST_F(PayrollPageTest, ARunWhoseLinesDoNotListLeavesNothingOfTheRunShownBefore)
 {
     test::seed_paid_employee("E1", "Ann", "Bee");

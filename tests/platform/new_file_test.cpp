@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "platform/pending_file.h"
+#include "support/file_rights.h"
 #include "support/qt_printers.h"
 #include "support/refusal.h"
 
@@ -51,6 +52,8 @@ TEST(ReplaceFile, ReplacesASymbolicLinkWithoutWritingThroughIt)
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contents(link), "new");
     EXPECT_EQ(contents(elsewhere), "untouched");
+    // A link's own mode lets everyone do anything: the new file has the mode of any new one.
+    EXPECT_EQ(test::rights_of(link), test::rights_of(elsewhere));
 }
 
 TEST(ReplaceFile, AFailureGivesTheSystemsMessageAndLeavesNothing)
