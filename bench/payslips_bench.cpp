@@ -110,11 +110,11 @@ int main(int argc, char** argv)
     if (!qm::bench::use_data_folder(folder)) {
         return 2;
     }
-    qm::TextMap settings = qm::DEFAULTS;
-    settings.set("company_name", "Karoo Dried Fruit (Pty) Ltd");
-    settings.set("company_address", "12 Main Road, Paarl, 7646");
-    settings.set("company_paye_ref", "7123456789");
-    settings.set("company_uif_ref", "U123456789");
+    qm::SettingTexts settings = qm::Settings::defaults().texts();
+    settings[qm::Setting::CompanyName] = "Karoo Dried Fruit (Pty) Ltd";
+    settings[qm::Setting::CompanyAddress] = "12 Main Road, Paarl, 7646";
+    settings[qm::Setting::CompanyPayeRef] = "7123456789";
+    settings[qm::Setting::CompanyUifRef] = "U123456789";
     qm::save_settings(settings);
     qm::bench::fill_month(EMPLOYEES, PERIOD_START, PERIOD_END);
     const qint64 run_id = qm::create_run(qm::PayFrequency::Monthly, PERIOD_START, PERIOD_END, PAY_DATE);

@@ -312,7 +312,7 @@ int main(int argc, char** argv)
     if (!qm::bench::use_data_folder(folder)) {
         return 2;
     }
-    qm::save_settings(qm::DEFAULTS);  // a configured install has every setting stored
+    qm::save_settings(qm::Settings::defaults().texts());  // a configured install has every setting stored
     const qm::bench::FilledCounts counts = qm::bench::fill_month(EMPLOYEES, PERIOD_START, PERIOD_END);
     std::printf("Filled %d employees: %d clock rows, %d break rows, %d leave records.\n",
                 counts.employees, counts.clock_rows, counts.break_rows, counts.leave_rows);

@@ -37,38 +37,29 @@ CurrentUser& current()
     return user;
 }
 
-const std::map<Role, std::set<QString>>& role_permissions()
+// The permissions of each role: the administrator's are every one of the table, the
+// others' are written out, so that a permission added later is the administrator's alone.
+const std::map<Role, std::set<Permission>>& role_permissions()
 {
-    static const std::map<Role, std::set<QString>> permissions = [] {
-        std::set<QString> everything;
-        for (const Permission& permission : PERMISSION_LABELS) {
-            everything.insert(QString::fromLatin1(permission.key));
+    static const std::map<Role, std::set<Permission>> permissions = [] {
+        std::set<Permission> everything;
+        for (const PermissionName& name : PERMISSION_LABELS) {
+            everything.insert(name.permission);
         }
-        return std::map<Role, std::set<QString>>{
+        return std::map<Role, std::set<Permission>>{
             {Role::Admin, everything},
             {Role::Manager,
-             {"employees_edit", "pay_view", "clock_correct", "leave_manage", "contracts_manage",
-              "payroll_run", "reports_view"}},
-            {Role::Supervisor, {"clock_correct", "reports_view"}},
-            {Role::Viewer, {"reports_view"}},
+             {Permission::EmployeesEdit, Permission::PayView, Permission::ClockCorrect,
+              Permission::LeaveManage, Permission::ContractsManage, Permission::PayrollRun,
+              Permission::ReportsView}},
+            {Role::Supervisor, {Permission::ClockCorrect, Permission::ReportsView}},
+            {Role::Viewer, {Permission::ReportsView}},
         };
     }();
     return permissions;
 }
 
 }  // namespace
-
-const std::vector<Permission> PERMISSION_LABELS = {
-    {"employees_edit", "Add and edit employees"},
-    {"pay_view", "See and change pay details"},
-    {"clock_correct", "Correct clock records"},
-    {"leave_manage", "Capture leave and see leave records"},
-    {"contracts_manage", "Upload and open staff contracts"},
-    {"payroll_run", "Run payroll and see payslips"},
-    {"reports_view", "View timesheets and export"},
-    {"settings_manage", "Change company settings"},
-    {"users_manage", "Manage users"},
-};
 
 QString role_key(Role role)
 {
@@ -91,7 +82,7 @@ QString shown_role(const QString& key)
     return role ? role_label(*role) : key;
 }
 
-bool role_can(Role role, const QString& permission)
+bool role_can(Role role, Permission permission)
 {
     return role_permissions().at(role).count(permission) > 0;
 }
@@ -113,7 +104,7 @@ std::optional<QString> current_role()
     return current().role;
 }
 
-bool can(const QString& permission)
+bool can(Permission permission)
 {
     const std::optional<Role> role = read_role(current().role.value_or(QString()));
     return role && role_can(*role, permission);

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 
 namespace qm {
 
@@ -30,15 +29,40 @@ std::optional<Role> read_role(QStringView key);
 // role.
 QString shown_role(const QString& key);
 
-// The nine permission keys with their labels, in order.
-struct Permission {
-    const char* key;
-    const char* label;
+// What a role may do: the nine permissions.
+enum class Permission {
+    EmployeesEdit,
+    PayView,
+    ClockCorrect,
+    LeaveManage,
+    ContractsManage,
+    PayrollRun,
+    ReportsView,
+    SettingsManage,
+    UsersManage,
 };
-extern const std::vector<Permission> PERMISSION_LABELS;
 
-// Whether `role` holds `permission`; false for unknown permissions.
-bool role_can(Role role, const QString& permission);
+struct PermissionName {
+    Permission permission;
+    const char* key;    // the permission's name
+    const char* label;  // what it lets a user do
+};
+
+// The permissions in the order of the enum, with their keys and labels.
+inline constexpr std::array<PermissionName, 9> PERMISSION_LABELS = {{
+    {Permission::EmployeesEdit, "employees_edit", "Add and edit employees"},
+    {Permission::PayView, "pay_view", "See and change pay details"},
+    {Permission::ClockCorrect, "clock_correct", "Correct clock records"},
+    {Permission::LeaveManage, "leave_manage", "Capture leave and see leave records"},
+    {Permission::ContractsManage, "contracts_manage", "Upload and open staff contracts"},
+    {Permission::PayrollRun, "payroll_run", "Run payroll and see payslips"},
+    {Permission::ReportsView, "reports_view", "View timesheets and export"},
+    {Permission::SettingsManage, "settings_manage", "Change company settings"},
+    {Permission::UsersManage, "users_manage", "Manage users"},
+}};
+
+// Whether `role` holds `permission`. An administrator holds every permission.
+bool role_can(Role role, Permission permission);
 
 // Records who is signed in: the name stripped and lower-cased (empty becomes nothing),
 // the role key unchanged, whether or not it is a role.
@@ -48,6 +72,6 @@ std::optional<QString> current_role();
 
 // Whether the signed-in user's role holds `permission`; false when nobody is signed in
 // and for a role key that is no role.
-bool can(const QString& permission);
+bool can(Permission permission);
 
 }  // namespace qm

@@ -217,7 +217,7 @@ qint64 shift_msecs(double hours)
 
 qint64 max_shift_msecs(db::Connection& conn)
 {
-    return shift_msecs(get_float(conn, QStringLiteral("max_shift_hours")));
+    return shift_msecs(get_float(conn, Setting::MaxShiftHours));
 }
 
 PunchResult punch(const std::optional<QString>& employee_no, const std::optional<QString>& pin,

@@ -12,13 +12,15 @@
 
 namespace qm {
 
-// The code whose entry has exactly that text as its `text`, in a table of entries in the
-// order of the enum (a table that holds more about each code than its text), or nothing.
+// The code whose entry has exactly that text as its `text` (or as its `field`), in a table
+// of entries in the order of the enum (a table that holds more about each code than its
+// text), or nothing.
 template <typename Code, typename Entry, std::size_t N>
-std::optional<Code> code_with_text(const std::array<Entry, N>& entries, QStringView text)
+std::optional<Code> code_with_text(const std::array<Entry, N>& entries, QStringView text,
+                                   const char* Entry::*field = &Entry::text)
 {
     for (std::size_t i = 0; i < N; ++i) {
-        if (text == QLatin1StringView(entries[i].text)) {
+        if (text == QLatin1StringView(entries[i].*field)) {
             return static_cast<Code>(i);
         }
     }

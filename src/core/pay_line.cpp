@@ -22,16 +22,14 @@ constexpr qint64 MINUTES_AN_HOUR = 60;
 constexpr int MONTHS_A_YEAR = 12;
 constexpr double DEFAULT_WEEKLY_HOURS = 45.0;
 
-Decimal number_setting(const TextMap& settings, const char* key)
+Decimal number_setting(const Settings& settings, Setting setting)
 {
-    const QString name = QString::fromLatin1(key);
-    const QString& text = settings.at(name);
-    try {
-        return Decimal::parse(text);
-    } catch (const DecimalError&) {
+    const std::optional<Decimal> value = settings.decimal(setting);
+    if (!value) {
         throw DataError(QStringLiteral("The pay setting %1 holds '%2', which is not a number.")
-                            .arg(name, text));
+                            .arg(setting_key(setting), settings.text(setting)));
     }
+    return *value;
 }
 
 // The employee's and the period's figures for pricing, with every floating-point figure
@@ -210,19 +208,16 @@ LeaveDays rounded_leave(const LeaveDays& leave)
 
 }  // namespace
 
-PayRules pay_rules(const TextMap& settings)
+PayRules pay_rules(const Settings& settings)
 {
-    const auto yes = [&settings](const char* key) {
-        return settings.at(QString::fromLatin1(key)) == u"1";
-    };
     PayRules rules;
-    rules.overtime_rate = number_setting(settings, "overtime_rate");
-    rules.holiday_rate = number_setting(settings, "holiday_rate");
-    rules.sunday_rate = number_setting(settings, "sunday_rate");
-    rules.sunday_usual_rate = number_setting(settings, "sunday_usual_rate");
-    rules.bcea_threshold = number_setting(settings, "bcea_threshold");
-    rules.public_holidays_on = yes("public_holidays_on");
-    rules.sdl_liable = yes("sdl_liable");
+    rules.overtime_rate = number_setting(settings, Setting::OvertimeRate);
+    rules.holiday_rate = number_setting(settings, Setting::HolidayRate);
+    rules.sunday_rate = number_setting(settings, Setting::SundayRate);
+    rules.sunday_usual_rate = number_setting(settings, Setting::SundayUsualRate);
+    rules.bcea_threshold = number_setting(settings, Setting::BceaThreshold);
+    rules.public_holidays_on = settings.is_on(Setting::PublicHolidaysOn);
+    rules.sdl_liable = settings.is_on(Setting::SdlLiable);
     return rules;
 }
 

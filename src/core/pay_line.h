@@ -16,7 +16,7 @@
 #include "core/leave.h"
 #include "core/local_time.h"
 #include "core/pay_codes.h"
-#include "core/text_map.h"
+#include "core/settings.h"
 #include "core/timesheet.h"
 
 #include <QDate>
@@ -55,9 +55,9 @@ struct PayRules {
     bool sdl_liable = true;
 };
 
-// The pay rules of the settings' texts (get_all), each number read as an exact decimal. A
-// stored number that does not read is a DataError.
-PayRules pay_rules(const TextMap& settings);
+// The pay rules of the settings (get_all), each number read as an exact decimal. A stored
+// number that does not read is a DataError.
+PayRules pay_rules(const Settings& settings);
 
 // The line's adjustments, as stored with it; each is brought to cents when priced.
 struct Adjustments {

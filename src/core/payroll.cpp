@@ -78,7 +78,7 @@ ListedLine listed(PayLine priced, qint64 line_id, const Adjustments& stored)
 // balances under the current settings, all read on the caller's connection.
 std::vector<ListedLine> draft_lines(db::Connection& conn, const PayRun& run)
 {
-    const TextMap settings = get_all(conn);
+    const Settings settings = get_all(conn);
     const PayRules rules = pay_rules(settings);
     const QDateTime now = local_now();
     const QDate today = now.date();

@@ -1,142 +1,160 @@
 #include "core/settings.h"
 
+#include "core/code_texts.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "db/database.h"
 
-#include <array>
-
 namespace qm {
 namespace {
 
-struct NumberRule {
-    const char* key;
-    const char* label;
-    int low;
-    int high;
-};
-
-// The numeric keys in the order in which a save checks them.
-constexpr std::array<NumberRule, 10> NUMBER_RULES = {{
-    {"weekly_ordinary_hours", "Weekly ordinary hours", 1, 80},
-    {"daily_ordinary_hours", "Daily ordinary hours", 1, 24},
-    {"max_shift_hours", "Longest shift", 4, 36},
-    {"auto_break_minutes", "Automatic break", 0, 180},
-    {"auto_break_after_hours", "Break applies after", 0, 24},
-    {"overtime_rate", "Overtime rate", 1, 5},
-    {"sunday_rate", "Sunday rate", 1, 5},
-    {"sunday_usual_rate", "Usual Sunday rate", 1, 5},
-    {"holiday_rate", "Public holiday rate", 1, 5},
-    {"bcea_threshold", "BCEA earnings threshold", 0, 100000000},
-}};
-
-// The yes/no keys, which the settings page's switches save as "1" or "0".
-constexpr std::array<const char*, 4> YES_NO_KEYS = {
-    "public_holidays_on", "lunch_paid", "tea_paid", "sdl_liable"};
-
-void check_number(const NumberRule& rule, const QString& text)
+std::size_t index_of(Setting setting)
 {
-    const QString label = QString::fromLatin1(rule.label);
+    return static_cast<std::size_t>(setting);
+}
+
+void check_number(const SettingEntry& entry, const QString& text)
+{
+    const QString rule = QString::fromLatin1(entry.rule);
     const DecimalReading reading = read_decimal_text(text);
     if (reading.kind == DecimalReading::Kind::NotANumber) {
-        throw ValueError(label + QStringLiteral(" must be a number."));
+        throw ValueError(rule + QStringLiteral(" must be a number."));
     }
-    if (reading.kind == DecimalReading::Kind::NotFinite || reading.value < rule.low
-        || reading.value > rule.high) {
+    if (reading.kind == DecimalReading::Kind::NotFinite || reading.value < entry.low
+        || reading.value > entry.high) {
         throw ValueError(QStringLiteral("%1 must be between %2 and %3.")
-                             .arg(label)
-                             .arg(rule.low)
-                             .arg(rule.high));
+                             .arg(rule)
+                             .arg(entry.low)
+                             .arg(entry.high));
     }
 }
 
 }  // namespace
 
-const TextMap DEFAULTS = {
-    {QStringLiteral("company_name"), QString()},
-    {QStringLiteral("company_address"), QString()},
-    {QStringLiteral("weekly_ordinary_hours"), QStringLiteral("45")},
-    {QStringLiteral("daily_ordinary_hours"), QStringLiteral("9")},
-    {QStringLiteral("max_shift_hours"), QStringLiteral("16")},
-    {QStringLiteral("auto_break_minutes"), QStringLiteral("0")},
-    {QStringLiteral("auto_break_after_hours"), QStringLiteral("5")},
-    {QStringLiteral("public_holidays_on"), QStringLiteral("1")},
-    {QStringLiteral("lunch_paid"), QStringLiteral("0")},
-    {QStringLiteral("tea_paid"), QStringLiteral("1")},
-    {QStringLiteral("company_paye_ref"), QString()},
-    {QStringLiteral("company_uif_ref"), QString()},
-    {QStringLiteral("overtime_rate"), QStringLiteral("1.5")},
-    {QStringLiteral("sunday_rate"), QStringLiteral("2")},
-    {QStringLiteral("sunday_usual_rate"), QStringLiteral("1.5")},
-    {QStringLiteral("holiday_rate"), QStringLiteral("2")},
-    {QStringLiteral("sdl_liable"), QStringLiteral("1")},
-    {QStringLiteral("bcea_threshold"), QStringLiteral("269600.90")},
-};
+const SettingEntry& entry_of(Setting setting)
+{
+    return KNOWN_SETTINGS.at(index_of(setting));
+}
 
-TextMap get_all()
+QString setting_key(Setting setting)
+{
+    return QString::fromLatin1(entry_of(setting).key);
+}
+
+std::optional<Setting> read_setting_key(QStringView key)
+{
+    return code_with_text<Setting>(KNOWN_SETTINGS, key, &SettingEntry::key);
+}
+
+Settings Settings::defaults()
+{
+    Settings settings;
+    for (const SettingEntry& entry : KNOWN_SETTINGS) {
+        settings.set(entry.setting, QString::fromLatin1(entry.fallback));
+    }
+    return settings;
+}
+
+const QString& Settings::text(Setting setting) const
+{
+    return texts_.at(index_of(setting));
+}
+
+void Settings::set(Setting setting, const QString& text)
+{
+    texts_.at(index_of(setting)) = text;
+}
+
+SettingTexts Settings::texts() const
+{
+    SettingTexts all;
+    for (const SettingEntry& entry : KNOWN_SETTINGS) {
+        all.emplace(entry.setting, text(entry.setting));
+    }
+    return all;
+}
+
+bool Settings::is_on(Setting setting) const
+{
+    return text(setting) == u"1";
+}
+
+std::optional<double> Settings::number(Setting setting) const
+{
+    return read_decimal(text(setting));
+}
+
+std::optional<Decimal> Settings::decimal(Setting setting) const
+{
+    try {
+        return Decimal::parse(text(setting));
+    } catch (const DecimalError&) {
+        return std::nullopt;
+    }
+}
+
+Settings get_all()
 {
     db::Connection conn = db::get_connection();
     return get_all(conn);
 }
 
-TextMap get_all(db::Connection& conn)
+Settings get_all(db::Connection& conn)
 {
-    TextMap result = DEFAULTS;
+    Settings result = Settings::defaults();
     for (const db::Row& row : conn.query("SELECT key, value FROM settings")) {
-        const QString key = row.text("key");
-        if (DEFAULTS.contains(key) && !row.is_null("value")) {
-            result.set(key, row.text("value"));
+        const std::optional<Setting> setting = read_setting_key(row.text("key"));
+        if (setting && !row.is_null("value")) {
+            result.set(*setting, row.text("value"));
         }
     }
     return result;
 }
 
-double get_float(const QString& key)
+double get_float(Setting setting)
 {
     db::Connection conn = db::get_connection();
-    return get_float(conn, key);
+    return get_float(conn, setting);
 }
 
-double get_float(db::Connection& conn, const QString& key)
+double get_float(db::Connection& conn, Setting setting)
 {
-    const QString& fallback = DEFAULTS.at(key);
-    if (const std::optional<double> value = read_decimal(get_all(conn).at(key))) {
+    if (const std::optional<double> value = get_all(conn).number(setting)) {
         return *value;
     }
-    return read_decimal(fallback).value_or(0.0);
+    return Settings::defaults().number(setting).value_or(0.0);
 }
 
 void check_setting(const QString& key, const QString& value)
 {
-    for (const NumberRule& rule : NUMBER_RULES) {
-        if (key == QLatin1StringView(rule.key)) {
-            check_number(rule, value);
-        }
+    const std::optional<Setting> setting = read_setting_key(key);
+    if (!setting) {
+        return;
     }
-    for (const char* yes_no : YES_NO_KEYS) {
-        if (key == QLatin1StringView(yes_no) && value != u"1" && value != u"0") {
-            throw ValueError(QStringLiteral("The setting %1 must be 1 or 0.").arg(key));
-        }
+    const SettingEntry& entry = entry_of(*setting);
+    if (entry.kind == SettingKind::Number) {
+        check_number(entry, value);
+    }
+    if (entry.kind == SettingKind::YesNo && value != u"1" && value != u"0") {
+        throw ValueError(QStringLiteral("The setting %1 must be 1 or 0.").arg(key));
     }
 }
 
-void save_settings(const TextMap& values)
+void save_settings(const SettingTexts& values)
 {
-    for (const NumberRule& rule : NUMBER_RULES) {
-        const QString key = QString::fromLatin1(rule.key);
-        if (values.contains(key)) {
-            check_number(rule, values.at(key));
+    // The map holds its settings in the order of the enum, which is the order of the checks.
+    for (const auto& [setting, text] : values) {
+        if (entry_of(setting).kind == SettingKind::Number) {
+            check_number(entry_of(setting), text);
         }
     }
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
-    for (const auto& [key, value] : values) {
-        if (DEFAULTS.contains(key)) {
-            conn.execute(
-                "INSERT INTO settings (key, value) VALUES (?, ?) "
-                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                {key, value.trimmed()});
-        }
+    for (const auto& [setting, text] : values) {
+        conn.execute(
+            "INSERT INTO settings (key, value) VALUES (?, ?) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+            {setting_key(setting), text.trimmed()});
     }
     transaction.commit();
 }

@@ -8,7 +8,7 @@
 #include "core/clock_records.h"
 #include "core/employees.h"
 #include "core/leave.h"
-#include "core/text_map.h"
+#include "core/settings.h"
 #include "db/sqlite.h"
 
 #include <QDate>
@@ -92,7 +92,7 @@ Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
 
 // The same on the caller's connection, inside the caller's transaction, under the settings
 // the caller read (get_all), for an operation that reads more besides.
-Summary employee_summary(db::Connection& conn, const TextMap& settings,
+Summary employee_summary(db::Connection& conn, const Settings& settings,
                          const EmployeeRecord& employee, QDate start, QDate end,
                          const QDateTime& now);
 

@@ -33,32 +33,28 @@ struct HoursRules {
     bool tea_paid = false;
 };
 
-double number_setting(const TextMap& settings, const char* key)
+double number_setting(const Settings& settings, Setting setting)
 {
-    const QString name = QString::fromLatin1(key);
-    const QString& text = settings.at(name);
-    const std::optional<double> value = read_decimal(text);
+    const std::optional<double> value = settings.number(setting);
     if (!value) {
         throw DataError(QStringLiteral("The hours setting %1 holds '%2', which is not a number.")
-                            .arg(name, text));
+                            .arg(setting_key(setting), settings.text(setting)));
     }
     return *value;
 }
 
-HoursRules read_rules(const TextMap& settings)
+HoursRules read_rules(const Settings& settings)
 {
-    const auto yes = [&settings](const char* key) {
-        return settings.at(QString::fromLatin1(key)) == u"1";
-    };
     HoursRules rules;
-    rules.weekly_limit = round_even(number_setting(settings, "weekly_ordinary_hours") * 60);
-    rules.daily_limit = round_even(number_setting(settings, "daily_ordinary_hours") * 60);
-    rules.max_shift_msecs = shift_msecs(number_setting(settings, "max_shift_hours"));
-    rules.auto_break = round_even(number_setting(settings, "auto_break_minutes"));
-    rules.auto_break_after = round_even(number_setting(settings, "auto_break_after_hours") * 60);
-    rules.holidays_on = yes("public_holidays_on");
-    rules.lunch_paid = yes("lunch_paid");
-    rules.tea_paid = yes("tea_paid");
+    rules.weekly_limit = round_even(number_setting(settings, Setting::WeeklyOrdinaryHours) * 60);
+    rules.daily_limit = round_even(number_setting(settings, Setting::DailyOrdinaryHours) * 60);
+    rules.max_shift_msecs = shift_msecs(number_setting(settings, Setting::MaxShiftHours));
+    rules.auto_break = round_even(number_setting(settings, Setting::AutoBreakMinutes));
+    rules.auto_break_after =
+        round_even(number_setting(settings, Setting::AutoBreakAfterHours) * 60);
+    rules.holidays_on = settings.is_on(Setting::PublicHolidaysOn);
+    rules.lunch_paid = settings.is_on(Setting::LunchPaid);
+    rules.tea_paid = settings.is_on(Setting::TeaPaid);
     return rules;
 }
 
@@ -191,7 +187,7 @@ std::vector<Summary> employee_summaries(bool active_only, QDate start, QDate end
     const QDateTime moment = now.value_or(local_now());
     db::Connection conn = db::get_connection();
     const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
-    const TextMap settings = get_all(conn);
+    const Settings settings = get_all(conn);
     const std::vector<EmployeeRecord> employees = list_employees(conn, active_only);
     std::vector<Summary> summaries;
     summaries.reserve(employees.size());
@@ -201,7 +197,7 @@ std::vector<Summary> employee_summaries(bool active_only, QDate start, QDate end
     return summaries;
 }
 
-Summary employee_summary(db::Connection& conn, const TextMap& settings,
+Summary employee_summary(db::Connection& conn, const Settings& settings,
                          const EmployeeRecord& employee, QDate start, QDate end,
                          const QDateTime& when)
 {

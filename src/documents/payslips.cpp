@@ -170,12 +170,12 @@ Paragraph contributions(const PayLine& line, const ParagraphStyle& normal)
 
 }  // namespace
 
-Employer employer_of(const TextMap& settings)
+Employer employer_of(const Settings& settings)
 {
-    return {.name = settings.at(u"company_name"),
-            .address = settings.at(u"company_address"),
-            .paye_ref = settings.at(u"company_paye_ref"),
-            .uif_ref = settings.at(u"company_uif_ref")};
+    return {.name = settings.text(Setting::CompanyName),
+            .address = settings.text(Setting::CompanyAddress),
+            .paye_ref = settings.text(Setting::CompanyPayeRef),
+            .uif_ref = settings.text(Setting::CompanyUifRef)};
 }
 
 Story payslip_story(const PayRun& run, const PayLine& line, const Employer& employer,

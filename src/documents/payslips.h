@@ -6,7 +6,7 @@
 // employer's details from the settings.
 
 #include "core/payroll.h"
-#include "core/text_map.h"
+#include "core/settings.h"
 #include "documents/story.h"
 
 #include <QString>
@@ -23,8 +23,8 @@ struct Employer {
     QString uif_ref;   // likewise
 };
 
-// The employer of the settings' texts (get_all).
-Employer employer_of(const TextMap& settings);
+// The employer of the settings (get_all).
+Employer employer_of(const Settings& settings);
 
 // One payslip, top to bottom: the head (employer, period, employee, tax number and rates),
 // the earnings with the gross pay, the deductions with their total, the net-pay bar, the

@@ -16,7 +16,7 @@ constexpr double SPACE_ABOVE_TABLE_MM = 6.0;
 
 void write_summary(const QString& path, SummaryReport summary)
 {
-    const QString company = get_all().at(u"company_name");
+    const QString company = get_all().text(Setting::CompanyName);
     const ParagraphStyles styles = paragraph_styles();
     summary.table.repeat_rows = 1;
     Story story{

@@ -54,7 +54,7 @@ DashboardPage make_page()
 
 struct NavEntry {
     const char* label;
-    const char* permission;  // nullptr: every role sees the page
+    std::optional<Permission> permission;  // nothing: every role sees the page
     std::function<DashboardPage()> make;
 };
 
@@ -62,13 +62,13 @@ struct NavEntry {
 const std::vector<NavEntry>& navigation()
 {
     static const std::vector<NavEntry> entries = {
-        {"Overview", nullptr, make_page<OverviewPage>},
-        {"Employees", "employees_edit", make_page<EmployeesPage>},
-        {"Clock records", "clock_correct", make_page<RecordsPage>},
-        {"Timesheets", "reports_view", make_page<TimesheetsPage>},
-        {"Leave", "leave_manage", make_page<LeavePage>},
-        {"Payroll", "payroll_run", make_page<PayrollPage>},
-        {"Settings", "settings_manage", make_page<SettingsHub>},
+        {"Overview", std::nullopt, make_page<OverviewPage>},
+        {"Employees", Permission::EmployeesEdit, make_page<EmployeesPage>},
+        {"Clock records", Permission::ClockCorrect, make_page<RecordsPage>},
+        {"Timesheets", Permission::ReportsView, make_page<TimesheetsPage>},
+        {"Leave", Permission::LeaveManage, make_page<LeavePage>},
+        {"Payroll", Permission::PayrollRun, make_page<PayrollPage>},
+        {"Settings", Permission::SettingsManage, make_page<SettingsHub>},
     };
     return entries;
 }
@@ -100,7 +100,7 @@ Dashboard::Dashboard(const std::optional<QString>& username, const std::optional
     sidebar->addWidget(title);
 
     for (const NavEntry& entry : navigation()) {
-        if (entry.permission != nullptr && !can(QString::fromLatin1(entry.permission))) {
+        if (entry.permission && !can(*entry.permission)) {
             continue;
         }
         const DashboardPage page = entry.make();

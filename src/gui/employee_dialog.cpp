@@ -23,7 +23,6 @@ namespace {
 
 constexpr int MIN_WIDTH = 460;
 constexpr int PIN_MAX_LENGTH = 6;
-const QString PAY_VIEW = QStringLiteral("pay_view");
 
 QCheckBox* check_box(const char* name, const QString& label, bool checked)
 {
@@ -67,7 +66,7 @@ EmployeeDialog::EmployeeDialog(QWidget* parent, std::optional<EmployeeRecord> em
     auto* tabs = new QTabWidget;
     tabs->addTab(details_tab(), tr("Details"));
     tabs->addTab(hours_tab(), tr("Hours and leave"));
-    if (can(PAY_VIEW)) {
+    if (can(Permission::PayView)) {
         tabs->addTab(pay_tab(), tr("Pay and tax"));
     }
 
@@ -208,7 +207,7 @@ QVariantMap EmployeeDialog::values() const
         {QStringLiteral("opening_sick_used"), text_of(opening_sick_)},
     };
     // Without the pay fields the register keeps the stored ones.
-    if (pay_ && can(PAY_VIEW)) {
+    if (pay_ && can(Permission::PayView)) {
         values.insert(QVariantMap{
             {QStringLiteral("tax_number"), text_of(pay_->income_tax)},
             {QStringLiteral("pay_type"), pay_->pay_type->currentData()},

@@ -54,7 +54,7 @@ EmployeesPage::EmployeesPage()
     auto* fingerprints_button = secondary(new QPushButton(tr("Fingerprints")));
     connect(fingerprints_button, &QPushButton::clicked, this, guard([this] { fingerprints(); }));
     top->addWidget(fingerprints_button);
-    if (can(QStringLiteral("contracts_manage"))) {
+    if (can(Permission::ContractsManage)) {
         auto* contract_button = secondary(new QPushButton(tr("Contract")));
         connect(contract_button, &QPushButton::clicked, this, guard([this] { contract(); }));
         top->addWidget(contract_button);

@@ -17,46 +17,15 @@
 
 namespace qm::gui {
 
-const std::vector<RulesTab::Field> RulesTab::FIELDS = {
-    {"company_name", "Company name:"},
-    {"company_address", "Address:"},
-    {"company_paye_ref", "Employer income tax (PAYE) number:"},
-    {"company_uif_ref", "UIF number:"},
-    {"weekly_ordinary_hours", "Ordinary hours a week:"},
-    {"daily_ordinary_hours", "Ordinary hours a day:"},
-    {"max_shift_hours", "Longest possible shift (hours):"},
-    {"auto_break_minutes", "Unpaid break to deduct (minutes, 0 = off):"},
-    {"auto_break_after_hours", "Deduct the break after (hours worked):"},
-    {"overtime_rate", "Overtime rate (x normal pay):"},
-    {"sunday_rate", "Sunday rate, occasional (x normal pay):"},
-    {"sunday_usual_rate", "Sunday rate, normally works Sundays:"},
-    {"holiday_rate", "Public holiday rate when worked:"},
-    {"bcea_threshold", "BCEA earnings threshold (R a year):"},
-};
-
-const std::vector<RulesTab::Field> RulesTab::SWITCHES = {
-    {"public_holidays_on", "Count South African public holidays separately"},
-    {"lunch_paid", "Lunch breaks are paid"},
-    {"tea_paid", "Tea breaks are paid"},
-    {"sdl_liable", "Employer pays the Skills Development Levy (SDL)"},
-};
-
 RulesTab::RulesTab()
 {
     auto* form = new QFormLayout;
-    for (const Field& field : FIELDS) {
-        const QString key = QString::fromLatin1(field.key);
-        auto* input = new QLineEdit;
-        input->setObjectName(key);
-        inputs_.emplace_back(key, input);
-        form->addRow(QString::fromLatin1(field.label), input);
-    }
-    for (const Field& field : SWITCHES) {
-        const QString key = QString::fromLatin1(field.key);
-        auto* box = new QCheckBox(QString::fromLatin1(field.label));
-        box->setObjectName(key);
-        switches_.emplace_back(key, box);
-        form->addRow(QString(), box);
+    for (const SettingKind kind : {SettingKind::Text, SettingKind::Number, SettingKind::YesNo}) {
+        for (const SettingEntry& entry : KNOWN_SETTINGS) {
+            if (entry.kind == kind) {
+                add_row(*form, entry);
+            }
+        }
     }
 
     auto* note = new QLabel(tr(
@@ -88,27 +57,43 @@ RulesTab::RulesTab()
     layout->addWidget(form_in_place, 1);
     layout->addLayout(buttons);
 
-    TextMap values;
+    std::optional<Settings> values;
     if (!form_in_place->load(tr("The settings could not be read."), [&] { values = get_all(); })) {
         save_button->setEnabled(false);  // an empty form is never saved over the settings
         return;
     }
-    for (const auto& [key, input] : inputs_) {
-        input->setText(values.at(key));
+    for (const auto& [setting, input] : inputs_) {
+        input->setText(values->text(setting));
     }
-    for (const auto& [key, box] : switches_) {
-        box->setChecked(values.at(key) == u"1");
+    for (const auto& [setting, box] : switches_) {
+        box->setChecked(values->is_on(setting));
+    }
+}
+
+void RulesTab::add_row(QFormLayout& form, const SettingEntry& entry)
+{
+    const QString label = QString::fromLatin1(entry.label);
+    if (entry.kind == SettingKind::YesNo) {
+        auto* box = new QCheckBox(label);
+        box->setObjectName(setting_key(entry.setting));
+        switches_.emplace_back(entry.setting, box);
+        form.addRow(QString(), box);
+    } else {
+        auto* input = new QLineEdit;
+        input->setObjectName(setting_key(entry.setting));
+        inputs_.emplace_back(entry.setting, input);
+        form.addRow(label, input);
     }
 }
 
 void RulesTab::save()
 {
-    TextMap values;
-    for (const auto& [key, input] : inputs_) {
-        values.set(key, input->text());
+    SettingTexts values;
+    for (const auto& [setting, input] : inputs_) {
+        values[setting] = input->text();
     }
-    for (const auto& [key, box] : switches_) {
-        values.set(key, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const auto& [setting, box] : switches_) {
+        values[setting] = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     }
     if (attempt(this, [&] { save_settings(values); })) {
         inform(this, tr("Settings saved."), tr("Saved"));

@@ -3,13 +3,15 @@
 // rates, read once when the tab is built and saved all at once. The form scrolls, so
 // that the tab fits a laptop screen.
 
-#include <QString>
+#include "core/settings.h"
+
 #include <QWidget>
 
 #include <utility>
 #include <vector>
 
 class QCheckBox;
+class QFormLayout;
 class QLineEdit;
 
 namespace qm::gui {
@@ -18,23 +20,20 @@ class RulesTab : public QWidget {
     Q_OBJECT
 
 public:
-    struct Field {
-        const char* key;    // the settings key
-        const char* label;  // the form label, or the check box's text
-    };
-    // The text settings, in form order.
-    static const std::vector<Field> FIELDS;
-    // The yes/no settings, shown as check boxes after the text fields.
-    static const std::vector<Field> SWITCHES;
-
+    // Every setting on a row of the form, each named by its key: first the texts, then the
+    // numbers, then the yes/no settings as check boxes, each in the settings' own order.
+    // The values are read once, here.
     RulesTab();
 
     // Stores every setting as shown, or shows the first refusal and stores nothing.
     void save();
 
 private:
-    std::vector<std::pair<QString, QLineEdit*>> inputs_;
-    std::vector<std::pair<QString, QCheckBox*>> switches_;
+    // A line edit under the setting's label, or a check box with the label as its text.
+    void add_row(QFormLayout& form, const SettingEntry& entry);
+
+    std::vector<std::pair<Setting, QLineEdit*>> inputs_;
+    std::vector<std::pair<Setting, QCheckBox*>> switches_;
 };
 
 }  // namespace qm::gui

@@ -15,7 +15,7 @@ SettingsHub::SettingsHub()
 {
     auto* tabs = new QTabWidget;
     tabs->addTab(new RulesTab, tr("Company and hours"));
-    if (can(QStringLiteral("users_manage"))) {
+    if (can(Permission::UsersManage)) {
         tabs->addTab(new UsersTab, tr("Users"));
     }
     auto* backups = new BackupTab;

@@ -107,7 +107,7 @@ TerminalWindow::TerminalWindow()
     setWindowTitle(QString::fromLatin1(APP_NAME) + QStringLiteral(" clocking terminal"));
     setStyleSheet(QString::fromLatin1(WINDOW_SHEET).arg(VERDEL_DARK, SAGE, VERDEL));
 
-    const QString company_name = get_all().at(u"company_name");
+    const QString company_name = get_all().text(Setting::CompanyName);
     company_ = new QLabel(company_name.isEmpty() ? QString::fromLatin1(APP_NAME) : company_name);
     company_->setObjectName(QStringLiteral("company"));
     company_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600;"));

@@ -15,29 +15,31 @@ protected:
 TEST_F(AccessTest, EachRoleHoldsExactlyItsPermissions)
 {
     // Rows: permissions in order; columns: admin, manager, supervisor, viewer.
-    const std::vector<std::pair<const char*, std::array<bool, 4>>> matrix = {
-        {"employees_edit", {true, true, false, false}},
-        {"pay_view", {true, true, false, false}},
-        {"clock_correct", {true, true, true, false}},
-        {"leave_manage", {true, true, false, false}},
-        {"contracts_manage", {true, true, false, false}},
-        {"payroll_run", {true, true, false, false}},
-        {"reports_view", {true, true, true, true}},
-        {"settings_manage", {true, false, false, false}},
-        {"users_manage", {true, false, false, false}},
+    const std::vector<std::tuple<Permission, const char*, const char*, std::array<bool, 4>>> matrix = {
+        {Permission::EmployeesEdit, "employees_edit", "Add and edit employees", {true, true, false, false}},
+        {Permission::PayView, "pay_view", "See and change pay details", {true, true, false, false}},
+        {Permission::ClockCorrect, "clock_correct", "Correct clock records", {true, true, true, false}},
+        {Permission::LeaveManage, "leave_manage", "Capture leave and see leave records", {true, true, false, false}},
+        {Permission::ContractsManage, "contracts_manage", "Upload and open staff contracts", {true, true, false, false}},
+        {Permission::PayrollRun, "payroll_run", "Run payroll and see payslips", {true, true, false, false}},
+        {Permission::ReportsView, "reports_view", "View timesheets and export", {true, true, true, true}},
+        {Permission::SettingsManage, "settings_manage", "Change company settings", {true, false, false, false}},
+        {Permission::UsersManage, "users_manage", "Manage users", {true, false, false, false}},
     };
     ASSERT_EQ(PERMISSION_LABELS.size(), matrix.size());
     for (std::size_t p = 0; p < matrix.size(); ++p) {
-        EXPECT_STREQ(PERMISSION_LABELS[p].key, matrix[p].first);
+        const auto& [permission, key, label, held] = matrix[p];
+        EXPECT_EQ(PERMISSION_LABELS[p].permission, permission) << key;
+        EXPECT_STREQ(PERMISSION_LABELS[p].key, key);
+        EXPECT_STREQ(PERMISSION_LABELS[p].label, label);
         for (std::size_t r = 0; r < ROLE_ORDER.size(); ++r) {
+            EXPECT_EQ(role_can(ROLE_ORDER[r], permission), held[r])
+                << key << " for " << role_key(ROLE_ORDER[r]).toStdString();
             set_current_user(QStringLiteral("someone"), role_key(ROLE_ORDER[r]));
-            EXPECT_EQ(can(QString::fromLatin1(matrix[p].first)), matrix[p].second[r])
-                << matrix[p].first << " for " << role_key(ROLE_ORDER[r]).toStdString();
+            EXPECT_EQ(can(permission), held[r])
+                << key << " for " << role_key(ROLE_ORDER[r]).toStdString();
         }
     }
-    set_current_user(QStringLiteral("someone"), QStringLiteral("admin"));
-    EXPECT_FALSE(can(QStringLiteral("fly")));
-    EXPECT_FALSE(can(QString()));
 }
 
 TEST_F(AccessTest, RolesAndLabels)
@@ -72,13 +74,13 @@ TEST_F(AccessTest, SignedInUserIsNormalised)
     EXPECT_EQ(current_username(), u"jo smith");
     set_current_user(QStringLiteral("   "), QStringLiteral("admin"));
     EXPECT_EQ(current_username(), std::nullopt);
-    EXPECT_TRUE(can(QStringLiteral("users_manage")));
+    EXPECT_TRUE(can(Permission::UsersManage));
     set_current_user(QStringLiteral("x"), QStringLiteral("owner"));
-    EXPECT_FALSE(can(QStringLiteral("reports_view")));
+    EXPECT_FALSE(can(Permission::ReportsView));
     set_current_user(std::nullopt, std::nullopt);
     EXPECT_EQ(current_username(), std::nullopt);
     EXPECT_EQ(current_role(), std::nullopt);
-    EXPECT_FALSE(can(QStringLiteral("reports_view")));
+    EXPECT_FALSE(can(Permission::ReportsView));
 }
 
 }  // namespace

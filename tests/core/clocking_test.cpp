@@ -382,8 +382,8 @@ TEST_F(ClockingTest, TheLongestShiftIsExactlyAsLongAsItsSetting)
     } settings[] = {{"8.2", 29520}, {"4.1", 14760}, {"4.6", 16560}, {"16.4", 59040}, {"12.7", 45720}};
     for (const auto& setting : settings) {
         SCOPED_TRACE(setting.hours);
-        save_settings({{QStringLiteral("max_shift_hours"), QString::fromLatin1(setting.hours)}});
-        EXPECT_EQ(shift_msecs(get_float(QStringLiteral("max_shift_hours"))), setting.seconds * 1000LL);
+        save_settings({{Setting::MaxShiftHours, QString::fromLatin1(setting.hours)}});
+        EXPECT_EQ(shift_msecs(get_float(Setting::MaxShiftHours)), setting.seconds * 1000LL);
         {
             db::Connection conn = db::get_connection();
             conn.exec("DELETE FROM break_events; DELETE FROM clock_events");

@@ -46,7 +46,7 @@ PayInputs inputs(const EmployeeRecord& e, const char* start, const char* end,
     in.pay_date = day("2026-04-24");
     in.frequency = frequency;
     in.summary.employee = e;
-    in.rules = pay_rules(DEFAULTS);
+    in.rules = pay_rules(Settings::defaults());
     in.today = day("2026-04-24");
     return in;
 }
@@ -515,8 +515,8 @@ TEST(PayLine, QuantitiesRoundHalfToEvenAndAmountsHalfUp)
 
 TEST(PayLine, LabelsShowTheSettingsDigitsAndTheNote)
 {
-    TextMap settings = DEFAULTS;
-    settings.set(QStringLiteral("overtime_rate"), QStringLiteral("1.50"));
+    Settings settings = Settings::defaults();
+    settings.set(Setting::OvertimeRate, QStringLiteral("1.50"));
     PayInputs in = april(employee(PayType::Hourly, 50));
     in.rules = pay_rules(settings);
     in.summary.overtime = 60;
@@ -580,17 +580,18 @@ TEST(HourlyRate, MonthlySalaryOverWeeksAndHoursUnrounded)
 
 TEST(PayRules, ReadTheSettingsAsExactDecimals)
 {
-    const PayRules defaults = pay_rules(DEFAULTS);
+    const PayRules defaults = pay_rules(Settings::defaults());
     EXPECT_EQ(defaults.overtime_rate.text(), "1.5");
     EXPECT_EQ(defaults.bcea_threshold.text(), "269600.90");
     EXPECT_TRUE(defaults.public_holidays_on);
     EXPECT_TRUE(defaults.sdl_liable);
 
-    TextMap settings = DEFAULTS;
-    settings.set(QStringLiteral("sdl_liable"), QStringLiteral("0"));
+    Settings settings = Settings::defaults();
+    settings.set(Setting::SdlLiable, QStringLiteral("0"));
     EXPECT_FALSE(pay_rules(settings).sdl_liable);
-    settings.set(QStringLiteral("holiday_rate"), QStringLiteral("two"));
-    EXPECT_THROW(pay_rules(settings), DataError);
+    settings.set(Setting::HolidayRate, QStringLiteral("two"));
+    EXPECT_EQ(test::refusal_of<DataError>([&settings] { pay_rules(settings); }),
+              "The pay setting holiday_rate holds 'two', which is not a number.");
 }
 
 }  // namespace

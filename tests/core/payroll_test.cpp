@@ -187,8 +187,8 @@ TEST_F(PayrollTest, DraftFollowsTheRecordsUntilFinalisedAndThenStaysFrozen)
 
     // Later changes to the rate, the settings and the clock records leave the run as it was.
     change(zoe, {{"pay_rate", "80"}, {"last_name", "Smith"}});
-    TextMap settings = get_all();
-    settings.set("public_holidays_on", "0");
+    SettingTexts settings = get_all().texts();
+    settings[Setting::PublicHolidaysOn] = "0";
     save_settings(settings);
     work(zoe, "2026-04-09", 8, 17);
     EXPECT_EQ(written(run_lines(run)), written(frozen));

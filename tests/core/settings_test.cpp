@@ -5,6 +5,9 @@
 #include "support/data_folder.h"
 #include "support/refusal.h"
 
+#include <string>
+#include <tuple>
+
 namespace qm {
 namespace {
 
@@ -26,12 +29,41 @@ protected:
 
 TEST_F(SettingsTest, FreshDatabaseReadsTheDefaults)
 {
-    EXPECT_EQ(get_all(), DEFAULTS);
-    EXPECT_EQ(DEFAULTS.size(), 18u);
-    EXPECT_EQ(DEFAULTS.keys().front(), u"company_name");
-    EXPECT_EQ(DEFAULTS.keys().back(), u"bcea_threshold");
-    EXPECT_EQ(get_float(QStringLiteral("max_shift_hours")), 16.0);
-    EXPECT_THROW(get_float(QStringLiteral("no_such_key")), std::out_of_range);
+    const std::pair<Setting, const char*> defaults[] = {
+        {Setting::CompanyName, ""},
+        {Setting::CompanyAddress, ""},
+        {Setting::WeeklyOrdinaryHours, "45"},
+        {Setting::DailyOrdinaryHours, "9"},
+        {Setting::MaxShiftHours, "16"},
+        {Setting::AutoBreakMinutes, "0"},
+        {Setting::AutoBreakAfterHours, "5"},
+        {Setting::PublicHolidaysOn, "1"},
+        {Setting::LunchPaid, "0"},
+        {Setting::TeaPaid, "1"},
+        {Setting::CompanyPayeRef, ""},
+        {Setting::CompanyUifRef, ""},
+        {Setting::OvertimeRate, "1.5"},
+        {Setting::SundayRate, "2"},
+        {Setting::SundayUsualRate, "1.5"},
+        {Setting::HolidayRate, "2"},
+        {Setting::SdlLiable, "1"},
+        {Setting::BceaThreshold, "269600.90"},
+    };
+    ASSERT_EQ(KNOWN_SETTINGS.size(), std::size(defaults));
+    const Settings all = get_all();
+    EXPECT_EQ(all, Settings::defaults());
+    for (std::size_t i = 0; i < KNOWN_SETTINGS.size(); ++i) {
+        const auto& [setting, text] = defaults[i];
+        EXPECT_EQ(KNOWN_SETTINGS[i].setting, setting) << KNOWN_SETTINGS[i].key;
+        EXPECT_EQ(all.text(setting), QString::fromLatin1(text)) << KNOWN_SETTINGS[i].key;
+        EXPECT_EQ(read_setting_key(setting_key(setting)), setting) << KNOWN_SETTINGS[i].key;
+    }
+    EXPECT_EQ(setting_key(Setting::CompanyName), u"company_name");
+    EXPECT_EQ(setting_key(Setting::BceaThreshold), u"bcea_threshold");
+    for (const char16_t* key : {u"colour", u"Company_name", u" tea_paid", u""}) {
+        EXPECT_EQ(read_setting_key(key), std::nullopt) << QString::fromUtf16(key).toStdString();
+    }
+    EXPECT_EQ(get_float(Setting::MaxShiftHours), 16.0);
 }
 
 TEST_F(SettingsTest, StoredTextsOverrideButStrangeRowsAreIgnored)
@@ -42,32 +74,37 @@ TEST_F(SettingsTest, StoredTextsOverrideButStrangeRowsAreIgnored)
         conn.execute("INSERT INTO settings VALUES ('tea_paid', NULL)");
         conn.execute("INSERT INTO settings VALUES ('colour', 'green')");
     }
-    const TextMap all = get_all();
-    EXPECT_EQ(all.at(u"max_shift_hours"), u"abc");
-    EXPECT_EQ(all.at(u"tea_paid"), u"1");
-    EXPECT_FALSE(all.contains(u"colour"));
-    EXPECT_EQ(get_float(QStringLiteral("max_shift_hours")), 16.0);
+    Settings expected = Settings::defaults();
+    expected.set(Setting::MaxShiftHours, QStringLiteral("abc"));
+    const Settings all = get_all();
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(all.text(Setting::MaxShiftHours), u"abc");
+    EXPECT_TRUE(all.is_on(Setting::TeaPaid));
+    EXPECT_EQ(all.number(Setting::MaxShiftHours), std::nullopt);
+    EXPECT_EQ(get_float(Setting::MaxShiftHours), 16.0);
 }
 
 struct RefusalCase {
-    TextMap values;
+    SettingTexts values;
     const char* message;
 };
 
 TEST_F(SettingsTest, RefusalsNameTheEarliestRuleAndStoreNothing)
 {
     const RefusalCase cases[] = {
-        {{{"daily_ordinary_hours", "x"}, {"weekly_ordinary_hours", "0"}},
+        {{{Setting::DailyOrdinaryHours, "x"}, {Setting::WeeklyOrdinaryHours, "0"}},
          "Weekly ordinary hours must be between 1 and 80."},
-        {{{"weekly_ordinary_hours", "80.01"}}, "Weekly ordinary hours must be between 1 and 80."},
-        {{{"max_shift_hours", "3.99"}}, "Longest shift must be between 4 and 36."},
-        {{{"auto_break_minutes", "181"}}, "Automatic break must be between 0 and 180."},
-        {{{"bcea_threshold", "-1"}}, "BCEA earnings threshold must be between 0 and 100000000."},
-        {{{"weekly_ordinary_hours", ""}}, "Weekly ordinary hours must be a number."},
-        {{{"overtime_rate", "1,5"}}, "Overtime rate must be a number."},
-        {{{"sunday_rate", "nan"}}, "Sunday rate must be between 1 and 5."},
-        {{{"holiday_rate", "inf"}}, "Public holiday rate must be between 1 and 5."},
-        {{{"company_name", "Acme"}, {"sunday_usual_rate", "1e1"}},
+        {{{Setting::WeeklyOrdinaryHours, "80.01"}},
+         "Weekly ordinary hours must be between 1 and 80."},
+        {{{Setting::MaxShiftHours, "3.99"}}, "Longest shift must be between 4 and 36."},
+        {{{Setting::AutoBreakMinutes, "181"}}, "Automatic break must be between 0 and 180."},
+        {{{Setting::BceaThreshold, "-1"}},
+         "BCEA earnings threshold must be between 0 and 100000000."},
+        {{{Setting::WeeklyOrdinaryHours, ""}}, "Weekly ordinary hours must be a number."},
+        {{{Setting::OvertimeRate, "1,5"}}, "Overtime rate must be a number."},
+        {{{Setting::SundayRate, "nan"}}, "Sunday rate must be between 1 and 5."},
+        {{{Setting::HolidayRate, "inf"}}, "Public holiday rate must be between 1 and 5."},
+        {{{Setting::CompanyName, "Acme"}, {Setting::SundayUsualRate, "1e1"}},
          "Usual Sunday rate must be a number."},
     };
     for (const RefusalCase& c : cases) {
@@ -76,36 +113,82 @@ TEST_F(SettingsTest, RefusalsNameTheEarliestRuleAndStoreNothing)
     }
 }
 
+// Each number's own bounds pass and a hundredth beyond either is refused in its own words.
+TEST_F(SettingsTest, EveryNumberHasItsOwnNameAndBounds)
+{
+    const std::tuple<Setting, const char*, const char*, const char*> rules[] = {
+        {Setting::WeeklyOrdinaryHours, "1", "80", "Weekly ordinary hours must be between 1 and 80."},
+        {Setting::DailyOrdinaryHours, "1", "24", "Daily ordinary hours must be between 1 and 24."},
+        {Setting::MaxShiftHours, "4", "36", "Longest shift must be between 4 and 36."},
+        {Setting::AutoBreakMinutes, "0", "180", "Automatic break must be between 0 and 180."},
+        {Setting::AutoBreakAfterHours, "0", "24", "Break applies after must be between 0 and 24."},
+        {Setting::OvertimeRate, "1", "5", "Overtime rate must be between 1 and 5."},
+        {Setting::SundayRate, "1", "5", "Sunday rate must be between 1 and 5."},
+        {Setting::SundayUsualRate, "1", "5", "Usual Sunday rate must be between 1 and 5."},
+        {Setting::HolidayRate, "1", "5", "Public holiday rate must be between 1 and 5."},
+        {Setting::BceaThreshold, "0", "100000000",
+         "BCEA earnings threshold must be between 0 and 100000000."},
+    };
+    for (const auto& [setting, low, high, refusal] : rules) {
+        const auto saving = [setting](const QString& text) {
+            return test::refusal_of([&] { save_settings({{setting, text}}); });
+        };
+        SCOPED_TRACE(setting_key(setting).toStdString());
+        EXPECT_EQ(saving(low), "<accepted>");
+        EXPECT_EQ(saving(high), "<accepted>");
+        EXPECT_EQ(saving(QString::number(std::stod(low) - 0.01, 'f', 2)), refusal);
+        EXPECT_EQ(saving(QString::number(std::stod(high) + 0.01, 'f', 2)), refusal);
+        const std::string name = std::string(refusal).substr(0, std::string(refusal).find(" must"));
+        EXPECT_EQ(saving("many"), name + " must be a number.");
+    }
+}
+
 TEST_F(SettingsTest, BoundsAreInclusiveAndValuesAreStoredTrimmedAsTyped)
 {
-    save_settings({{"weekly_ordinary_hours", " 45 "},
-                   {"max_shift_hours", "36"},
-                   {"auto_break_minutes", "0"},
-                   {"overtime_rate", "1.75"},
-                   {"bcea_threshold", "45.50"},
-                   {"company_name", "  Acme Bakery  "},
-                   {"company_address", ""},
-                   {"not_a_setting", "x"}});
+    save_settings({{Setting::WeeklyOrdinaryHours, " 45 "},
+                   {Setting::MaxShiftHours, "36"},
+                   {Setting::AutoBreakMinutes, "0"},
+                   {Setting::OvertimeRate, "1.75"},
+                   {Setting::BceaThreshold, "45.50"},
+                   {Setting::CompanyName, "  Acme Bakery  "},
+                   {Setting::CompanyAddress, ""}});
     EXPECT_EQ(stored("weekly_ordinary_hours"), u"45");
     EXPECT_EQ(stored("max_shift_hours"), u"36");
     EXPECT_EQ(stored("overtime_rate"), u"1.75");
     EXPECT_EQ(stored("bcea_threshold"), u"45.50");
     EXPECT_EQ(stored("company_name"), u"Acme Bakery");
     EXPECT_EQ(stored("company_address"), u"");
-    EXPECT_EQ(stored("not_a_setting"), u"<none>");
     EXPECT_EQ(row_count(), 7);
 
-    save_settings({{"weekly_ordinary_hours", "80"}, {"max_shift_hours", "4"}});
+    save_settings({{Setting::WeeklyOrdinaryHours, "80"}, {Setting::MaxShiftHours, "4"}});
     EXPECT_EQ(stored("weekly_ordinary_hours"), u"80");
-    EXPECT_EQ(get_float(QStringLiteral("max_shift_hours")), 4.0);
+    EXPECT_EQ(get_float(Setting::MaxShiftHours), 4.0);
     EXPECT_EQ(row_count(), 7);
 }
 
 TEST_F(SettingsTest, AbsentNumericKeysKeepTheirStoredValue)
 {
-    save_settings({{"max_shift_hours", "20"}});
-    save_settings({{"company_name", "Acme"}});
+    save_settings({{Setting::MaxShiftHours, "20"}});
+    save_settings({{Setting::CompanyName, "Acme"}});
     EXPECT_EQ(stored("max_shift_hours"), u"20");
+}
+
+// A stored row is readable when the settings page could have saved it; a key that is no
+// setting is not read, so any text passes.
+TEST_F(SettingsTest, StoredRowsAreCheckedAsThePageWouldSaveThem)
+{
+    const std::tuple<const char*, const char*, const char*> rows[] = {
+        {"max_shift_hours", "20", "<accepted>"},
+        {"max_shift_hours", "abc", "Longest shift must be a number."},
+        {"bcea_threshold", "100000001", "BCEA earnings threshold must be between 0 and 100000000."},
+        {"tea_paid", "0", "<accepted>"},
+        {"tea_paid", "yes", "The setting tea_paid must be 1 or 0."},
+        {"company_name", "yes", "<accepted>"},
+        {"colour", "abc", "<accepted>"},
+    };
+    for (const auto& [key, value, refusal] : rows) {
+        EXPECT_EQ(test::refusal_of([&] { check_setting(key, value); }), refusal) << key << " " << value;
+    }
 }
 
 }  // namespace

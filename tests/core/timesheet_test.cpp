@@ -216,7 +216,7 @@ TEST_F(TimesheetTest, OrdinaryWeekWithUnpaidLunchAndPaidTea)
     EXPECT_EQ(week.total(), 2550);
     EXPECT_TRUE(week.exceptions.empty());
 
-    save_settings({{QStringLiteral("tea_paid"), QStringLiteral("0")}});
+    save_settings({{Setting::TeaPaid, QStringLiteral("0")}});
     const Summary unpaid_tea = summary(0, 0);
     EXPECT_EQ(days_text(unpaid_tea),
               QStringList("2026-11-02: worked 495, ordinary 495, overtime 0, sunday 0, holiday 0, "
@@ -241,7 +241,7 @@ TEST_F(TimesheetTest, DailyAndWeeklyLimitsCountFromTheMondayBeforeThePeriod)
     EXPECT_EQ(fortnight.overtime, 960);
 
     // From Thursday, with 40 ordinary hours a week: Monday to Wednesday use 1620 minutes.
-    save_settings({{QStringLiteral("weekly_ordinary_hours"), QStringLiteral("40")}});
+    save_settings({{Setting::WeeklyOrdinaryHours, QStringLiteral("40")}});
     const Summary from_thursday = summary(3, 5);
     EXPECT_EQ(days_text(from_thursday),
               QStringList({"2026-11-05: worked 600, ordinary 540, overtime 60, sunday 0, holiday 0, "
@@ -255,7 +255,7 @@ TEST_F(TimesheetTest, DailyAndWeeklyLimitsCountFromTheMondayBeforeThePeriod)
 
     // Hours settings become minutes with halves going to the even neighbour.
     for (const auto& [hours, minutes] : {std::pair{"7.625", 458}, std::pair{"7.875", 472}}) {
-        save_settings({{QStringLiteral("daily_ordinary_hours"), QString::fromLatin1(hours)}});
+        save_settings({{Setting::DailyOrdinaryHours, QString::fromLatin1(hours)}});
         EXPECT_EQ(summary(0, 0).days.front().ordinary, minutes) << hours;
     }
 }
@@ -293,7 +293,7 @@ TEST_F(TimesheetTest, PublicHolidaysComeBeforeSundaysWhenSwitchedOn)
                            "unpaid 0, paid 0 (Heritage Day)"}));
     EXPECT_EQ(holidays_on.holiday, 720);
 
-    save_settings({{QStringLiteral("public_holidays_on"), QStringLiteral("0")}});
+    save_settings({{Setting::PublicHolidaysOn, QStringLiteral("0")}});
     const Summary holidays_off = period();
     EXPECT_EQ(days_text(holidays_off),
               QStringList({"2026-08-09: worked 240, ordinary 0, overtime 0, sunday 240, holiday 0, "
@@ -327,8 +327,8 @@ TEST_F(TimesheetTest, BreaksCountOnlyInsideShiftsEachOverlapOnItsOwn)
 
 TEST_F(TimesheetTest, AutomaticBreakOnLongDaysWithoutUnpaidBreaks)
 {
-    save_settings({{QStringLiteral("auto_break_minutes"), QStringLiteral("30")},
-                   {QStringLiteral("auto_break_after_hours"), QStringLiteral("5")}});
+    save_settings({{Setting::AutoBreakMinutes, QStringLiteral("30")},
+                   {Setting::AutoBreakAfterHours, QStringLiteral("5")}});
     shift(at(0, 8, 0), at(0, 13, 1));  // 301 minutes
     shift(at(1, 8, 0), at(1, 13, 0));  // exactly 300
     shift(at(2, 8, 0), at(2, 13, 2));
@@ -341,7 +341,7 @@ TEST_F(TimesheetTest, AutomaticBreakOnLongDaysWithoutUnpaidBreaks)
     }
     EXPECT_EQ(worked, QStringList({"271/0/0", "300/0/0", "301/1/0", "271/0/15"}));
 
-    save_settings({{QStringLiteral("auto_break_minutes"), QStringLiteral("0.5")}});  // rounds to 0
+    save_settings({{Setting::AutoBreakMinutes, QStringLiteral("0.5")}});  // rounds to 0
     EXPECT_EQ(summary(0, 0).days.front().worked, 301);
 }
 
@@ -421,7 +421,7 @@ TEST_F(TimesheetTest, AShiftExactlyAsLongAsTheLongestShiftCounts)
     } settings[] = {{"8.2", 492}, {"4.1", 246}, {"4.6", 276}, {"16.4", 984}, {"12.7", 762}};
     for (const auto& setting : settings) {
         SCOPED_TRACE(setting.hours);
-        save_settings({{QStringLiteral("max_shift_hours"), QString::fromLatin1(setting.hours)}});
+        save_settings({{Setting::MaxShiftHours, QString::fromLatin1(setting.hours)}});
         {
             db::Connection conn = db::get_connection();
             conn.execute("DELETE FROM clock_events");

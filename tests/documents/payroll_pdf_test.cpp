@@ -45,10 +45,10 @@ protected:
     void set_employer(const QString& name, const QString& address = {}, const QString& paye_ref = {},
                       const QString& uif_ref = {})
     {
-        save_settings({{"company_name", name},
-                       {"company_address", address},
-                       {"company_paye_ref", paye_ref},
-                       {"company_uif_ref", uif_ref}});
+        save_settings({{Setting::CompanyName, name},
+                       {Setting::CompanyAddress, address},
+                       {Setting::CompanyPayeRef, paye_ref},
+                       {Setting::CompanyUifRef, uif_ref}});
     }
 
     QString path = QDir(folder()).filePath("out.pdf");

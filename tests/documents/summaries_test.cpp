@@ -34,7 +34,7 @@ Summary summary_of(const QString& number, const QString& first, const QString& l
 
 class SummariesTest : public test::DataFolderTest {
 protected:
-    void set_company(const QString& name) { save_settings({{"company_name", name}}); }
+    void set_company(const QString& name) { save_settings({{Setting::CompanyName, name}}); }
 
     QString path = QDir(folder()).filePath("out.pdf");
 };

@@ -141,7 +141,7 @@ TEST_F(DashboardTest, LogOutForgetsTheUserAndReleasesTheDashboard)
     test::find_button(dashboard, "Log out")->click();
 
     EXPECT_EQ(current_username(), std::nullopt);
-    EXPECT_FALSE(can("reports_view"));
+    EXPECT_FALSE(can(Permission::ReportsView));
     const QPointer<LoginWindow> login = dashboard->login();
     ASSERT_NE(login, nullptr);
     EXPECT_TRUE(login->isVisible());

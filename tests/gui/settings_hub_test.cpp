@@ -13,6 +13,8 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -92,14 +94,61 @@ protected:
     std::unique_ptr<RulesTab> tab;
 };
 
+// The form's rows top to bottom: each line edit's label and key, or each check box's text
+// and key.
+std::vector<std::pair<QString, QString>> form_rows(const RulesTab& tab)
+{
+    const auto* form = tab.findChild<QFormLayout*>();
+    std::vector<std::pair<QString, QString>> rows;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QWidget* field = form->itemAt(row, QFormLayout::FieldRole)->widget();
+        if (const auto* box = qobject_cast<QCheckBox*>(field)) {
+            rows.emplace_back(box->text(), box->objectName());
+        } else {
+            const auto* label = qobject_cast<QLabel*>(form->labelForField(field));
+            rows.emplace_back(label->text(), field->objectName());
+        }
+    }
+    return rows;
+}
+
+TEST_F(RulesTabTest, FormShowsEverySettingUnderItsLabelInOrder)
+{
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"Company name:", "company_name"},
+        {"Address:", "company_address"},
+        {"Employer income tax (PAYE) number:", "company_paye_ref"},
+        {"UIF number:", "company_uif_ref"},
+        {"Ordinary hours a week:", "weekly_ordinary_hours"},
+        {"Ordinary hours a day:", "daily_ordinary_hours"},
+        {"Longest possible shift (hours):", "max_shift_hours"},
+        {"Unpaid break to deduct (minutes, 0 = off):", "auto_break_minutes"},
+        {"Deduct the break after (hours worked):", "auto_break_after_hours"},
+        {"Overtime rate (x normal pay):", "overtime_rate"},
+        {"Sunday rate, occasional (x normal pay):", "sunday_rate"},
+        {"Sunday rate, normally works Sundays:", "sunday_usual_rate"},
+        {"Public holiday rate when worked:", "holiday_rate"},
+        {"BCEA earnings threshold (R a year):", "bcea_threshold"},
+        {"Count South African public holidays separately", "public_holidays_on"},
+        {"Lunch breaks are paid", "lunch_paid"},
+        {"Tea breaks are paid", "tea_paid"},
+        {"Employer pays the Skills Development Levy (SDL)", "sdl_liable"},
+    };
+    EXPECT_EQ(form_rows(*tab), expected);
+    EXPECT_EQ(tab->findChildren<QLineEdit*>().size(), 14);
+    EXPECT_EQ(tab->findChildren<QCheckBox*>().size(), 4);
+}
+
 TEST_F(RulesTabTest, ShowsTheDefaultsAndSavesEverySetting)
 {
-    for (const auto& [key, value] : DEFAULTS) {
-        if (const auto* line = tab->findChild<QLineEdit*>(key)) {
-            EXPECT_EQ(line->text(), value) << key.toStdString();
+    const Settings defaults = Settings::defaults();
+    for (const SettingEntry& entry : KNOWN_SETTINGS) {
+        const QString& value = defaults.text(entry.setting);
+        if (const auto* line = tab->findChild<QLineEdit*>(entry.key)) {
+            EXPECT_EQ(line->text(), value) << entry.key;
         } else {
-            ASSERT_NE(tab->findChild<QCheckBox*>(key), nullptr) << key.toStdString();
-            EXPECT_EQ(tab->findChild<QCheckBox*>(key)->isChecked(), value == "1") << key.toStdString();
+            ASSERT_NE(box(entry.key), nullptr) << entry.key;
+            EXPECT_EQ(box(entry.key)->isChecked(), value == "1") << entry.key;
         }
     }
     EXPECT_EQ(box("lunch_paid")->text(), "Lunch breaks are paid");
@@ -112,7 +161,7 @@ TEST_F(RulesTabTest, ShowsTheDefaultsAndSavesEverySetting)
         EXPECT_EQ(dialogs.messages.back().text, "Settings saved.");
     }
     EXPECT_EQ(test::count_rows("settings"), 18);
-    EXPECT_EQ(get_all(), DEFAULTS);
+    EXPECT_EQ(get_all(), Settings::defaults());
 }
 
 TEST_F(RulesTabTest, RefusalsStoreNothing)
@@ -139,7 +188,7 @@ TEST_F(RulesTabTest, RefusalsStoreNothing)
         EXPECT_EQ(dialogs.messages[0].text, c.refusal);
         EXPECT_EQ(input(c.key)->text(), c.text);
         EXPECT_EQ(test::count_rows("settings"), 0);
-        input(c.key)->setText(DEFAULTS.at(QString::fromLatin1(c.key)));
+        input(c.key)->setText(Settings::defaults().text(*read_setting_key(QString::fromLatin1(c.key))));
     }
 
     // Of two bad values the first in form order is named.
@@ -161,15 +210,15 @@ TEST_F(RulesTabTest, SavedValuesAreTrimmedAndReadBackByANewTab)
     test::find_button(tab.get(), "Save")->click();
     EXPECT_EQ(input("weekly_ordinary_hours")->text(), " 45 ");
 
-    const TextMap stored = get_all();
-    EXPECT_EQ(stored.at(u"weekly_ordinary_hours"), "45");
-    EXPECT_EQ(stored.at(u"company_name"), "Orvane Bakery");
-    EXPECT_EQ(stored.at(u"overtime_rate"), "1.75");
-    EXPECT_EQ(stored.at(u"sdl_liable"), "0");
-    EXPECT_EQ(stored.at(u"lunch_paid"), "1");
+    const Settings stored = get_all();
+    EXPECT_EQ(stored.text(Setting::WeeklyOrdinaryHours), "45");
+    EXPECT_EQ(stored.text(Setting::CompanyName), "Orvane Bakery");
+    EXPECT_EQ(stored.text(Setting::OvertimeRate), "1.75");
+    EXPECT_EQ(stored.text(Setting::SdlLiable), "0");
+    EXPECT_EQ(stored.text(Setting::LunchPaid), "1");
 
-    TextMap odd = stored;
-    odd.set("tea_paid", "yes");
+    SettingTexts odd = stored.texts();
+    odd[Setting::TeaPaid] = "yes";
     save_settings(odd);
     const RulesTab again;
     EXPECT_EQ(again.findChild<QLineEdit*>("company_name")->text(), "Orvane Bakery");

@@ -261,8 +261,8 @@ TEST_F(TerminalTest, StartsIdleWithTheCompanyNameClockAndEnglishDate)
     EXPECT_TRUE(QTime::fromString(label("clock")->text(), "HH:mm:ss").isValid());
 
     // The name is read once, when a terminal is built.
-    TextMap company = get_all();
-    company.set("company_name", "Karoo Fresh Produce");
+    SettingTexts company = get_all().texts();
+    company[Setting::CompanyName] = "Karoo Fresh Produce";
     save_settings(company);
     EXPECT_EQ(label("company")->text(), "Quillmere");
     delete window.data();
