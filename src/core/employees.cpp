@@ -1,10 +1,10 @@
 #include "core/employees.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
+#include "base/log.h"
 #include "core/employee_form.h"
-#include "core/errors.h"
 #include "core/fingerprint.h"
-#include "core/local_time.h"
-#include "core/log.h"
 #include "core/lookalike.h"
 #include "core/pay_line.h"
 #include "core/stored_code.h"

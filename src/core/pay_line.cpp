@@ -1,10 +1,10 @@
 #include "core/pay_line.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/age.h"
 #include "core/code_texts.h"
-#include "core/errors.h"
 #include "core/holidays.h"
-#include "core/local_time.h"
 #include "core/money.h"
 #include "core/numbers.h"
 #include "core/tax.h"

@@ -1,8 +1,8 @@
 #include "core/pay_snapshot.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/json_text.h"
-#include "core/local_time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

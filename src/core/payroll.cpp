@@ -1,10 +1,10 @@
 #include "core/payroll.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/access.h"
 #include "core/employees.h"
-#include "core/errors.h"
 #include "core/leave.h"
-#include "core/local_time.h"
 #include "core/money.h"
 #include "core/pay_snapshot.h"
 #include "core/settings.h"

@@ -1,7 +1,7 @@
 #include "core/settings.h"
 
+#include "base/errors.h"
 #include "core/code_texts.h"
-#include "core/errors.h"
 #include "core/numbers.h"
 #include "db/database.h"
 

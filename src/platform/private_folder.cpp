@@ -1,6 +1,6 @@
 #include "platform/private_folder.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/secure_random.h"
 
 #include <QDir>
