@@ -125,11 +125,7 @@ std::optional<QString> read_back(const QString& text, std::type_identity<QString
 
 std::optional<Decimal> read_back(const QString& text, std::type_identity<Decimal>)
 {
-    try {
-        return Decimal::parse(text);
-    } catch (const DecimalError&) {
-        return std::nullopt;
-    }
+    return Decimal::read(text);
 }
 
 std::optional<QDate> read_back(const QString& text, std::type_identity<QDate>)

@@ -38,13 +38,12 @@ QDate run_day(const db::Row& row, const char* column)
 Decimal stored_amount(const db::Row& row, const char* column)
 {
     const QString text = row.text(column);
-    try {
-        return Decimal::parse(text);
-    } catch (const DecimalError&) {
-        throw DataError(
-            QStringLiteral("Pay line %1 holds '%2' as its %3, which is not a number.")
-                .arg(QString::number(row.integer("line_id")), text, QString::fromLatin1(column)));
+    if (const std::optional<Decimal> amount = Decimal::read(text)) {
+        return *amount;
     }
+    throw DataError(QStringLiteral("Pay line %1 holds '%2' as its %3, which is not a number.")
+                        .arg(QString::number(row.integer("line_id")), text,
+                             QString::fromLatin1(column)));
 }
 
 // Works out one employee's line; a figure of theirs that does not read or can't be priced

@@ -86,11 +86,7 @@ std::optional<double> Settings::number(Setting setting) const
 
 std::optional<Decimal> Settings::decimal(Setting setting) const
 {
-    try {
-        return Decimal::parse(text(setting));
-    } catch (const DecimalError&) {
-        return std::nullopt;
-    }
+    return Decimal::read(text(setting));
 }
 
 Settings get_all()
