@@ -3,7 +3,6 @@
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "gui/actions.h"
-#include "gui/theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
