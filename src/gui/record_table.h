@@ -32,7 +32,8 @@
 // then sorts by its sort key, or by its text when it has none, and the selection stays with
 // its record. Main thread only.
 
-#include "gui/theme.h"
+#include "gui/dialogs.h"
+#include "gui/tables.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -7,6 +7,7 @@
 #include "documents/csv_exports.h"
 #include "documents/timesheet_pdf.h"
 #include "gui/date_boxes.h"
+#include "gui/dialogs.h"
 #include "gui/export_flow.h"
 #include "gui/in_place.h"
 #include "gui/theme.h"

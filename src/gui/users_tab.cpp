@@ -16,9 +16,9 @@ UsersTab::UsersTab()
     : table_(new RecordTable<UserRow>(
           {
               {tr("Username"), [](const UserRow& u) { return u.username; }},
-              {tr("Role"), [](const UserRow& u) { return shown_role(u.role); }},
+              {tr("Role"), [](const UserRow& u) { return u.role.shown(role_label); }},
               {tr("Status"),
-               [](const UserRow& u) { return u.is_active != 0 ? tr("Active") : tr("Disabled"); }},
+               [](const UserRow& u) { return u.is_active ? tr("Active") : tr("Disabled"); }},
           },
           0))
 {
