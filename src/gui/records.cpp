@@ -136,6 +136,9 @@ RecordsPage::RecordsPage()
               column(tr("Note"), [](const auto& r) { return r.note.value_or(QString()); }),
               column(tr("Status"), [](const auto& r) { return status_text(r); }),
           },
+          [](const Entry& entry) {
+              return std::visit([&](const auto& r) { return QVariantList{int(entry.index()), r.id}; }, entry);
+          },
           3))
 {
     const QDate today = local_today();
