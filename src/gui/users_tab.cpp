@@ -20,7 +20,7 @@ UsersTab::UsersTab()
               {tr("Status"),
                [](const UserRow& u) { return u.is_active ? tr("Active") : tr("Disabled"); }},
           },
-          0))
+          [](const UserRow& u) { return u.id; }, 0))
 {
     auto* edit_button = secondary(new QPushButton(tr("Edit")));
     auto* add_button = new QPushButton(tr("Add user"));
