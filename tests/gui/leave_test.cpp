@@ -104,6 +104,8 @@ protected:
                 texts << label->text();
             } else if (auto* date = qobject_cast<QDateEdit*>(widget)) {
                 texts << date->date().toString(Qt::ISODate);
+            } else if (widget != nullptr && widget->layout() != nullptr) {
+                texts << items(widget->layout());  // the bar of the period's boxes
             } else {
                 texts << "|";
             }
