@@ -33,7 +33,7 @@ std::vector<LeaveReportRow> report_rows(const Period& period)
         // Both are read for every employee, also for one who is then left out.
         const LeaveDays taken = days_in_period(conn, employee, period.start, period.end);
         const std::optional<LeaveBalances> left = balances(conn, employee, period.end);
-        if (employee.is_active == 0 && !any_taken(taken)) {
+        if (!employee.is_active && !any_taken(taken)) {
             continue;
         }
         LeaveReportRow row{.no = employee.employee_no,
