@@ -248,18 +248,16 @@ void PayrollPage::delete_run()
     if (!run || !dialogs().ask_yes_no({this, tr("Delete draft"), tr("Delete this draft pay run?")})) {
         return;
     }
-    // The run that takes the deleted run's row is shown then: the one below it, or above it
-    // when it was the last.
+    // The run that takes the deleted run's row is selected then: the one below it, or the one
+    // above it when it was the last.
     const std::vector<PayRun>& runs = runs_->records();
     const auto at = std::find_if(runs.begin(), runs.end(), [&](const PayRun& r) { return r.id == run->id; });
-    std::optional<qint64> next;
-    if (at != runs.end() && std::next(at) != runs.end()) {
-        next = std::next(at)->id;
-    } else if (at != runs.begin() && at != runs.end()) {
-        next = std::prev(at)->id;
+    std::optional<qint64> successor;
+    if (runs.size() > 1) {
+        successor = (std::next(at) != runs.end() ? std::next(at) : std::prev(at))->id;
     }
     const bool deleted = attempt(this, [&] { delete_draft(run->id, current_username()); });
-    refresh(deleted ? next : std::nullopt);
+    refresh(deleted ? successor : std::nullopt);
     return_focus(delete_button_);
 }
 
