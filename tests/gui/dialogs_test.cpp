@@ -55,7 +55,7 @@ public:
             }
         });
         timer_.start(10);
-        QTimer::singleShot(5000, &timer_, [this] {
+        QTimer::singleShot(5000, &timer_, [] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 ADD_FAILURE() << "the box was not answered";
                 modal->close();
