@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake qt6-base-dev libsqlite3-dev libssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libicu-dev fonts-dejavu-core
-          poppler-utils)
+          poppler-utils desktop-file-utils dpkg-dev)
 # The tests are built a second time with Clang.
 TEST_PACKAGES=(clang)
 

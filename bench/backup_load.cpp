@@ -13,12 +13,12 @@
 #include "data_folder.h"
 #include "month_of_punches.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
+#include "base/paths.h"
 #include "core/backup.h"
 #include "core/clocking.h"
 #include "core/employees.h"
-#include "core/errors.h"
-#include "core/local_time.h"
-#include "core/paths.h"
 #include "db/database.h"
 
 #include <QCommandLineParser>

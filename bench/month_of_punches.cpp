@@ -1,6 +1,6 @@
 #include "month_of_punches.h"
 
-#include "core/local_time.h"
+#include "base/local_time.h"
 #include "db/database.h"
 #include "db/secrets.h"
 

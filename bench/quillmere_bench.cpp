@@ -8,8 +8,8 @@
 #include "data_folder.h"
 #include "month_of_punches.h"
 
+#include "base/local_time.h"
 #include "core/employees.h"
-#include "core/local_time.h"
 #include "core/payroll.h"
 #include "core/settings.h"
 #include "core/timesheet.h"

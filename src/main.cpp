@@ -1,11 +1,12 @@
 // Quillmere: time and attendance and payroll for a small employer.
 
+#include "base/log.h"
+#include "base/paths.h"
 #include "core/backup.h"
 #include "core/crash_guard.h"
+#include "core/data_files.h"
 #include "core/employees.h"
-#include "core/log.h"
-#include "core/paths.h"
-#include "core/private_files.h"
+#include "core/users.h"
 #include "db/database.h"
 #include "gui/application.h"
 #include "gui/contracts.h"
@@ -17,6 +18,7 @@
 #include "gui/theme.h"
 #include "gui/windows.h"
 #include "platform/app_user_model.h"
+#include "platform/log_file.h"
 #include "selftest.h"
 
 #include <QFileInfo>
@@ -62,7 +64,7 @@ QString setup_logging()
 {
     const QString path = qm::join_path(qm::logs_dir(), QString::fromLatin1(LOG_FILE_NAME));
     qm::set_root_logging(qm::LogLevel::Info,
-                         std::make_shared<qm::RotatingFileHandler>(path, LOG_MAX_BYTES,
+                         std::make_shared<qm::platform::RotatingFileHandler>(path, LOG_MAX_BYTES,
                                                                    LOG_BACKUP_COUNT));
     qm::install_crash_hook();
     return path;
@@ -124,7 +126,7 @@ int run(int& argc, char** argv, bool terminal, const std::optional<QString>& log
         }
         qm::db::initialize_database();
         qm::warn_of_lookalike_numbers();
-        if (!qm::db::has_users()) {
+        if (!qm::has_users()) {
             qm::gui::FirstRunDialog first_run;
             qm::gui::place_first_window(first_run);
             if (first_run.exec() != QDialog::Accepted) {

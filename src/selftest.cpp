@@ -1,9 +1,9 @@
 #include "selftest.h"
 
-#include "core/error_report.h"
-#include "core/errors.h"
-#include "core/local_time.h"
-#include "core/paths.h"
+#include "base/error_report.h"
+#include "base/errors.h"
+#include "base/local_time.h"
+#include "base/paths.h"
 #include "db/database.h"
 #include "documents/timesheet_pdf.h"
 #include "gui/add_leave_dialog.h"

@@ -8,7 +8,7 @@
 // removes what a crash left behind. Every copy is one ordinary SQLite file, readable by its
 // owner only.
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include <QString>
 

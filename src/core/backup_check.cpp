@@ -1,7 +1,7 @@
 #include "core/backup_check.h"
 
-#include "core/errors.h"
-#include "core/private_files.h"
+#include "base/errors.h"
+#include "base/private_files.h"
 #include "core/readable_rows.h"
 #include "db/database.h"
 #include "db/schema_shape.h"

@@ -1,9 +1,9 @@
 #include "core/clocking.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/clock_records.h"
 #include "core/employees.h"
-#include "core/errors.h"
-#include "core/local_time.h"
 #include "core/pin_lockout.h"
 #include "core/settings.h"
 #include "core/stored_code.h"

@@ -1,7 +1,7 @@
 #include "core/crash_guard.h"
 
-#include "core/error_report.h"
-#include "core/log.h"
+#include "base/error_report.h"
+#include "base/log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -269,6 +269,15 @@ Decimal Decimal::parse(QStringView text)
     return Decimal(parts.negative, parts.coefficient, parts.exponent);
 }
 
+std::optional<Decimal> Decimal::read(QStringView text)
+{
+    try {
+        return parse(text);
+    } catch (const DecimalError&) {
+        return std::nullopt;
+    }
+}
+
 Decimal Decimal::parse_rounded(QStringView text, int places, Rounding rounding)
 {
     DigitText parts = digit_text_of(text);

@@ -19,6 +19,7 @@
 
 #include <compare>
 #include <concepts>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 
@@ -80,6 +81,9 @@ public:
     // else, the names of infinity and not-a-number included, is a DecimalError, and so is a
     // value that needs more than 28 significant digits.
     static Decimal parse(QStringView text);
+
+    // The value that parse reads, or nothing where parse would raise its DecimalError.
+    static std::optional<Decimal> read(QStringView text);
 
     // Reads the text as parse does and rounds it to `places` decimals, however many digits
     // the text holds. A result of more than 28 digits is a DecimalError.

@@ -1,6 +1,6 @@
 #include "core/documents.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "db/database.h"
 #include "platform/new_file.h"
 

@@ -1,10 +1,10 @@
 #include "core/employees.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
+#include "base/log.h"
 #include "core/employee_form.h"
-#include "core/errors.h"
 #include "core/fingerprint.h"
-#include "core/local_time.h"
-#include "core/log.h"
 #include "core/lookalike.h"
 #include "core/pay_line.h"
 #include "core/stored_code.h"
@@ -44,11 +44,9 @@ QString checked_date(const QString& text, const char* label)
 // Whether the stored number is the number typed, every digit of it.
 bool keeps_every_digit(const QString& typed, double stored)
 {
-    try {
-        return Decimal::parse(typed) == Decimal::from_double(stored);
-    } catch (const DecimalError&) {
-        return false;  // more digits than any decimal holds
-    }
+    // A typed number of more digits than any decimal holds keeps none.
+    const std::optional<Decimal> typed_value = Decimal::read(typed);
+    return typed_value && *typed_value == Decimal::from_double(stored);
 }
 
 // A rate that pay lines can price, and that is stored as typed ("42.50" is kept as 42.5;

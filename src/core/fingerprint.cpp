@@ -1,6 +1,6 @@
 #include "core/fingerprint.h"
 
-#include "core/local_time.h"
+#include "base/local_time.h"
 #include "db/database.h"
 
 namespace qm {

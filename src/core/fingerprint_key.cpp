@@ -1,8 +1,8 @@
 #include "core/fingerprint_key.h"
 
-#include "core/errors.h"
-#include "core/log.h"
-#include "core/paths.h"
+#include "base/errors.h"
+#include "base/log.h"
+#include "base/paths.h"
 #include "db/database.h"
 #include "platform/new_file.h"
 #include "platform/user_protection.h"

@@ -1,6 +1,6 @@
 #include "core/fingerprint_matching.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/fingerprint.h"
 #include "core/fingerprint_key.h"
 #include "db/database.h"

@@ -1,9 +1,9 @@
 #include "core/leave.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/code_texts.h"
-#include "core/errors.h"
 #include "core/holidays.h"
-#include "core/local_time.h"
 #include "core/numbers.h"
 #include "core/stored_code.h"
 #include "db/database.h"

@@ -2,8 +2,8 @@
 
 #include "core/leave.h"
 
-#include "core/errors.h"
-#include "core/local_time.h"
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/numbers.h"
 #include "db/database.h"
 

@@ -1,10 +1,10 @@
 #include "core/pay_line.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/age.h"
 #include "core/code_texts.h"
-#include "core/errors.h"
 #include "core/holidays.h"
-#include "core/local_time.h"
 #include "core/money.h"
 #include "core/numbers.h"
 #include "core/tax.h"
@@ -233,13 +233,13 @@ std::optional<Quantity> read_quantity(QStringView text)
     if (blank < 0 || !unit) {
         return std::nullopt;
     }
-    try {
-        const Quantity quantity{Decimal::parse(text.left(blank)), *unit};
-        // Only the quantity's own text: no blanks, signs or exponents that it does not write.
-        return quantity_text(quantity) == text ? std::optional(quantity) : std::nullopt;
-    } catch (const DecimalError&) {
+    const std::optional<Decimal> value = Decimal::read(text.left(blank));
+    if (!value) {
         return std::nullopt;
     }
+    const Quantity quantity{*value, *unit};
+    // Only the quantity's own text: no blanks, signs or exponents that it does not write.
+    return quantity_text(quantity) == text ? std::optional(quantity) : std::nullopt;
 }
 
 QString full_name(const LineEmployee& employee)

@@ -11,10 +11,10 @@
 // Pricing is a pure function of its inputs: the caller gathers the employee's record, the
 // worked-hours summary, the balances and the settings, and nothing here reads the database.
 
+#include "base/local_time.h"
 #include "core/decimal.h"
 #include "core/employees.h"
 #include "core/leave.h"
-#include "core/local_time.h"
 #include "core/pay_codes.h"
 #include "core/settings.h"
 #include "core/timesheet.h"

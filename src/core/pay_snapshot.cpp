@@ -1,8 +1,8 @@
 #include "core/pay_snapshot.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/json_text.h"
-#include "core/local_time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -128,11 +128,7 @@ std::optional<QString> read_back(const QString& text, std::type_identity<QString
 
 std::optional<Decimal> read_back(const QString& text, std::type_identity<Decimal>)
 {
-    try {
-        return Decimal::parse(text);
-    } catch (const DecimalError&) {
-        return std::nullopt;
-    }
+    return Decimal::read(text);
 }
 
 std::optional<QDate> read_back(const QString& text, std::type_identity<QDate>)

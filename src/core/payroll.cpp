@@ -1,10 +1,10 @@
 #include "core/payroll.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/access.h"
 #include "core/employees.h"
-#include "core/errors.h"
 #include "core/leave.h"
-#include "core/local_time.h"
 #include "core/money.h"
 #include "core/pay_snapshot.h"
 #include "core/settings.h"
@@ -38,13 +38,12 @@ QDate run_day(const db::Row& row, const char* column)
 Decimal stored_amount(const db::Row& row, const char* column)
 {
     const QString text = row.text(column);
-    try {
-        return Decimal::parse(text);
-    } catch (const DecimalError&) {
-        throw DataError(
-            QStringLiteral("Pay line %1 holds '%2' as its %3, which is not a number.")
-                .arg(QString::number(row.integer("line_id")), text, QString::fromLatin1(column)));
+    if (const std::optional<Decimal> amount = Decimal::read(text)) {
+        return *amount;
     }
+    throw DataError(QStringLiteral("Pay line %1 holds '%2' as its %3, which is not a number.")
+                        .arg(QString::number(row.integer("line_id")), text,
+                             QString::fromLatin1(column)));
 }
 
 // Works out one employee's line; a figure of theirs that does not read or can't be priced

@@ -1,6 +1,6 @@
 #include "core/pin_lockout.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

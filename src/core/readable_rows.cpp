@@ -1,9 +1,9 @@
 #include "core/readable_rows.h"
 
+#include "base/errors.h"
 #include "core/clock_records.h"
 #include "core/decimal.h"
 #include "core/employees.h"
-#include "core/errors.h"
 #include "core/leave.h"
 #include "core/pay_codes.h"
 #include "core/pay_snapshot.h"

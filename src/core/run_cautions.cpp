@@ -1,7 +1,7 @@
 #include "core/run_cautions.h"
 
+#include "base/local_time.h"
 #include "core/leave.h"
-#include "core/local_time.h"
 #include "core/pay_codes.h"
 
 namespace qm {

@@ -1,6 +1,6 @@
 #include "core/scanner.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 #include <mutex>
 

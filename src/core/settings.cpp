@@ -1,7 +1,7 @@
 #include "core/settings.h"
 
+#include "base/errors.h"
 #include "core/code_texts.h"
-#include "core/errors.h"
 #include "core/numbers.h"
 #include "db/database.h"
 
@@ -86,11 +86,7 @@ std::optional<double> Settings::number(Setting setting) const
 
 std::optional<Decimal> Settings::decimal(Setting setting) const
 {
-    try {
-        return Decimal::parse(text(setting));
-    } catch (const DecimalError&) {
-        return std::nullopt;
-    }
+    return Decimal::read(text(setting));
 }
 
 Settings get_all()

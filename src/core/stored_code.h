@@ -3,7 +3,7 @@
 // that the program knows, so a stored text that is none of them is a fault, not a refusal.
 // A text the user chose, such as a dialog's item: one that is none of them is refused.
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,6 +1,6 @@
 #include "core/tax.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/money.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "core/timesheet.h"
 
-#include "core/local_time.h"
+#include "base/local_time.h"
 #include "core/numbers.h"
 
 namespace qm {

@@ -2,10 +2,10 @@
 
 #include "core/timesheet.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/clocking.h"
-#include "core/errors.h"
 #include "core/holidays.h"
-#include "core/local_time.h"
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "db/database.h"

@@ -1,6 +1,6 @@
 #include "core/typed_text.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include <QList>
 

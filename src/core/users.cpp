@@ -1,7 +1,7 @@
 #include "core/users.h"
 
+#include "base/errors.h"
 #include "core/access.h"
-#include "core/errors.h"
 #include "core/stored_code.h"
 #include "core/typed_text.h"
 #include "db/database.h"
@@ -11,11 +11,19 @@
 namespace qm {
 namespace {
 
-// The role of the key a dialog passes; any other key is refused.
+QString name_refusal(NameRule rule)
+{
+    switch (rule) {
+    case NameRule::Missing: return QStringLiteral("Username is required.");
+    case NameRule::HasSpaces: return QStringLiteral("Usernames can't contain spaces.");
+    case NameRule::HasControlCharacters: break;
+    }
+    return control_characters_message(QStringLiteral("Usernames"));
+}
+
 void check_password(const QString& password)
 {
-    // Counted in characters as typed: nothing is stripped and blanks count.
-    if (password.toUcs4().size() < MIN_PASSWORD_LENGTH) {
+    if (!is_long_enough(password)) {
         throw ValueError(QStringLiteral("Passwords must be at least %1 characters long.")
                              .arg(MIN_PASSWORD_LENGTH));
     }
@@ -44,6 +52,87 @@ void check_acting_admin(db::Connection& conn, const std::optional<QString>& acti
 
 }  // namespace
 
+std::optional<NameRule> broken_name_rule(const QString& username)
+{
+    const QString name = username.trimmed();
+    if (name.isEmpty()) {
+        return NameRule::Missing;
+    }
+    if (name.contains(u' ')) {
+        return NameRule::HasSpaces;
+    }
+    if (has_control_characters(name)) {
+        return NameRule::HasControlCharacters;
+    }
+    return std::nullopt;
+}
+
+bool is_long_enough(const QString& password)
+{
+    // Counted in characters as typed: nothing is stripped and blanks count.
+    return password.toUcs4().size() >= MIN_PASSWORD_LENGTH;
+}
+
+QString normalise_username(const QString& username)
+{
+    return username.trimmed().toLower();
+}
+
+bool has_users()
+{
+    db::Connection conn = db::get_connection();
+    const std::optional<db::Row> row = conn.query_one("SELECT COUNT(*) AS n FROM users");
+    return row && row->integer("n") > 0;
+}
+
+void create_user(const QString& username, const QString& password, const QString& role)
+{
+    const db::SecretHash hash = db::hash_secret(password, QString(), db::PBKDF2_ROUNDS);
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    create_user(conn, username, hash, role);
+    transaction.commit();
+}
+
+void create_user(db::Connection& conn, const QString& username, const db::SecretHash& password,
+                 const QString& role)
+{
+    conn.execute("INSERT INTO users (username, password_hash, salt, role) VALUES (?, ?, ?, ?)",
+                 {normalise_username(username), password.digest, password.salt, role});
+}
+
+void set_user_password(qint64 user_id, const QString& password)
+{
+    const db::SecretHash hash = db::hash_secret(password, QString(), db::PBKDF2_ROUNDS);
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    conn.execute("UPDATE users SET password_hash = ?, salt = ? WHERE id = ?",
+                 {hash.digest, hash.salt, user_id});
+    transaction.commit();
+}
+
+std::optional<QString> verify_user(const std::optional<QString>& username,
+                                   const std::optional<QString>& password)
+{
+    const QString name = normalise_username(username.value_or(QString()));
+    std::optional<db::Row> account;
+    {
+        db::Connection conn = db::get_connection();
+        account = conn.query_one(
+            "SELECT password_hash, salt, role FROM users WHERE username = ? AND is_active = 1",
+            {name});
+    }
+    const QString typed = password.value_or(QString());
+    if (!account) {
+        db::spend_dummy_check(typed, db::PBKDF2_ROUNDS);
+        return std::nullopt;
+    }
+    if (!db::check_secret(typed, account->text("password_hash"), account->text("salt"))) {
+        return std::nullopt;
+    }
+    return account->text("role");
+}
+
 std::vector<UserRow> list_users()
 {
     db::Connection conn = db::get_connection();
@@ -59,14 +148,10 @@ std::vector<UserRow> list_users()
 void add_user(const std::optional<QString>& username, const QString& password, const QString& role,
               const std::optional<QString>& acting_username)
 {
-    const QString name = db::normalise_username(username.value_or(QString()));
-    if (name.isEmpty()) {
-        throw ValueError(QStringLiteral("Username is required."));
+    const QString name = normalise_username(username.value_or(QString()));
+    if (const std::optional<NameRule> broken = broken_name_rule(name)) {
+        throw ValueError(name_refusal(*broken));
     }
-    if (name.contains(u' ')) {
-        throw ValueError(QStringLiteral("Usernames can't contain spaces."));
-    }
-    check_one_line(QStringLiteral("Usernames"), {name});
     const Role chosen = chosen_code<ValueError>(read_role, role, "Please choose a role.");
     check_password(password);
     // Worked out before the write lock is taken, so that punches need not wait for it.
@@ -75,7 +160,7 @@ void add_user(const std::optional<QString>& username, const QString& password, c
     db::Transaction transaction(conn);
     check_acting_admin(conn, acting_username);
     try {
-        db::create_user(conn, name, hash, role_key(chosen));
+        create_user(conn, name, hash, role_key(chosen));
     } catch (const db::DbError& error) {
         if (error.is_unique_violation()) {
             throw ValueError(QStringLiteral("That username is already taken."));
@@ -127,7 +212,7 @@ void update_user(qint64 user_id, const QString& role, bool is_active,
         transaction.commit();
     }
     if (!password.isEmpty()) {
-        db::set_user_password(user_id, password);
+        set_user_password(user_id, password);
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
-// Adding and changing sign-in accounts under the safety rules: a minimum password
-// length, user names without spaces, only the known roles, nobody disables their own
-// account, and one active administrator always remains.
+// The sign-in accounts: signing in, and adding and changing accounts under the safety
+// rules: a minimum password length, user names without spaces, only the known roles,
+// nobody disables their own account, and one active administrator always remains.
+
+#include "db/secrets.h"
+#include "db/sqlite.h"
 
 #include <QString>
 
@@ -19,6 +22,41 @@ struct UserRow {
     qint64 is_active = 1;
     QString created_at;
 };
+
+// The rules of a new account's name that a screen words in its own way.
+enum class NameRule {
+    Missing,            // empty once stripped
+    HasSpaces,
+    HasControlCharacters,
+};
+
+// The first rule that a user name, stripped of white space at both ends, breaks.
+std::optional<NameRule> broken_name_rule(const QString& username);
+
+// True for a password of at least MIN_PASSWORD_LENGTH characters as typed, blanks included.
+bool is_long_enough(const QString& password);
+
+// User names are stored stripped of white space at both ends and in lower case.
+QString normalise_username(const QString& username);
+
+// True when the users table has at least one row, active or not.
+bool has_users();
+
+// The role key of the active account whose name and password these are, as stored, or
+// nothing.
+std::optional<QString> verify_user(const std::optional<QString>& username,
+                                   const std::optional<QString>& password);
+
+// Stores a new account with the name stripped and lower-cased and the role key as given,
+// unchecked. A name that is taken raises the database's uniqueness error.
+void create_user(const QString& username, const QString& password, const QString& role);
+// The same with the password's digest worked out already, on the caller's connection and
+// inside its transaction.
+void create_user(db::Connection& conn, const QString& username, const db::SecretHash& password,
+                 const QString& role);
+
+// Replaces an account's salt and password digest.
+void set_user_password(qint64 user_id, const QString& password);
 
 // Every account, active or disabled, by user name.
 std::vector<UserRow> list_users();

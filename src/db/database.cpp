@@ -1,9 +1,8 @@
 #include "db/database.h"
 
-#include "core/log.h"
-#include "core/paths.h"
-#include "core/private_files.h"
-#include "db/secrets.h"
+#include "base/log.h"
+#include "base/paths.h"
+#include "base/private_files.h"
 
 #include <algorithm>
 #include <string>
@@ -255,66 +254,6 @@ std::map<qint64, qint64> rows_per_employee(const char* table)
         counts[row.integer("employee_id")] = row.integer("n");
     }
     return counts;
-}
-
-QString normalise_username(const QString& username)
-{
-    return username.trimmed().toLower();
-}
-
-bool has_users()
-{
-    Connection conn = get_connection();
-    const std::optional<Row> row = conn.query_one("SELECT COUNT(*) AS n FROM users");
-    return row && row->integer("n") > 0;
-}
-
-void create_user(const QString& username, const QString& password, const QString& role)
-{
-    const SecretHash hash = hash_secret(password, QString(), PBKDF2_ROUNDS);
-    Connection conn = get_connection();
-    Transaction transaction(conn);
-    create_user(conn, username, hash, role);
-    transaction.commit();
-}
-
-void create_user(Connection& conn, const QString& username, const SecretHash& password,
-                 const QString& role)
-{
-    conn.execute("INSERT INTO users (username, password_hash, salt, role) VALUES (?, ?, ?, ?)",
-                 {normalise_username(username), password.digest, password.salt, role});
-}
-
-void set_user_password(qint64 user_id, const QString& password)
-{
-    const SecretHash hash = hash_secret(password, QString(), PBKDF2_ROUNDS);
-    Connection conn = get_connection();
-    Transaction transaction(conn);
-    conn.execute("UPDATE users SET password_hash = ?, salt = ? WHERE id = ?",
-                 {hash.digest, hash.salt, user_id});
-    transaction.commit();
-}
-
-std::optional<QString> verify_user(const std::optional<QString>& username,
-                                   const std::optional<QString>& password)
-{
-    const QString name = normalise_username(username.value_or(QString()));
-    std::optional<Row> account;
-    {
-        Connection conn = get_connection();
-        account = conn.query_one(
-            "SELECT password_hash, salt, role FROM users WHERE username = ? AND is_active = 1",
-            {name});
-    }
-    const QString typed = password.value_or(QString());
-    if (!account) {
-        spend_dummy_check(typed, PBKDF2_ROUNDS);
-        return std::nullopt;
-    }
-    if (!check_secret(typed, account->text("password_hash"), account->text("salt"))) {
-        return std::nullopt;
-    }
-    return account->text("role");
 }
 
 }  // namespace qm::db

@@ -1,8 +1,7 @@
 #pragma once
 // The database file: its schema, how every operation opens its connection, the audit
-// line that changes to business records leave behind, and the sign-in accounts.
+// line that changes to business records leave behind.
 
-#include "core/access.h"
 #include "db/secrets.h"
 #include "db/sqlite.h"
 
@@ -54,30 +53,5 @@ void log_action(Connection& conn, const std::optional<QString>& username, const 
 // The number of rows of `table` (one of the schema's own tables) for each employee that has
 // any; employees without a row are absent.
 std::map<qint64, qint64> rows_per_employee(const char* table);
-
-// ---- sign-in accounts ----
-
-// True when the users table has at least one row, active or not.
-bool has_users();
-
-// Stores a new account with the name stripped and lower-cased and the role key as given.
-// A name that is taken raises the database's uniqueness error.
-void create_user(const QString& username, const QString& password,
-                 const QString& role = role_key(Role::Viewer));
-// The same with the password's digest worked out already, on the caller's connection and
-// inside its transaction.
-void create_user(Connection& conn, const QString& username, const SecretHash& password,
-                 const QString& role);
-
-// Replaces an account's salt and password digest.
-void set_user_password(qint64 user_id, const QString& password);
-
-// The role key of the active account whose name and password these are, as stored, or
-// nothing.
-std::optional<QString> verify_user(const std::optional<QString>& username,
-                                   const std::optional<QString>& password);
-
-// User names are stored stripped of white space at both ends and in lower case.
-QString normalise_username(const QString& username);
 
 }  // namespace qm::db

@@ -1,6 +1,6 @@
 #include "documents/csv_exports.h"
 
-#include "core/local_time.h"
+#include "base/local_time.h"
 #include "core/numbers.h"
 #include "documents/csv_writer.h"
 #include "documents/pay_figures.h"

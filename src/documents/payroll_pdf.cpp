@@ -1,6 +1,6 @@
 #include "documents/payroll_pdf.h"
 
-#include "core/local_time.h"
+#include "base/local_time.h"
 #include "documents/markup.h"
 #include "documents/pay_figures.h"
 #include "documents/report_look.h"

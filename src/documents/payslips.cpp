@@ -1,6 +1,6 @@
 #include "documents/payslips.h"
 
-#include "core/local_time.h"
+#include "base/local_time.h"
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "documents/markup.h"

@@ -1,6 +1,6 @@
 #include "documents/whole_file.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/new_file.h"
 
 #include <QBuffer>

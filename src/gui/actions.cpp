@@ -1,7 +1,7 @@
 #include "gui/actions.h"
 
-#include "core/error_report.h"
-#include "core/log.h"
+#include "base/error_report.h"
+#include "base/log.h"
 
 #include <exception>
 

@@ -12,7 +12,7 @@
 // instead of catching in every slot. Any other error passes on untouched, to the crash
 // guard that the slot runs under, unless the screen tells it itself with `failure_text`.
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "gui/theme.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "gui/add_leave_dialog.h"
 
+#include "base/local_time.h"
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "core/leave.h"
-#include "core/local_time.h"
 #include "core/numbers.h"
 #include "gui/actions.h"
 #include "gui/date_boxes.h"

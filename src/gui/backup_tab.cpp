@@ -1,8 +1,8 @@
 #include "gui/backup_tab.h"
 
+#include "base/errors.h"
+#include "base/paths.h"
 #include "core/crash_guard.h"
-#include "core/errors.h"
-#include "core/paths.h"
 #include "gui/actions.h"
 #include "gui/dialogs.h"
 #include "gui/theme.h"

@@ -1,9 +1,9 @@
 #include "gui/correction_dialogs.h"
 
+#include "base/local_time.h"
 #include "core/access.h"
 #include "core/clock_records.h"
 #include "core/crash_guard.h"
-#include "core/local_time.h"
 #include "gui/actions.h"
 #include "gui/date_boxes.h"
 #include "gui/named.h"

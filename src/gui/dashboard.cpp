@@ -1,8 +1,8 @@
 #include "gui/dashboard.h"
 
+#include "base/paths.h"
 #include "core/access.h"
 #include "core/crash_guard.h"
-#include "core/paths.h"
 #include "gui/employees.h"
 #include "gui/leave.h"
 #include "gui/login.h"

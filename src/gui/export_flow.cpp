@@ -1,7 +1,7 @@
 #include "gui/export_flow.h"
 
-#include "core/errors.h"
-#include "core/paths.h"
+#include "base/errors.h"
+#include "base/paths.h"
 #include "gui/actions.h"
 #include "gui/dialogs.h"
 #include "gui/theme.h"

@@ -1,8 +1,8 @@
 #include "gui/fingerprints.h"
 
+#include "base/errors.h"
 #include "core/access.h"
 #include "core/crash_guard.h"
-#include "core/errors.h"
 #include "core/fingerprint_matching.h"
 #include "gui/dialogs.h"
 #include "gui/theme.h"

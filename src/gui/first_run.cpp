@@ -1,10 +1,10 @@
 #include "gui/first_run.h"
 
+#include "base/errors.h"
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "core/typed_text.h"
 #include "core/users.h"
-#include "db/database.h"
 #include "gui/theme.h"
 
 #include <QLabel>
@@ -13,21 +13,27 @@
 #include <QVBoxLayout>
 
 namespace qm::gui {
+namespace {
+
+QString name_refusal(NameRule rule)
+{
+    switch (rule) {
+    case NameRule::Missing: return QStringLiteral("Please enter a username.");
+    case NameRule::HasSpaces: return QStringLiteral("Usernames can't contain spaces.");
+    case NameRule::HasControlCharacters: break;
+    }
+    return control_characters_message(QStringLiteral("Usernames"));
+}
+
+}  // namespace
 
 std::optional<QString> check_new_login(const QString& username, const QString& password,
                                        const QString& confirm)
 {
-    const QString name = username.trimmed();
-    if (name.isEmpty()) {
-        return QStringLiteral("Please enter a username.");
+    if (const std::optional<NameRule> broken = broken_name_rule(username)) {
+        return name_refusal(*broken);
     }
-    if (name.contains(u' ')) {
-        return QStringLiteral("Usernames can't contain spaces.");
-    }
-    if (has_control_characters(name)) {
-        return control_characters_message(QStringLiteral("Usernames"));
-    }
-    if (password.toUcs4().size() < MIN_PASSWORD_LENGTH) {
+    if (!is_long_enough(password)) {
         return QStringLiteral("The password must be at least %1 characters.").arg(MIN_PASSWORD_LENGTH);
     }
     if (password != confirm) {
@@ -81,7 +87,12 @@ void FirstRunDialog::create_account()
         warn(this, *refusal);
         return;
     }
-    db::create_user(username, password, role_key(Role::Admin));
+    try {
+        add_user(username, password, role_key(Role::Admin));
+    } catch (const ValueError& refusal) {
+        warn(this, refusal.message());
+        return;
+    }
     accept();
 }
 

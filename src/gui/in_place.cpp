@@ -1,6 +1,6 @@
 #include "gui/in_place.h"
 
-#include "core/error_report.h"
+#include "base/error_report.h"
 #include "gui/actions.h"
 #include "gui/theme.h"
 

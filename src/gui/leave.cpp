@@ -1,8 +1,8 @@
 #include "gui/leave.h"
 
+#include "base/local_time.h"
 #include "core/access.h"
 #include "core/crash_guard.h"
-#include "core/local_time.h"
 #include "core/numbers.h"
 #include "documents/csv_exports.h"
 #include "documents/leave_pdf.h"

@@ -1,7 +1,8 @@
 #include "gui/login.h"
 
+#include "base/paths.h"
 #include "core/crash_guard.h"
-#include "core/paths.h"
+#include "core/users.h"
 #include "db/database.h"
 #include "gui/dashboard.h"
 #include "gui/terminal.h"
@@ -76,7 +77,7 @@ LoginWindow::LoginWindow()
 void LoginWindow::check_login()
 {
     const QString username = username_input_->text();
-    const std::optional<QString> role = db::verify_user(username, password_input_->text());
+    const std::optional<QString> role = verify_user(username, password_input_->text());
     if (!role) {
         warn(this, tr("Incorrect username or password."), tr("Failed"));
         password_input_->clear();

@@ -2,6 +2,7 @@
 
 #include "core/access.h"
 #include "core/crash_guard.h"
+#include "core/users.h"
 #include "db/database.h"
 
 #include <QLabel>
@@ -41,7 +42,7 @@ ManagerLoginDialog::ManagerLoginDialog(QWidget* parent) : QDialog(parent)
 // A wrong password and the right password of a role that may not close get the same answer.
 void ManagerLoginDialog::check()
 {
-    const std::optional<QString> key = db::verify_user(username_->text(), password_->text());
+    const std::optional<QString> key = verify_user(username_->text(), password_->text());
     const std::optional<Role> role = key ? read_role(*key) : std::nullopt;
     if (role == Role::Admin || role == Role::Manager) {
         accept();

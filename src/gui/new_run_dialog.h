@@ -4,7 +4,7 @@
 // itself: "Create draft" hands the choices to the pay runs, which refuse what they can't
 // run; a refusal is shown and the dialog stays open as the user left it.
 
-#include "core/local_time.h"
+#include "base/local_time.h"
 
 #include <QDate>
 #include <QDialog>

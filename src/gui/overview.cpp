@@ -1,9 +1,9 @@
 #include "gui/overview.h"
 
+#include "base/local_time.h"
 #include "core/clock_records.h"
 #include "core/crash_guard.h"
 #include "core/employees.h"
-#include "core/local_time.h"
 #include "core/timesheet.h"
 #include "gui/in_place.h"
 #include "gui/theme.h"

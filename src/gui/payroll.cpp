@@ -1,9 +1,9 @@
 #include "gui/payroll.h"
 
+#include "base/local_time.h"
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "core/decimal.h"
-#include "core/local_time.h"
 #include "core/money.h"
 #include "core/pay_codes.h"
 #include "core/run_cautions.h"

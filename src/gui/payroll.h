@@ -5,7 +5,7 @@
 // from the pay runs as listed, and every change goes through them in the signed-in user's
 // name: the page keeps no payroll rules of its own.
 
-#include "core/local_time.h"
+#include "base/local_time.h"
 #include "core/payroll.h"
 #include "gui/record_table.h"
 

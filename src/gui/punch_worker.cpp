@@ -1,8 +1,8 @@
 #include "gui/punch_worker.h"
 
+#include "base/errors.h"
+#include "base/log.h"
 #include "core/crash_guard.h"
-#include "core/errors.h"
-#include "core/log.h"
 
 #include <exception>
 #include <utility>

@@ -1,9 +1,9 @@
 #include "gui/records.h"
 
+#include "base/local_time.h"
 #include "core/access.h"
 #include "core/clock_codes.h"
 #include "core/crash_guard.h"
-#include "core/local_time.h"
 #include "gui/actions.h"
 #include "gui/correction_dialogs.h"
 #include "gui/date_boxes.h"

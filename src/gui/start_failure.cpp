@@ -1,6 +1,6 @@
 #include "gui/start_failure.h"
 
-#include "core/error_report.h"
+#include "base/error_report.h"
 #include "gui/theme.h"
 
 namespace qm::gui {

@@ -1,11 +1,11 @@
 #include "gui/terminal.h"
 
+#include "base/local_time.h"
+#include "base/version.h"
 #include "core/clocking.h"
 #include "core/crash_guard.h"
 #include "core/fingerprint_matching.h"
-#include "core/local_time.h"
 #include "core/settings.h"
-#include "core/version.h"
 #include "gui/login.h"
 #include "gui/manager_login.h"
 #include "gui/punch_worker.h"

@@ -1,6 +1,6 @@
 #include "gui/theme.h"
 
-#include "core/paths.h"
+#include "base/paths.h"
 #include "gui/dialogs.h"
 
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "gui/timesheets.h"
 
+#include "base/local_time.h"
 #include "core/crash_guard.h"
 #include "core/employees.h"
-#include "core/local_time.h"
 #include "core/numbers.h"
 #include "documents/csv_exports.h"
 #include "documents/timesheet_pdf.h"

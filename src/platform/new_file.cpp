@@ -1,8 +1,8 @@
 #include "platform/new_file.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
+#include "base/system_error.h"
 #include "platform/secure_random.h"
-#include "platform/system_error.h"
 #include "platform/temporary_name.h"
 
 #include <QFile>

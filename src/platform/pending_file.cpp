@@ -1,6 +1,6 @@
 #include "platform/pending_file.h"
 
-#include "platform/system_error.h"
+#include "base/system_error.h"
 #include "platform/temporary_name.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "platform/private_folder.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
+#include "base/system_error.h"
 #include "platform/secure_random.h"
 
 #include <QDir>
@@ -81,8 +82,8 @@ PrivateFolder::PrivateFolder(const QString& prefix)
                 if (descriptor_ >= 0) {
                     ::close(descriptor_);
                 }
-                throw OsError(QStringLiteral("Could not lock the folder %1: %2")
-                                  .arg(path_, QString::fromLocal8Bit(std::strerror(error))));
+                raise_system_error(QStringLiteral("Could not lock the folder %1").arg(path_),
+                                   error);
             }
             // Another copy of the program starting up between our mkdir and our lock may
             // have taken the new folder for an abandoned one and removed it.
@@ -95,8 +96,8 @@ PrivateFolder::PrivateFolder(const QString& prefix)
             continue;
         }
         if (errno != EEXIST) {
-            throw OsError(QStringLiteral("Could not create the folder %1: %2")
-                              .arg(candidate, QString::fromLocal8Bit(std::strerror(errno))));
+            raise_system_error(QStringLiteral("Could not create the folder %1").arg(candidate),
+                               errno);
         }
     }
     throw OsError(QStringLiteral("Could not create a new folder in %1").arg(temp.path()));

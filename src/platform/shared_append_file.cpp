@@ -1,6 +1,6 @@
 #include "platform/shared_append_file.h"
 
-#include "platform/system_error.h"
+#include "base/system_error.h"
 
 #include <QFile>
 

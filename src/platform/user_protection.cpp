@@ -1,5 +1,6 @@
 #include "platform/user_protection.h"
 
+#include "base/system_error.h"
 #include "platform/secure_random.h"
 #include "platform/new_file.h"
 
@@ -10,7 +11,6 @@
 #include <openssl/hmac.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -48,7 +48,7 @@ void make_private_folder(const QString& folder)
         fail("cannot create " + folder.toStdString());
     }
     if (::chmod(QFile::encodeName(folder).constData(), 0700) != 0) {
-        fail("cannot restrict " + folder.toStdString() + ": " + std::strerror(errno));
+        raise_system_error(QStringLiteral("cannot restrict %1").arg(folder), errno);
     }
 }
 

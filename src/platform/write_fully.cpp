@@ -1,6 +1,6 @@
 #include "platform/write_fully.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace qm::platform {
 

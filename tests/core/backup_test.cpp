@@ -1,9 +1,9 @@
+#include "base/errors.h"
+#include "base/local_time.h"
+#include "base/paths.h"
+#include "base/private_files.h"
 #include "core/backup.h"
 #include "core/clocking.h"
-#include "core/errors.h"
-#include "core/local_time.h"
-#include "core/paths.h"
-#include "core/private_files.h"
 #include "db/database.h"
 #include "db/secrets.h"
 

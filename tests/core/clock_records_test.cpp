@@ -1,7 +1,7 @@
+#include "base/errors.h"
+#include "base/local_time.h"
 #include "core/clock_records.h"
 #include "core/clocking.h"
-#include "core/errors.h"
-#include "core/local_time.h"
 #include "core/settings.h"
 #include "db/database.h"
 

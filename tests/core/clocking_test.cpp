@@ -1,6 +1,6 @@
-#include "core/clocking.h"
+#include "base/errors.h"
 #include "core/clock_records.h"
-#include "core/errors.h"
+#include "core/clocking.h"
 #include "core/pin_lockout.h"
 #include "core/settings.h"
 #include "db/database.h"

@@ -1,5 +1,5 @@
+#include "base/log.h"
 #include "core/crash_guard.h"
-#include "core/log.h"
 
 #include "support/log_capture.h"
 

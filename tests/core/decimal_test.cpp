@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace qm {
 namespace {
@@ -102,6 +103,9 @@ TEST(DecimalText, ReadsPlainAndExponentFormsExactly)
     };
     for (const auto& [text, written] : cases) {
         EXPECT_EQ(dec(text).text(), QString::fromLatin1(written)) << text;
+        const std::optional<Decimal> read = Decimal::read(QString::fromLatin1(text));
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(read->text(), QString::fromLatin1(written)) << text;
     }
 }
 
@@ -116,6 +120,7 @@ TEST(DecimalText, RefusesWhatIsNoFiniteDecimal)
     };
     for (const char16_t* text : refused) {
         EXPECT_THROW(Decimal::parse(text), DecimalError) << QString::fromUtf16(text).toStdString();
+        EXPECT_FALSE(Decimal::read(text).has_value()) << QString::fromUtf16(text).toStdString();
     }
 }
 

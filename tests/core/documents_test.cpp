@@ -1,6 +1,6 @@
+#include "base/errors.h"
 #include "core/documents.h"
 #include "core/employees.h"
-#include "core/errors.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"

@@ -1,5 +1,5 @@
+#include "base/errors.h"
 #include "core/employees.h"
-#include "core/errors.h"
 #include "db/database.h"
 #include "db/secrets.h"
 

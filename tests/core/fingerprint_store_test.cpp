@@ -1,13 +1,13 @@
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/fingerprint.h"
 #include "core/fingerprint_key.h"
 #include "core/fingerprint_matching.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"
-#include "support/refusal.h"
 #include "support/fake_scanner.h"
 #include "support/log_capture.h"
+#include "support/refusal.h"
 #include "support/seed.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
+#include "base/local_time.h"
 #include "core/employees.h"
 #include "core/fingerprint.h"
-#include "core/local_time.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"

@@ -1,8 +1,8 @@
 #include "core/leave.h"
 
+#include "base/local_time.h"
 #include "core/clock_records.h"
 #include "core/clocking.h"
-#include "core/local_time.h"
 #include "core/numbers.h"
 #include "db/database.h"
 

@@ -1,6 +1,6 @@
 #include "core/pay_line.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/settings.h"
 
 #include "support/decimal_printer.h"

@@ -1,6 +1,6 @@
 #include "core/pay_snapshot.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include "support/from_text.h"
 #include "support/listed_line_printer.h"

@@ -1,13 +1,13 @@
 #include "core/payroll.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
+#include "base/paths.h"
 #include "core/access.h"
 #include "core/clock_records.h"
 #include "core/employees.h"
-#include "core/errors.h"
 #include "core/leave.h"
-#include "core/local_time.h"
 #include "core/pay_snapshot.h"
-#include "core/paths.h"
 #include "core/settings.h"
 #include "db/database.h"
 

@@ -1,4 +1,4 @@
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/pin_lockout.h"
 
 #include "support/refusal.h"

@@ -1,6 +1,6 @@
 #include "core/tax.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include "support/decimal_printer.h"
 #include "support/from_text.h"

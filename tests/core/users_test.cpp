@@ -1,4 +1,4 @@
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/users.h"
 #include "db/database.h"
 
@@ -59,7 +59,7 @@ TEST_F(UsersTest, AddRefusalsInOrder)
     EXPECT_EQ(list_users()[0].is_active, 1);
 
     add_user(QStringLiteral("blanks"), QString(8, u' '), QStringLiteral("viewer"));
-    EXPECT_EQ(db::verify_user(QStringLiteral("blanks"), QString(8, u' ')), u"viewer");
+    EXPECT_EQ(verify_user(QStringLiteral("blanks"), QString(8, u' ')), u"viewer");
 }
 
 TEST_F(UsersTest, TakenNameIncludesDisabledAccounts)
@@ -143,7 +143,7 @@ TEST_F(UsersTest, AnActingAccountThatIsNoLongerAnActiveAdministratorChangesNothi
                   refused);
     }
     EXPECT_EQ(user("bob").is_active, 0);
-    EXPECT_EQ(db::verify_user(QStringLiteral("bob"), QStringLiteral("new password")), std::nullopt);
+    EXPECT_EQ(verify_user(QStringLiteral("bob"), QStringLiteral("new password")), std::nullopt);
     EXPECT_EQ(user("max").role, u"manager");
     EXPECT_EQ(list_users().size(), 3u);
 
@@ -159,10 +159,10 @@ TEST_F(UsersTest, PasswordChangesOnlyWhenGiven)
     add_user(QStringLiteral("ann"), QStringLiteral("password"), QStringLiteral("admin"));
     add_user(QStringLiteral("cat"), QStringLiteral("password"), QStringLiteral("viewer"));
     update_user(id_of("cat"), QStringLiteral("supervisor"), true, QString());
-    EXPECT_EQ(db::verify_user(QStringLiteral("cat"), QStringLiteral("password")), u"supervisor");
+    EXPECT_EQ(verify_user(QStringLiteral("cat"), QStringLiteral("password")), u"supervisor");
     update_user(id_of("cat"), QStringLiteral("supervisor"), true, QStringLiteral("new password"));
-    EXPECT_EQ(db::verify_user(QStringLiteral("cat"), QStringLiteral("password")), std::nullopt);
-    EXPECT_EQ(db::verify_user(QStringLiteral("cat"), QStringLiteral("new password")), u"supervisor");
+    EXPECT_EQ(verify_user(QStringLiteral("cat"), QStringLiteral("password")), std::nullopt);
+    EXPECT_EQ(verify_user(QStringLiteral("cat"), QStringLiteral("new password")), u"supervisor");
 }
 
 TEST_F(UsersTest, ListIsOrderedByName)
@@ -175,6 +175,59 @@ TEST_F(UsersTest, ListIsOrderedByName)
         names.push_back(row.username);
     }
     EXPECT_EQ(names, (std::vector<QString>{"amy", "max", "zed"}));
+}
+
+using AccountsTest = test::DataFolderTest;
+
+db::Row account(const char* name)
+{
+    db::Connection conn = db::get_connection();
+    return *conn.query_one("SELECT * FROM users WHERE username = ?", {name});
+}
+
+TEST_F(AccountsTest, NamesAreStoredStrippedAndLowerCaseAndSignInIgnoresCase)
+{
+    EXPECT_FALSE(has_users());
+    create_user(QStringLiteral("  Clerk2 "), QStringLiteral("correct horse"), QStringLiteral("manager"));
+    EXPECT_TRUE(has_users());
+    EXPECT_EQ(account("clerk2").text("role"), u"manager");
+    EXPECT_EQ(verify_user(QStringLiteral("CLERK2"), QStringLiteral("correct horse")), u"manager");
+    EXPECT_EQ(verify_user(QStringLiteral(" clerk2  "), QStringLiteral("correct horse")), u"manager");
+    EXPECT_EQ(verify_user(QStringLiteral("clerk2"), QStringLiteral("correct horse ")), std::nullopt);
+    EXPECT_EQ(verify_user(QStringLiteral("nobody"), QStringLiteral("correct horse")), std::nullopt);
+    EXPECT_EQ(verify_user(std::nullopt, std::nullopt), std::nullopt);
+}
+
+TEST_F(AccountsTest, TakenNamesAreRefusedWhateverTheirCase)
+{
+    create_user(QStringLiteral("ann"), QStringLiteral("password1"), QStringLiteral("viewer"));
+    try {
+        create_user(QStringLiteral(" ANN "), QStringLiteral("password2"), QStringLiteral("viewer"));
+        FAIL() << "a taken name was stored";
+    } catch (const db::DbError& error) {
+        EXPECT_TRUE(error.is_unique_violation());
+    }
+}
+
+TEST_F(AccountsTest, DisabledAccountsCannotSignInButStillCount)
+{
+    create_user(QStringLiteral("ann"), QStringLiteral("password1"), QStringLiteral("admin"));
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("UPDATE users SET is_active = 0");
+    }
+    EXPECT_EQ(verify_user(QStringLiteral("ann"), QStringLiteral("password1")), std::nullopt);
+    EXPECT_TRUE(has_users());
+}
+
+TEST_F(AccountsTest, NewPasswordReplacesSaltAndDigest)
+{
+    create_user(QStringLiteral("ann"), QStringLiteral("password1"), QStringLiteral("admin"));
+    const db::Row before = account("ann");
+    set_user_password(before.integer("id"), QStringLiteral("password2"));
+    EXPECT_NE(account("ann").text("salt"), before.text("salt"));
+    EXPECT_EQ(verify_user(QStringLiteral("ann"), QStringLiteral("password1")), std::nullopt);
+    EXPECT_EQ(verify_user(QStringLiteral("ann"), QStringLiteral("password2")), u"admin");
 }
 
 }  // namespace

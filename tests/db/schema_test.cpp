@@ -2,8 +2,8 @@
 
 #include "support/data_folder.h"
 
-#include "core/paths.h"
-#include "core/private_files.h"
+#include "base/paths.h"
+#include "base/private_files.h"
 
 #include "support/file_rights.h"
 

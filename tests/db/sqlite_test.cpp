@@ -2,7 +2,7 @@
 
 #include "support/data_folder.h"
 
-#include "core/paths.h"
+#include "base/paths.h"
 
 #include <QThread>
 

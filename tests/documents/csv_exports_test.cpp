@@ -3,7 +3,7 @@
 
 #include "documents/csv_exports.h"
 
-#include "core/local_time.h"
+#include "base/local_time.h"
 #include "csv_reader.h"
 #include "pay_lines.h"
 #include "support/qt_printers.h"

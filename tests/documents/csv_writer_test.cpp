@@ -3,7 +3,7 @@
 
 #include "documents/csv_writer.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "csv_reader.h"
 #include "support/qt_printers.h"
 

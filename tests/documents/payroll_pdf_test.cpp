@@ -4,7 +4,7 @@
 #include "documents/payroll_pdf.h"
 #include "documents/payslips.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/settings.h"
 #include "documents/report_look.h"
 #include "pay_lines.h"

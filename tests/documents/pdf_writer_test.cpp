@@ -1,6 +1,6 @@
 #include "documents/pdf_writer.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "pdf_reading.h"
 #include "support/qt_printers.h"
 #include "support/refusal.h"

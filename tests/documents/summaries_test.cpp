@@ -1,7 +1,7 @@
 #include "documents/leave_pdf.h"
 #include "documents/timesheet_pdf.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/settings.h"
 #include "pdf_reading.h"
 #include "support/data_folder.h"

@@ -2,7 +2,7 @@
 
 #include "documents/whole_file.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 

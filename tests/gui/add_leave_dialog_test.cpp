@@ -1,7 +1,7 @@
 #include "gui/add_leave_dialog.h"
 
+#include "base/local_time.h"
 #include "core/leave.h"
-#include "core/local_time.h"
 #include "gui/theme.h"
 
 #include "support/data_folder.h"

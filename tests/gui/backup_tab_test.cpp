@@ -1,7 +1,7 @@
 #include "gui/backup_tab.h"
 
+#include "base/paths.h"
 #include "core/backup.h"
-#include "core/paths.h"
 #include "db/database.h"
 #include "db/sqlite.h"
 

@@ -1,6 +1,6 @@
 #include "gui/correction_dialogs.h"
 
-#include "core/local_time.h"
+#include "base/local_time.h"
 #include "db/database.h"
 
 #include "support/data_folder.h"

@@ -1,6 +1,6 @@
 #include "gui/date_boxes.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "gui/theme.h"
 
 #include "support/refusal.h"

@@ -1,7 +1,7 @@
 #include "gui/export_flow.h"
 
-#include "core/errors.h"
-#include "core/paths.h"
+#include "base/errors.h"
+#include "base/paths.h"
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"

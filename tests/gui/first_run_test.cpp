@@ -1,6 +1,6 @@
 #include "gui/first_run.h"
 
-#include "db/database.h"
+#include "core/users.h"
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
@@ -81,7 +81,7 @@ TEST_F(FirstRunDialogTest, CreatesTheAdministratorTrimmedAndLowerCased)
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(test::count_rows("users"), 1);
-    EXPECT_EQ(db::verify_user("admin", "pass word"), "admin");
+    EXPECT_EQ(verify_user("admin", "pass word"), "admin");
 }
 
 TEST_F(FirstRunDialogTest, ReturnOnTheFocusedButtonCreatesTheAccount)

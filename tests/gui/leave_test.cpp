@@ -1,7 +1,7 @@
 #include "gui/leave.h"
 
-#include "core/local_time.h"
-#include "core/paths.h"
+#include "base/local_time.h"
+#include "base/paths.h"
 #include "db/database.h"
 #include "gui/add_leave_dialog.h"
 #include "gui/dashboard.h"

@@ -1,7 +1,8 @@
 #include "gui/login.h"
 
+#include "base/paths.h"
 #include "core/access.h"
-#include "core/paths.h"
+#include "core/users.h"
 #include "db/database.h"
 #include "gui/dashboard.h"
 #include "gui/terminal.h"
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        db::create_user("alice", "right password", "admin");
+        create_user("alice", "right password", "admin");
         login = new_window<LoginWindow>();
         login->show();
     }

@@ -1,10 +1,10 @@
 #include "gui/overview.h"
 
+#include "base/local_time.h"
+#include "base/log.h"
 #include "core/clock_records.h"
 #include "core/clocking.h"
 #include "core/employees.h"
-#include "core/local_time.h"
-#include "core/log.h"
 #include "db/database.h"
 #include "gui/theme.h"
 

@@ -2,9 +2,9 @@
 // of punches, a weekly run created, adjusted and finalised on the payroll page, and the
 // payslips and the run summary saved and read back.
 
+#include "base/paths.h"
 #include "core/access.h"
 #include "core/clocking.h"
-#include "core/paths.h"
 #include "gui/dashboard.h"
 #include "gui/employees.h"
 #include "gui/payroll.h"

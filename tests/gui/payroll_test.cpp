@@ -1,9 +1,9 @@
 #include "gui/payroll.h"
 
+#include "base/paths.h"
 #include "core/access.h"
 #include "core/decimal.h"
 #include "core/money.h"
-#include "core/paths.h"
 #include "db/database.h"
 #include "gui/dashboard.h"
 #include "gui/windows.h"

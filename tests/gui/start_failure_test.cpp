@@ -1,6 +1,6 @@
 #include "gui/start_failure.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "db/sqlite.h"
 
 #include "support/fake_dialogs.h"

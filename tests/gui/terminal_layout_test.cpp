@@ -3,8 +3,8 @@
 
 #include "gui/terminal.h"
 
+#include "base/local_time.h"
 #include "core/clocking.h"
-#include "core/local_time.h"
 #include "core/pin_lockout.h"
 #include "db/database.h"
 #include "gui/theme.h"

@@ -1,10 +1,10 @@
 #include "gui/terminal.h"
 #include "gui/windows.h"
 
+#include "base/local_time.h"
 #include "core/clocking.h"
 #include "core/fingerprint.h"
 #include "core/fingerprint_matching.h"
-#include "core/local_time.h"
 #include "core/pin_lockout.h"
 #include "core/settings.h"
 #include "core/users.h"

@@ -1,10 +1,10 @@
 #include "gui/timesheets.h"
 
+#include "base/errors.h"
+#include "base/local_time.h"
+#include "base/paths.h"
 #include "core/clock_records.h"
-#include "core/errors.h"
 #include "core/leave.h"
-#include "core/local_time.h"
-#include "core/paths.h"
 #include "gui/dashboard.h"
 #include "gui/theme.h"
 #include "gui/windows.h"

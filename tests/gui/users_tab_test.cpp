@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         SignedInTest::SetUp();
-        db::create_user("alice", "password1", "admin");
+        create_user("alice", "password1", "admin");
     }
 
     static UserRow stored(const QString& username)
@@ -94,12 +94,12 @@ TEST_F(UsersTest, AddRefusals)
     }
     UserDialog blanks(&parent);
     EXPECT_EQ(save(blanks, "carol", "        ", "viewer"), std::nullopt);
-    EXPECT_EQ(db::verify_user("carol", "        "), "viewer");
+    EXPECT_EQ(verify_user("carol", "        "), "viewer");
 }
 
 TEST_F(UsersTest, EditUnderTheAccountRules)
 {
-    db::create_user("bob", "password1", "manager");
+    create_user("bob", "password1", "manager");
     struct Case {
         QString username;
         QString role;
@@ -131,14 +131,14 @@ TEST_F(UsersTest, EditUnderTheAccountRules)
             EXPECT_EQ(after.is_active, c.active ? 1 : 0);
         }
     }
-    EXPECT_EQ(db::verify_user("bob", "new password"), "admin");
-    EXPECT_EQ(db::verify_user("bob", "password1"), std::nullopt);
+    EXPECT_EQ(verify_user("bob", "new password"), "admin");
+    EXPECT_EQ(verify_user("bob", "password1"), std::nullopt);
 }
 
 // Alice's dashboard stays open after another copy of the program disabled her account.
 TEST_F(UsersTest, ASignedInUserDisabledMeanwhileCanNeitherAddNorChangeUsers)
 {
-    db::create_user("bob", "password1", "admin");
+    create_user("bob", "password1", "admin");
     const UserRow shown = stored("alice");
     update_user(shown.id, "admin", false, std::nullopt, QStringLiteral("bob"));
     const QString refused = "Your account is no longer an active administrator, so it can't change users.";
@@ -153,7 +153,7 @@ TEST_F(UsersTest, ASignedInUserDisabledMeanwhileCanNeitherAddNorChangeUsers)
 
 TEST_F(UsersTest, AStoredRoleThatIsNoRoleIsNotQuietlyReplaced)
 {
-    db::create_user("bob", "password1", "auditor");
+    create_user("bob", "password1", "auditor");
     UserDialog dialog(&parent, stored("bob"));
     const auto* roles = dialog.findChild<QComboBox*>("role");
     EXPECT_EQ(roles->currentIndex(), -1);
@@ -165,9 +165,9 @@ TEST_F(UsersTest, AStoredRoleThatIsNoRoleIsNotQuietlyReplaced)
 
 TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
 {
-    db::create_user("bob", "password1", "auditor");
+    create_user("bob", "password1", "auditor");
     update_user(stored("bob").id, "viewer", false);
-    db::create_user("aaron", "password1", "supervisor");
+    create_user("aaron", "password1", "supervisor");
     UsersTab tab;
     auto* table = tab.findChild<QTableView*>();
     EXPECT_EQ(test::column_headers(*table), QStringList({"Username", "Role", "Status"}));

@@ -1,6 +1,7 @@
 #include "gui/windows.h"
 
 #include "core/access.h"
+#include "core/users.h"
 #include "db/database.h"
 #include "gui/dashboard.h"
 #include "gui/first_run.h"
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        db::create_user("alice", "password1", "admin");
+        create_user("alice", "password1", "admin");
     }
 
     void TearDown() override

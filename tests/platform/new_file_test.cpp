@@ -1,6 +1,6 @@
 #include "platform/new_file.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "platform/pending_file.h"
 #include "support/file_rights.h"
 #include "support/qt_printers.h"

@@ -1,7 +1,7 @@
 #include "platform/pending_file.h"
 
-#include "core/errors.h"
-#include "core/private_files.h"
+#include "base/errors.h"
+#include "base/private_files.h"
 
 #include "support/file_rights.h"
 #include "support/files.h"

@@ -1,6 +1,6 @@
 #include "platform/private_folder.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include "support/qt_printers.h"
 #include "support/scoped_env.h"

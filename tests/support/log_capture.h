@@ -2,7 +2,7 @@
 // Collects every record of INFO and worse that reaches the root logger, for the life of
 // the object; afterwards the root is left without a handler again.
 
-#include "core/log.h"
+#include "base/log.h"
 
 #include <memory>
 #include <vector>

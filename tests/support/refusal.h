@@ -1,7 +1,7 @@
 #pragma once
 // The sentence of the refusal that a call raises, or "<accepted>" when it raises none.
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "support/seed.h"
 
+#include "base/local_time.h"
 #include "core/employees.h"
-#include "core/local_time.h"
 #include "db/database.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "core/local_time.h"
+#include "base/local_time.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace qm {
 namespace {

@@ -1,7 +1,7 @@
-#include "core/paths.h"
+#include "base/paths.h"
 
-#include "core/errors.h"
-#include "core/private_files.h"
+#include "base/errors.h"
+#include "base/private_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

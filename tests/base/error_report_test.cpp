@@ -1,5 +1,5 @@
-#include "core/error_report.h"
-#include "core/errors.h"
+#include "base/error_report.h"
+#include "base/errors.h"
 #include "db/sqlite.h"
 
 #include <gtest/gtest.h>

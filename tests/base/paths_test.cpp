@@ -1,6 +1,6 @@
-#include "core/errors.h"
-#include "core/paths.h"
-#include "core/private_files.h"
+#include "base/errors.h"
+#include "base/paths.h"
+#include "base/private_files.h"
 
 #include "support/file_rights.h"
 #include "support/scoped_env.h"

@@ -1,34 +1,13 @@
-#include "core/log.h"
+#include "base/log.h"
 
-#include "core/error_report.h"
-#include "core/errors.h"
-#include "core/local_time.h"
-
-#include <QFile>
+#include "base/error_report.h"
+#include "base/local_time.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace qm {
 namespace {
-
-// The text of one record as it goes into a file, every line ended by the system's line end.
-QByteArray file_bytes(const LogRecord& record)
-{
-    QString text = format_record(record) + u'\n';
-#ifdef Q_OS_WIN
-    text.replace(u'\n', QStringLiteral("\r\n"));
-#endif
-    return text.toUtf8();
-}
-
-void write_to_stderr(const QString& text)
-{
-    static std::mutex stderr_mutex;
-    const std::lock_guard lock(stderr_mutex);
-    std::fputs(text.toLocal8Bit().constData(), stderr);
-    std::fputs("\n", stderr);
-    std::fflush(stderr);
-}
 
 struct Root {
     std::mutex mutex;
@@ -43,6 +22,15 @@ Root& root()
 }
 
 }  // namespace
+
+void write_to_stderr(const QString& text)
+{
+    static std::mutex stderr_mutex;
+    const std::lock_guard lock(stderr_mutex);
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+}
 
 QString level_name(LogLevel level)
 {
@@ -64,42 +52,6 @@ QString format_record(const LogRecord& record)
         text += u'\n' + record.report;
     }
     return text;
-}
-
-RotatingFileHandler::RotatingFileHandler(const QString& path, qint64 max_bytes, int backup_count)
-    : path_(path), max_bytes_(max_bytes), backup_count_(backup_count), file_(path)
-{
-    Q_ASSERT(backup_count >= 1);
-}
-
-void RotatingFileHandler::handle(const LogRecord& record)
-{
-    const QByteArray bytes = file_bytes(record);
-    const std::lock_guard lock(mutex_);  // the threads of this process
-    try {
-        const std::lock_guard turn(file_);  // every copy of the program that writes the file
-        const qint64 size = file_.size();
-        if (size > 0 && size + bytes.size() >= max_bytes_) {
-            file_.start_anew([this] { move_old_files(); });
-        }
-        file_.append(bytes);
-    } catch (const OsError& error) {
-        write_to_stderr(error.message() + u'\n' + format_record(record));
-    }
-}
-
-QString RotatingFileHandler::old_file(int number) const
-{
-    return path_ + u'.' + QString::number(number);
-}
-
-void RotatingFileHandler::move_old_files()
-{
-    QFile::remove(old_file(backup_count_));
-    for (int number = backup_count_ - 1; number >= 1; --number) {
-        QFile::rename(old_file(number), old_file(number + 1));
-    }
-    QFile::rename(path_, old_file(1));
 }
 
 void set_root_logging(LogLevel level, std::shared_ptr<LogHandler> handler)

@@ -1,8 +1,9 @@
-#include "core/private_files.h"
+#include "core/data_files.h"
 
+#include "base/log.h"
+#include "base/paths.h"
+#include "base/private_files.h"
 #include "core/backup.h"
-#include "core/log.h"
-#include "core/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +11,6 @@
 
 namespace qm {
 namespace {
-
-constexpr QFileDevice::Permissions OWNER =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions OTHERS =
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // The suffixes of the files SQLite keeps beside a database.
 const char* const JOURNAL_SUFFIXES[] = {"-journal", "-wal", "-shm"};
@@ -32,34 +27,13 @@ void restrict_or_log(const QString& path)
 void make_private(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.exists() && (info.permissions() & (OWNER | OTHERS)) != PRIVATE_FILE
+    if (info.exists() && (info.permissions() & (OWNER_RIGHTS | OTHERS_RIGHTS)) != PRIVATE_FILE
         && !QFile::setPermissions(path, PRIVATE_FILE)) {
         logger().warning(QStringLiteral("Could not make %1 private to its owner").arg(path));
     }
 }
 
 }  // namespace
-
-bool create_private_file(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, PRIVATE_FILE);
-}
-
-bool restrict_to_owner(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return true;
-    }
-    const QFileDevice::Permissions rights = info.permissions();
-    if ((rights & OTHERS) == QFileDevice::Permissions()) {
-        return true;
-    }
-    // Only the owner's rights are kept: Qt's rights of the current user say what this process
-    // may do, which for an administrator is everything.
-    return QFile::setPermissions(path, rights & OWNER);
-}
 
 void restrict_data_files()
 {

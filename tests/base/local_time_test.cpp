@@ -1,5 +1,5 @@
-#include "core/errors.h"
-#include "core/local_time.h"
+#include "base/errors.h"
+#include "base/local_time.h"
 
 #include "support/qt_printers.h"
 

@@ -1,4 +1,4 @@
-#include "core/error_report.h"
+#include "base/error_report.h"
 
 #include <typeinfo>
 

@@ -6,7 +6,7 @@
 // data folder and its sub-folders, when a call makes them, are readable by their owner only.
 // A folder that cannot be created raises an OsError with the system's message.
 
-#include "core/version.h"
+#include "base/version.h"
 
 #include <QString>
 #include <QStringList>

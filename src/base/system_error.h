@@ -3,10 +3,10 @@
 
 #include <QString>
 
-namespace qm::platform {
+namespace qm {
 
 // Raises OsError with `what`, ": " and the system's message for `error`, an errno value:
 // "Could not write /data/logs/quillmere.log: No space left on device".
 [[noreturn]] void raise_system_error(const QString& what, int error);
 
-}  // namespace qm::platform
+}  // namespace qm

@@ -1,14 +1,14 @@
-#include "platform/system_error.h"
+#include "base/system_error.h"
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 #include <cstring>
 
-namespace qm::platform {
+namespace qm {
 
 void raise_system_error(const QString& what, int error)
 {
     throw OsError(what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
 }
 
-}  // namespace qm::platform
+}  // namespace qm

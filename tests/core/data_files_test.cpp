@@ -1,6 +1,7 @@
-#include "core/private_files.h"
+#include "core/data_files.h"
 
-#include "core/paths.h"
+#include "base/paths.h"
+#include "base/private_files.h"
 
 #include "support/data_folder.h"
 #include "support/file_rights.h"
@@ -16,7 +17,7 @@ using Rights = QFileDevice::Permissions;
 
 const Rights READABLE = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 
-class PrivateFilesTest : public test::DataFolderTest {
+class DataFilesTest : public test::DataFolderTest {
 protected:
     static void make(const QString& path, Rights rights)
     {
@@ -25,17 +26,7 @@ protected:
     }
 };
 
-TEST_F(PrivateFilesTest, NewFileIsTheOwnersAndAnExistingOneIsLeftAlone)
-{
-    const QString path = join_path(folder(), "new.db");
-    EXPECT_TRUE(create_private_file(path));
-    EXPECT_EQ(test::rights_of(path), PRIVATE_FILE);
-    ASSERT_TRUE(QFile::setPermissions(path, READABLE));
-    EXPECT_FALSE(create_private_file(path));
-    EXPECT_EQ(test::rights_of(path), READABLE);
-}
-
-TEST_F(PrivateFilesTest, DatabaseJournalsBackupsAndLogsAreTakenFromOthers)
+TEST_F(DataFilesTest, DatabaseJournalsBackupsAndLogsAreTakenFromOthers)
 {
     struct Case {
         QString path;
@@ -77,7 +68,7 @@ TEST_F(PrivateFilesTest, DatabaseJournalsBackupsAndLogsAreTakenFromOthers)
 }
 
 // A logs folder that links to a folder of the user's elsewhere: that folder is theirs.
-TEST_F(PrivateFilesTest, ALogsFolderThatIsALinkLeavesTheFolderItLinksToAsItWas)
+TEST_F(DataFilesTest, ALogsFolderThatIsALinkLeavesTheFolderItLinksToAsItWas)
 {
     const QString logs = join_path(folder(), "logs");
     ASSERT_TRUE(QDir(logs).removeRecursively());
