@@ -49,20 +49,28 @@ QString stamp_text(const QDateTime& when)
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QDateTime read_stamp(const QString& text)
+std::optional<QDateTime> parse_stamp(QStringView text)
 {
     // "yyyy-MM-dd HH:mm:ss", every field zero-padded.
     const bool shaped = text.size() == 19 && digits_at(text, 0, 4) && text[4] == u'-'
                         && digits_at(text, 5, 2) && text[7] == u'-' && digits_at(text, 8, 2)
                         && text[10] == u' ' && digits_at(text, 11, 2) && text[13] == u':'
                         && digits_at(text, 14, 2) && text[16] == u':' && digits_at(text, 17, 2);
-    if (shaped) {
-        const QStringView view(text);
-        const QDate date(view.mid(0, 4).toInt(), view.mid(5, 2).toInt(), view.mid(8, 2).toInt());
-        const QTime time(view.mid(11, 2).toInt(), view.mid(14, 2).toInt(), view.mid(17, 2).toInt());
-        if (date.isValid() && time.isValid()) {
-            return wall_time(date, time);
-        }
+    if (!shaped) {
+        return std::nullopt;
+    }
+    const QDate date(text.mid(0, 4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    const QTime time(text.mid(11, 2).toInt(), text.mid(14, 2).toInt(), text.mid(17, 2).toInt());
+    if (!date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    return wall_time(date, time);
+}
+
+QDateTime read_stamp(const QString& text)
+{
+    if (const std::optional<QDateTime> when = parse_stamp(text)) {
+        return *when;
     }
     throw DataError(QStringLiteral("time data '%1' does not match format '%2'")
                         .arg(text, QString::fromLatin1(FORMAT)));

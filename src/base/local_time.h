@@ -38,6 +38,9 @@ QDateTime cut_to_second(const QDateTime& when);
 // The stored text of a time: "2026-11-04 07:58:03".
 QString stamp_text(const QDateTime& when);
 
+// The time of a stored time text, or nothing when the text is not in the stored form.
+std::optional<QDateTime> parse_stamp(QStringView text);
+
 // Reads a stored time text; a text that is not in the stored form is a DataError.
 QDateTime read_stamp(const QString& text);
 

@@ -6,6 +6,7 @@ namespace qm {
 namespace {
 
 constexpr CodeTexts<ClockEventType, 2> EVENT_TYPE_TEXTS({"IN", "OUT"});
+constexpr CodeTexts<ClockSource, 2> SOURCE_TEXTS({"TERMINAL", "MANUAL"});
 
 const BreakName& entry_of(BreakType type)
 {
@@ -22,6 +23,16 @@ QString event_type_text(ClockEventType type)
 std::optional<ClockEventType> read_event_type(QStringView text)
 {
     return EVENT_TYPE_TEXTS.read(text);
+}
+
+QString source_text(ClockSource source)
+{
+    return SOURCE_TEXTS.text(source);
+}
+
+std::optional<ClockSource> read_source(QStringView text)
+{
+    return SOURCE_TEXTS.read(text);
 }
 
 QString break_type_text(BreakType type)

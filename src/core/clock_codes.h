@@ -20,6 +20,15 @@ QString event_type_text(ClockEventType type);
 // The type of one of those two texts exactly, or nothing.
 std::optional<ClockEventType> read_event_type(QStringView text);
 
+// Where a clock record or a break came from: the terminal, or a manager's correction.
+enum class ClockSource { Terminal, Manual };
+
+// "TERMINAL" or "MANUAL", as stored in the source column of clock_events and break_events.
+QString source_text(ClockSource source);
+
+// The source of one of those two texts exactly, or nothing.
+std::optional<ClockSource> read_source(QStringView text);
+
 // A lunch or a tea break.
 enum class BreakType { Lunch, Tea };
 

@@ -38,29 +38,30 @@ ClockRecord clock_record(const db::Row& row)
 {
     return {row.integer("id"),
             row.integer("employee_id"),
-            row.text("event_time"),
+            stored_time(row.text("event_time")),
             stored_code(read_event_type, row.text("event_type"), "clock_events.event_type"),
-            row.text("source"),
+            stored_code(read_source, row.text("source"), "clock_events.source"),
             row.optional_text("note"),
             row.optional_text("created_by"),
-            row.text("created_at"),
-            row.integer("voided"),
+            stored_time(row.text("created_at")),
+            row.integer("voided") != 0,
             row.optional_text("voided_by"),
-            row.optional_text("voided_at"),
+            stored_time(row.text("voided_at")),
             row.optional_text("void_reason")};
 }
 
 BreakRecord break_record(const db::Row& row)
 {
+    const QString end = row.text("end_time");
     return {row.integer("id"),
             row.integer("employee_id"),
             stored_code(read_break_type, row.text("break_type"), "break_events.break_type"),
-            row.text("start_time"),
-            row.optional_text("end_time"),
-            row.text("source"),
+            stored_time(row.text("start_time")),
+            end.isEmpty() ? std::nullopt : std::optional(stored_time(end)),
+            stored_code(read_source, row.text("source"), "break_events.source"),
             row.optional_text("note"),
             row.optional_text("created_by"),
-            row.integer("voided"),
+            row.integer("voided") != 0,
             row.optional_text("voided_by"),
             row.optional_text("void_reason")};
 }
@@ -69,15 +70,15 @@ BreakRecord break_record(const db::Row& row)
 
 void check_clock_row(const db::Row& row)
 {
-    read_stamp(clock_record(row).event_time);
+    time_of(clock_record(row).event_time);
 }
 
 void check_break_row(const db::Row& row)
 {
-    const BreakRecord record = break_record(row);
-    read_stamp(record.start_time);
-    if (record.end_time) {
-        read_stamp(*record.end_time);
+    time_of(break_record(row).start_time);
+    // An end stored empty, which the hours take as none, is in no stored form either.
+    if (!row.is_null("end_time")) {
+        read_stamp(row.text("end_time"));
     }
 }
 
@@ -159,8 +160,8 @@ qint64 add_manual_event(qint64 employee_id, const QDateTime& when, const QString
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
     conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note, "
-                 "created_by) VALUES (?, ?, ?, 'MANUAL', ?, ?)",
-                 {employee_id, stamp, type_text, why, actor});
+                 "created_by) VALUES (?, ?, ?, ?, ?, ?)",
+                 {employee_id, stamp, type_text, source_text(ClockSource::Manual), why, actor});
     const qint64 id = conn.last_insert_id();
     db::log_action(conn, actor, QStringLiteral("Clock record added"),
                    employee_detail(employee_id) + type_text + u' ' + stamp
@@ -192,9 +193,9 @@ qint64 add_manual_break(qint64 employee_id, const QString& break_type, const QDa
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
     conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, end_time, "
-                 "source, note, created_by, voided) VALUES (?, ?, ?, ?, 'MANUAL', ?, ?, 0)",
+                 "source, note, created_by, voided) VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
                  {employee_id, type_text, stamp_text(cut_to_second(start)),
-                  stamp_text(cut_to_second(end)), why, actor});
+                  stamp_text(cut_to_second(end)), source_text(ClockSource::Manual), why, actor});
     const qint64 id = conn.last_insert_id();
     db::log_action(conn, actor, QStringLiteral("Break added"),
                    employee_detail(employee_id) + type_text + u' '
@@ -269,7 +270,7 @@ std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now)
         if (!last || last->event_type != ClockEventType::In) {
             continue;
         }
-        const QDateTime since = read_stamp(last->event_time);
+        const QDateTime since = time_of(last->event_time);
         if (msecs_between(since, moment) > max_shift) {
             continue;
         }

@@ -5,6 +5,7 @@
 // here are plain ValueErrors.
 
 #include "core/clock_codes.h"
+#include "core/stored_value.h"
 #include "db/sqlite.h"
 
 #include <QDate>
@@ -16,18 +17,21 @@
 
 namespace qm {
 
+// A clock record or a break as its row holds it. A time that another program stored in no
+// stored form is kept as it stands: the records page shows it, and the hours and the
+// clocking refuse it (time_of).
 struct ClockRecord {
     qint64 id = 0;
     qint64 employee_id = 0;
-    QString event_time;  // FORMAT text
+    StoredTime event_time;
     ClockEventType event_type = ClockEventType::In;
-    QString source;      // "TERMINAL" or "MANUAL"
+    ClockSource source = ClockSource::Terminal;
     std::optional<QString> note;
     std::optional<QString> created_by;
-    QString created_at;
-    qint64 voided = 0;
+    StoredTime created_at;
+    bool voided = false;
     std::optional<QString> voided_by;
-    std::optional<QString> voided_at;
+    StoredTime voided_at;  // no time while the record counts
     std::optional<QString> void_reason;
 };
 
@@ -35,12 +39,12 @@ struct BreakRecord {
     qint64 id = 0;
     qint64 employee_id = 0;
     BreakType break_type = BreakType::Lunch;
-    QString start_time;  // FORMAT text
-    std::optional<QString> end_time;
-    QString source;
+    StoredTime start_time;
+    std::optional<StoredTime> end_time;  // nothing while the break runs (NULL or empty)
+    ClockSource source = ClockSource::Terminal;
     std::optional<QString> note;
     std::optional<QString> created_by;
-    qint64 voided = 0;
+    bool voided = false;
     std::optional<QString> voided_by;
     std::optional<QString> void_reason;
 };

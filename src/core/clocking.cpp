@@ -91,13 +91,13 @@ EmployeeRecord identify_by_pin(db::Connection& conn, const std::optional<QString
 // which they are stored.
 // Whether a break of the employee's since the stored time `since` starts or ends after
 // `stamp`, so that a clock record at `stamp` would come before it.
-bool break_after(db::Connection& conn, qint64 employee_id, const QString& since,
+bool break_after(db::Connection& conn, qint64 employee_id, const QDateTime& since,
                  const QString& stamp)
 {
     return conn
         .query_one("SELECT 1 AS later FROM break_events WHERE employee_id = ? AND voided = 0 "
                    "AND start_time >= ? AND (start_time > ? OR end_time > ?) LIMIT 1",
-                   {employee_id, since, stamp, stamp})
+                   {employee_id, stamp_text(since), stamp, stamp})
         .has_value();
 }
 
@@ -114,9 +114,9 @@ PunchResult record_punch(db::Connection& conn, const EmployeeRecord& employee,
     const QString stamp = stamp_text(now);
     const std::optional<ClockRecord> last = last_event(conn, employee_id);
     if (last) {
-        const QDateTime last_time = read_stamp(last->event_time);
+        const QDateTime last_time = time_of(last->event_time);
         const qint64 gap = msecs_between(last_time, now);
-        if (gap < 0 || break_after(conn, employee_id, last->event_time, stamp)) {
+        if (gap < 0 || break_after(conn, employee_id, last_time, stamp)) {
             throw ClockError(CLOCK_BEHIND);
         }
         if (gap < DOUBLE_TAP_MSECS) {
@@ -134,11 +134,12 @@ PunchResult record_punch(db::Connection& conn, const EmployeeRecord& employee,
     if (event_type == ClockEventType::Out) {
         conn.execute("UPDATE break_events SET end_time = ? WHERE employee_id = ? AND voided = 0 "
                      "AND end_time IS NULL AND start_time >= ?",
-                     {stamp, employee_id, last->event_time});
+                     {stamp, employee_id, stamp_text(time_of(last->event_time))});
     }
     conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note) "
-                 "VALUES (?, ?, ?, 'TERMINAL', ?)",
-                 {employee_id, stamp, event_type_text(event_type), method_note(method)});
+                 "VALUES (?, ?, ?, ?, ?)",
+                 {employee_id, stamp, event_type_text(event_type), source_text(ClockSource::Terminal),
+                  method_note(method)});
     transaction.commit();
     return {name, event_type == ClockEventType::Out ? PunchEvent::Out : PunchEvent::In, now, note};
 }
@@ -157,7 +158,7 @@ PunchResult record_break(db::Connection& conn, const EmployeeRecord& employee,
     const QDateTime now = clock.read();
     const qint64 max_shift = max_shift_msecs(conn);
     const std::optional<ClockRecord> last = last_event(conn, employee_id);
-    const qint64 since_clock_in = last ? msecs_between(read_stamp(last->event_time), now) : 0;
+    const qint64 since_clock_in = last ? msecs_between(time_of(last->event_time), now) : 0;
     if (!last || last->event_type != ClockEventType::In || since_clock_in > max_shift) {
         throw ClockError(name + QStringLiteral(", please clock in first."));
     }
@@ -166,7 +167,7 @@ PunchResult record_break(db::Connection& conn, const EmployeeRecord& employee,
     }
     const QString stamp = stamp_text(now);
     if (const std::optional<BreakRecord> running = open_break(conn, employee_id)) {
-        const QDateTime started = read_stamp(running->start_time);
+        const QDateTime started = time_of(running->start_time);
         const qint64 length = msecs_between(started, now);
         if (length < 0) {
             throw ClockError(CLOCK_BEHIND);
@@ -193,8 +194,9 @@ PunchResult record_break(db::Connection& conn, const EmployeeRecord& employee,
         throw ClockError(name + QStringLiteral(", you've just come back from a break."));
     }
     conn.execute("INSERT INTO break_events (employee_id, break_type, start_time, source, note) "
-                 "VALUES (?, ?, ?, 'TERMINAL', ?)",
-                 {employee_id, break_type_text(type), stamp, method_note(method)});
+                 "VALUES (?, ?, ?, ?, ?)",
+                 {employee_id, break_type_text(type), stamp, source_text(ClockSource::Terminal),
+                  method_note(method)});
     transaction.commit();
     return {name, PunchEvent::BreakStart, now, QStringLiteral("Started ") + word};
 }

@@ -29,7 +29,7 @@ Pairing pair_events(const std::vector<ClockRecord>& events, qint64 max_shift_mse
     Pairing pairing;
     std::optional<QDateTime> open_in;
     for (const ClockRecord& event : events) {
-        const QDateTime when = read_stamp(event.event_time);
+        const QDateTime when = time_of(event.event_time);
         if (event.event_type == ClockEventType::In) {
             if (open_in) {
                 pairing.problems.push_back(missing_clock_out(*open_in));

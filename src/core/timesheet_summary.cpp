@@ -83,9 +83,9 @@ std::vector<KeptBreak> kept_breaks(const std::vector<BreakRecord>& records,
 {
     std::vector<KeptBreak> kept;
     for (const BreakRecord& record : records) {
-        const QDateTime start = read_stamp(record.start_time);
-        if (record.end_time && !record.end_time->isEmpty()) {
-            kept.push_back({msecs_of(start), msecs_of(read_stamp(*record.end_time)),
+        const QDateTime start = time_of(record.start_time);
+        if (record.end_time) {
+            kept.push_back({msecs_of(start), msecs_of(time_of(*record.end_time)),
                             is_paid(rules, record.break_type)});
         } else if (msecs_between(start, now) > rules.max_shift_msecs) {
             problems.push_back({start.date(), QStringLiteral("%1 at %2 wasn't ended")

@@ -1,7 +1,6 @@
 #include "core/users.h"
 
 #include "base/errors.h"
-#include "core/access.h"
 #include "core/stored_code.h"
 #include "core/typed_text.h"
 #include "db/database.h"
@@ -139,8 +138,9 @@ std::vector<UserRow> list_users()
     std::vector<UserRow> users;
     for (const db::Row& row : conn.query(
              "SELECT id, username, role, is_active, created_at FROM users ORDER BY username")) {
-        users.push_back({row.integer("id"), row.text("username"), row.text("role"),
-                         row.integer("is_active"), row.text("created_at")});
+        users.push_back({row.integer("id"), row.text("username"),
+                         StoredValue<Role>::read(row.text("role"), read_role),
+                         row.integer("is_active") != 0, stored_time(row.text("created_at"))});
     }
     return users;
 }

@@ -3,6 +3,8 @@
 // rules: a minimum password length, user names without spaces, only the known roles,
 // nobody disables their own account, and one active administrator always remains.
 
+#include "core/access.h"
+#include "core/stored_value.h"
 #include "db/secrets.h"
 #include "db/sqlite.h"
 
@@ -18,9 +20,11 @@ inline constexpr int MIN_PASSWORD_LENGTH = 8;
 struct UserRow {
     qint64 id = 0;
     QString username;
-    QString role;  // the key as stored, which a database edited by hand may hold as no role
-    qint64 is_active = 1;
-    QString created_at;
+    // A stored key that is no role, as a database edited by hand may hold, is kept to be
+    // shown as it stands; it grants nothing.
+    StoredValue<Role> role;
+    bool is_active = true;
+    StoredTime created_at;
 };
 
 // The rules of a new account's name that a screen words in its own way.

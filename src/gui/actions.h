@@ -13,7 +13,7 @@
 // guard that the slot runs under, unless the screen tells it itself with `failure_text`.
 
 #include "base/errors.h"
-#include "gui/theme.h"
+#include "gui/dialogs.h"
 
 #include <QString>
 

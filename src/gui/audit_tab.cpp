@@ -3,6 +3,7 @@
 #include "core/crash_guard.h"
 #include "db/database.h"
 #include "gui/in_place.h"
+#include "gui/tables.h"
 #include "gui/theme.h"
 
 #include <QHBoxLayout>

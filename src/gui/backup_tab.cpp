@@ -24,7 +24,7 @@ BackupTab::BackupTab()
               {tr("Size (KB)"), [](const BackupEntry& b) { return QString::number(b.size_kb); }},
               {tr("Made"), [](const BackupEntry& b) { return b.modified; }},
           },
-          0)),
+          [](const BackupEntry& b) { return b.path; }, 0)),
       folder_(new QLabel),
       list_(new InPlace(table_))
 {

@@ -50,7 +50,7 @@ ContractsDialog::ContractsDialog(QWidget* parent, EmployeeRecord employee)
             {tr("Uploaded by"), [](const C& c) { return c.uploaded_by.value_or(QString()); }},
             {tr("When"), [](const C& c) { return c.uploaded_at; }},
         },
-        0);
+        [](const C& c) { return c.id; }, 0);
     // A double-click has made its row the selected one already.
     connect(table_, &QTableView::doubleClicked, this, guard([this] { open_file(); }));
 

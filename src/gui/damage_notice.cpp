@@ -1,6 +1,6 @@
 #include "gui/damage_notice.h"
 
-#include "gui/theme.h"
+#include "gui/dialogs.h"
 
 namespace qm::gui {
 

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "gui/date_typing.h"
+#include "gui/dialogs.h"
 #include "gui/theme.h"
 
 #include <QCalendarWidget>

@@ -111,4 +111,16 @@ Dialogs& dialogs()
     return current;
 }
 
+void warn(QWidget* parent, const QString& text, const QString& title)
+{
+    dialogs().show_message({.parent = parent, .kind = MessageKind::Warning, .title = title,
+                            .text = text});
+}
+
+void inform(QWidget* parent, const QString& text, const QString& title)
+{
+    dialogs().show_message({.parent = parent, .kind = MessageKind::Information, .title = title,
+                            .text = text});
+}
+
 }  // namespace qm::gui

@@ -70,4 +70,10 @@ Dialogs qt_dialogs();
 // The dialogs in use.
 Dialogs& dialogs();
 
+// A modal warning box over `parent`, shown through the dialogs in use.
+void warn(QWidget* parent, const QString& text, const QString& title = QStringLiteral("Please check"));
+
+// A modal information box over `parent`, shown through the dialogs in use.
+void inform(QWidget* parent, const QString& text, const QString& title);
+
 }  // namespace qm::gui

@@ -44,7 +44,7 @@ EmployeesPage::EmployeesPage()
             {tr("Status"),
              [](const L& l) { return l.employee.is_active != 0 ? tr("Active") : tr("Inactive"); }},
         },
-        1);
+        [](const L& l) { return l.employee.id; }, 1);
     // A double-click has made its row the selected one already.
     connect(table_, &QTableView::doubleClicked, this, guard([this] { edit(); }));
 

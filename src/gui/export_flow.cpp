@@ -4,7 +4,6 @@
 #include "base/paths.h"
 #include "gui/actions.h"
 #include "gui/dialogs.h"
-#include "gui/theme.h"
 
 #include <QDir>
 

@@ -61,7 +61,7 @@ FingerprintDialog::FingerprintDialog(QWidget* parent, EmployeeRecord employee, E
             {tr("Enrolled by"), [](const F& f) { return f.enrolled_by.value_or(QString()); }},
             {tr("When"), [](const F& f) { return f.enrolled_at; }},
         },
-        0);
+        [](const F& f) { return f.id; }, 0);
 
     auto* remove_button = secondary(new QPushButton(tr("Remove selected")));
     connect(remove_button, &QPushButton::clicked, this, guard([this] { remove(); }));

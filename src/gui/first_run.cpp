@@ -5,6 +5,7 @@
 #include "core/crash_guard.h"
 #include "core/typed_text.h"
 #include "core/users.h"
+#include "gui/dialogs.h"
 #include "gui/theme.h"
 
 #include <QLabel>

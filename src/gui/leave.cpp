@@ -58,7 +58,7 @@ LeavePage::LeavePage()
             {tr("Sick left"), [](const L& l) { return l.row.balance[1]; }},
             {tr("Family left"), [](const L& l) { return l.row.balance[2]; }},
         },
-        1);
+        [](const L& l) { return l.employee.id; }, 1);
     using R = LeaveRecord;
     records_ = new RecordTable<LeaveRecord>(
         {
@@ -70,7 +70,7 @@ LeavePage::LeavePage()
              [](const R& r) { return r.certificate_seen != 0 ? tr("Yes") : QString(); }},
             {tr("Note"), [](const R& r) { return r.note; }},
         },
-        5);
+        [](const R& r) { return r.id; }, 5);
     start_->setObjectName(QStringLiteral("start"));
     end_->setObjectName(QStringLiteral("end"));
     summary_->setObjectName(QStringLiteral("summary"));
@@ -144,7 +144,6 @@ void LeavePage::refresh()
     if (!chosen) {
         return;
     }
-    const std::optional<Listing> before = summary_->selected();
     // Empty when the report can't be worked out, so that no hidden line stands for one.
     std::vector<Listing> listed;
     report_->load(tr("The leave report could not be worked out."),
@@ -155,21 +154,8 @@ void LeavePage::refresh()
         const QScopedValueRollback quiet(refreshing_, true);
         summary_->set_records(std::move(listed));
         records_->set_records({});
-        select_employee(before ? std::optional(before->employee.id) : std::nullopt);
     }
     show_records();
-}
-
-void LeavePage::select_employee(std::optional<qint64> employee_id)
-{
-    summary_->selectionModel()->clear();
-    const std::vector<Listing>& listed = summary_->records();
-    for (std::size_t i = 0; employee_id && i < listed.size(); ++i) {
-        if (listed[i].employee.id == *employee_id) {
-            summary_->selectRow(int(i));
-            return;
-        }
-    }
 }
 
 void LeavePage::show_records()
@@ -189,9 +175,9 @@ void LeavePage::show_records()
 
 void LeavePage::capture()
 {
-    const std::optional<Listing> chosen = summary_->selected();
+    const std::optional<Listing> chosen =
+        summary_->selected_or_warn(this, tr("Please select an employee first."));
     if (!chosen) {
-        warn(this, tr("Please select an employee first."));
         return;
     }
     AddLeaveDialog dialog(this, chosen->employee);
@@ -202,9 +188,9 @@ void LeavePage::capture()
 
 void LeavePage::cancel()
 {
-    const std::optional<LeaveRecord> record = records_->selected();
+    const std::optional<LeaveRecord> record =
+        records_->selected_or_warn(this, tr("Please select a leave record first."));
     if (!record) {
-        warn(this, tr("Please select a leave record first."));
         return;
     }
     const std::optional<QString> reason = dialogs().ask_text(

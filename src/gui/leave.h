@@ -61,8 +61,6 @@ private:
     // The period in the boxes; with the first day after the last, warns and gives nothing.
     std::optional<Period> period();
     std::vector<Listing> listings(const Period& period) const;
-    // Selects the line of the employee with that id, or no line when they are not listed.
-    void select_employee(std::optional<qint64> employee_id);
     void export_report(const QString& kind, const Writer& write);
 
     QDateEdit* start_;

@@ -5,6 +5,7 @@
 #include "core/users.h"
 #include "db/database.h"
 #include "gui/dashboard.h"
+#include "gui/dialogs.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
 #include "gui/windows.h"

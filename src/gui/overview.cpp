@@ -6,6 +6,7 @@
 #include "core/employees.h"
 #include "core/timesheet.h"
 #include "gui/in_place.h"
+#include "gui/tables.h"
 #include "gui/theme.h"
 
 #include <QLabel>

@@ -90,8 +90,9 @@ QPushButton* button(PayrollPage* page, const QString& text, void (PayrollPage::*
 }  // namespace
 
 PayrollPage::PayrollPage(std::function<QDate()> today)
-    : runs_(new RecordTable<PayRun>(run_columns(), 0)),
-      lines_(new RecordTable<ListedLine>(line_columns(), TO_CHECK_COLUMN)),
+    : runs_(new RecordTable<PayRun>(run_columns(), [](const PayRun& run) { return run.id; }, 0)),
+      lines_(new RecordTable<ListedLine>(line_columns(), [](const ListedLine& line) { return line.line_id; },
+                                         TO_CHECK_COLUMN)),
       today_(std::move(today)),
       cautions_(new QLabel),
       totals_(new QLabel)
@@ -152,21 +153,13 @@ std::optional<PayRun> PayrollPage::selected_run() const
 
 void PayrollPage::refresh(std::optional<qint64> select_id)
 {
-    if (!select_id) {
-        if (const std::optional<PayRun> run = selected_run()) {
-            select_id = run->id;
-        }
-    }
     std::vector<PayRun> listed;
     runs_list_->load(tr("The pay runs could not be listed."), [&] { listed = list_runs(); });
     {
         const QScopedValueRollback reloading(reloading_, true);
         runs_->set_records(std::move(listed));
-        const std::vector<PayRun>& runs = runs_->records();
-        const auto found = std::find_if(runs.begin(), runs.end(),
-                                        [&](const PayRun& run) { return run.id == select_id; });
-        if (found != runs.end()) {
-            runs_->selectRow(int(found - runs.begin()));
+        if (select_id) {
+            runs_->select(*select_id);
         }
     }
     show_lines();
@@ -176,7 +169,6 @@ void PayrollPage::show_lines()
 {
     const std::optional<PayRun> run = selected_run();
     std::vector<ListedLine> lines;
-    shown_run_ = run;
     listing_failure_.clear();
     if (run) {
         try {
@@ -239,9 +231,9 @@ void PayrollPage::new_run()
 
 void PayrollPage::adjust()
 {
-    const std::optional<ListedLine> line = lines_->selected();
+    const std::optional<ListedLine> line =
+        lines_->selected_or_warn(this, tr("Please select an employee first."));
     if (!line) {
-        warn(this, tr("Please select an employee first."));
         return;
     }
     AdjustDialog dialog(this, *line);
@@ -256,8 +248,18 @@ void PayrollPage::delete_run()
     if (!run || !dialogs().ask_yes_no({this, tr("Delete draft"), tr("Delete this draft pay run?")})) {
         return;
     }
-    attempt(this, [&] { delete_draft(run->id, current_username()); });
-    refresh();
+    // The run that takes the deleted run's row is shown then: the one below it, or above it
+    // when it was the last.
+    const std::vector<PayRun>& runs = runs_->records();
+    const auto at = std::find_if(runs.begin(), runs.end(), [&](const PayRun& r) { return r.id == run->id; });
+    std::optional<qint64> next;
+    if (at != runs.end() && std::next(at) != runs.end()) {
+        next = std::next(at)->id;
+    } else if (at != runs.begin() && at != runs.end()) {
+        next = std::prev(at)->id;
+    }
+    const bool deleted = attempt(this, [&] { delete_draft(run->id, current_username()); });
+    refresh(deleted ? next : std::nullopt);
     return_focus(delete_button_);
 }
 
@@ -327,14 +329,20 @@ void PayrollPage::save(const QString& stem, const QString& kind, const Writer& w
     // The lines as the user sees them and the run they were listed for, which is the selected
     // run (every change of the selection lists its lines), whatever happens while the save
     // dialog is open.
-    const std::optional<PayRun> run = shown_run_;
-    const std::vector<ListedLine> lines = lines_->records();
-    if (run && !listing_failure_.isEmpty()) {
+    const QString no_run = tr("Please select a pay run first.");
+    const std::optional<PayRun> run = runs_->selected_or_warn(this, no_run);
+    if (!run) {
+        return;
+    }
+    if (!listing_failure_.isEmpty()) {
         warn(this, listing_failure_);
         return;
     }
-    if (!run || lines.empty()) {
-        warn(this, tr("Please select a pay run first."));
+    const std::vector<ListedLine> lines = lines_->records();
+    // A run without lines (one that another copy of the program deleted meanwhile) has
+    // nothing to save either.
+    if (lines.empty()) {
+        warn(this, no_run);
         return;
     }
     const ExportFile file{tr("Save"), stem, run->start_date, run->end_date, kind};

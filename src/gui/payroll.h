@@ -32,8 +32,9 @@ public:
     explicit PayrollPage(std::function<QDate()> today = local_today);
 
     // Lists the runs again and selects the run `select_id`, or when none is given the run
-    // selected before, wherever its row is now; then shows the selected run's lines. Runs
-    // that can't be listed are told in place of the list, which then lists none.
+    // selected before, wherever its row is now, and no run when that run is not listed; then
+    // shows the selected run's lines. Runs that can't be listed are told in place of the
+    // list, which then lists none.
     void refresh(std::optional<qint64> select_id = std::nullopt);
     // Lists the selected run's lines afresh (a draft's priced again), with their totals and
     // no line selected, and enables the draft's buttons only for a draft, above whose lines
@@ -44,7 +45,8 @@ public:
     void new_run();
     // The adjustment dialog for the selected line; lists the lines again when it saves.
     void adjust();
-    // Deletes the selected draft, once the user has confirmed it.
+    // Deletes the selected draft, once the user has confirmed it, and selects the run that
+    // takes its row.
     void delete_run();
     // Finalises the selected run, once the user has confirmed it; the question first says
     // what in the run's period makes its pay wrong.
@@ -77,9 +79,8 @@ private:
     InPlace* runs_list_ = nullptr;  // the runs, or why they can't be listed
     RecordTable<ListedLine>* lines_;
     std::function<QDate()> today_;
-    // The run whose lines were last shown, and the message that told why they could not be
-    // listed, empty when the lines table holds them; nothing when no run was selected.
-    std::optional<PayRun> shown_run_;
+    // The message that told why the selected run's lines could not be listed, empty when the
+    // lines table holds them or no run is selected.
     QString listing_failure_;
     QLabel* cautions_;
     QLabel* totals_;

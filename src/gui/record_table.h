@@ -3,14 +3,16 @@
 //
 // The records stay whole in one vector and each column says how to show a record; the
 // selected row gives back its record, so a screen never keeps a second list in step with
-// the table's row numbers. A column may also give a record's cell a text colour. A page
-// keeps the table as a child widget:
+// the table's row numbers. A column may also give a record's cell a text colour. Each
+// record has a key that tells it from the others (an id, say), by which the table finds
+// it again after a reload. A page keeps the table as a child widget:
 //
 //     struct Listing { EmployeeRecord employee; qint64 fingers = 0; };
 //     table_ = new RecordTable<Listing>(
 //         {{tr("No"), [](const Listing& l) { return l.employee.employee_no; }},
 //          {tr("Fingerprints"), [](const Listing& l) { return QString::number(l.fingers); },
 //           Qt::AlignRight | Qt::AlignVCenter, [](const Listing& l) { return l.fingers; }}},
+//         [](const Listing& l) { return l.employee.id; },   // the key
 //         0);                                   // column 0 takes the spare width
 //     layout->addWidget(table_, 1);
 //     table_->set_records(read_listings());     // at every reload
@@ -18,12 +20,11 @@
 //
 // The table looks like every other read-only list (`shape_table`): whole rows, one at a
 // time, nothing editable; only a row the user selected counts, never one that Qt makes
-// current on its own when focus arrives. Putting in new records keeps the
-// selected row number (the last row, when there are fewer rows now) and the scroll
-// position, as refilling a plain table does, so after a reload the same row may hold
-// another record; a list may reload with `AfterReload::SelectNothing` instead. A button
-// that acts on the chosen record takes it with `selected_or_warn`, which asks the user to
-// select one first:
+// current on its own when focus arrives. Putting in new records keeps the selected record
+// selected, on whatever row it now stands, and selects nothing when it is gone, so that a
+// reload never leaves another record chosen; the scroll position stays. A list may reload
+// with `AfterReload::SelectNothing` instead. A button that acts on the chosen record takes
+// it with `selected_or_warn`, which asks the user to select one first:
 //
 //     const std::optional<Listing> chosen =
 //         table_->selected_or_warn(this, tr("Please select an employee first."));
@@ -32,7 +33,8 @@
 // then sorts by its sort key, or by its text when it has none, and the selection stays with
 // its record. Main thread only.
 
-#include "gui/theme.h"
+#include "gui/dialogs.h"
+#include "gui/tables.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -201,35 +203,60 @@ private:
     std::vector<Record> records_;
 };
 
-// What putting in new records does with the selected row.
+// What putting in new records does with the selected record.
 enum class AfterReload {
-    KeepSelectedRow,
-    // No row is selected: a row may now show another record, and the one that Qt selected
-    // as rows went is nobody's choice.
+    // The record selected before stays selected wherever it now stands; when it is gone, or
+    // none was selected, no row is.
+    KeepSelectedRecord,
+    // No row is selected: the page chooses none after this reload.
     SelectNothing,
 };
+
+// What tells a record from the others in its list; compared with ==.
+template <typename Record>
+using RecordKey = std::function<QVariant(const Record&)>;
 
 template <typename Record>
 class RecordTable : public QTableView {
 public:
     // The column `stretch_column`, or the last one when none is given, takes the spare width.
-    explicit RecordTable(std::vector<Column<Record>> columns,
-                         std::optional<int> stretch_column = std::nullopt)
-        : model_(new RecordModel<Record>(std::move(columns), this))
+    RecordTable(std::vector<Column<Record>> columns, RecordKey<Record> key,
+                std::optional<int> stretch_column = std::nullopt)
+        : model_(new RecordModel<Record>(std::move(columns), this)), key_(std::move(key))
     {
         setModel(model_);
         shape_table(this, stretch_column);
     }
 
-    void set_records(std::vector<Record> records, AfterReload after = AfterReload::KeepSelectedRow)
+    void set_records(std::vector<Record> records,
+                     AfterReload after = AfterReload::KeepSelectedRecord)
     {
+        const std::optional<Record> before = selected();
         model_->set_records(std::move(records));
-        if (after == AfterReload::SelectNothing) {
+        if (after == AfterReload::KeepSelectedRecord && before) {
+            select(key_(*before));
+        } else {
             clearSelection();
         }
     }
 
     const std::vector<Record>& records() const { return model_->records(); }
+
+    // Selects the row of the record with that key, or no row when no record has it.
+    void select(const QVariant& key)
+    {
+        const std::vector<Record>& listed = records();
+        const auto found = std::find_if(listed.begin(), listed.end(),
+                                        [&](const Record& record) { return key_(record) == key; });
+        if (found == listed.end()) {
+            clearSelection();
+            return;
+        }
+        const int row = int(found - listed.begin());
+        if (!selectionModel()->isRowSelected(row) || selectionModel()->selectedRows().size() != 1) {
+            selectRow(row);
+        }
+    }
 
     // The record of the selected row, or nothing when no row is selected.
     std::optional<Record> selected() const
@@ -266,6 +293,7 @@ protected:
 
 private:
     RecordModel<Record>* model_;
+    RecordKey<Record> key_;
 };
 
 }  // namespace qm::gui

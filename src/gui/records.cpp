@@ -49,12 +49,12 @@ QString title_case(const QString& text)
     return titled;
 }
 
-const QString& time_of(const ClockRecord& record)
+const StoredTime& recorded_time(const ClockRecord& record)
 {
     return record.event_time;
 }
 
-const QString& time_of(const BreakRecord& record)
+const StoredTime& recorded_time(const BreakRecord& record)
 {
     return record.start_time;
 }
@@ -67,8 +67,8 @@ QString type_text(const ClockRecord& record)
 // "Lunch to 13:30", whatever the day of its end, or "Tea to not ended".
 QString type_text(const BreakRecord& record)
 {
-    const QString end = record.end_time && !record.end_time->isEmpty()
-                            ? record.end_time->mid(CLOCK_FROM, CLOCK_LENGTH)
+    const QString end = record.end_time
+                            ? shown_time(*record.end_time).mid(CLOCK_FROM, CLOCK_LENGTH)
                             : RecordsPage::tr("not ended");
     return break_label(record.break_type) + RecordsPage::tr(" to ") + end;
 }
@@ -88,13 +88,14 @@ template <typename Record>
 QString source_text(const Record& record)
 {
     const QString by = record.created_by.value_or(QString());
-    return title_case(record.source) + (by.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(by));
+    return title_case(qm::source_text(record.source))
+           + (by.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(by));
 }
 
 template <typename Record>
 QString status_text(const Record& record)
 {
-    if (record.voided == 0) {
+    if (!record.voided) {
         return RecordsPage::tr("Counted");
     }
     return RecordsPage::tr("Removed by %1: %2")
@@ -110,9 +111,10 @@ Column<Entry> column(const QString& header, Text text)
             }};
 }
 
-const QString& time_text(const Entry& entry)
+// The time as stored, also one that does not read.
+QString time_text(const Entry& entry)
 {
-    return std::visit([](const auto& record) -> const QString& { return time_of(record); }, entry);
+    return std::visit([](const auto& record) { return shown_time(recorded_time(record)); }, entry);
 }
 
 QString combo_text(const EmployeeRecord& employee)
@@ -127,11 +129,15 @@ RecordsPage::RecordsPage()
     : employee_(new QComboBox),
       table_(new RecordTable<Entry>(
           {
-              column(tr("Date and time"), [](const auto& r) { return time_of(r).left(MINUTE_LENGTH); }),
+              column(tr("Date and time"),
+                     [](const auto& r) { return shown_time(recorded_time(r)).left(MINUTE_LENGTH); }),
               column(tr("Type"), [](const auto& r) { return type_text(r); }),
               column(tr("Source"), [](const auto& r) { return source_text(r); }),
               column(tr("Note"), [](const auto& r) { return r.note.value_or(QString()); }),
               column(tr("Status"), [](const auto& r) { return status_text(r); }),
+          },
+          [](const Entry& entry) {
+              return std::visit([&](const auto& r) { return QVariantList{int(entry.index()), r.id}; }, entry);
           },
           3))
 {

@@ -3,6 +3,7 @@
 #include "core/crash_guard.h"
 #include "core/settings.h"
 #include "gui/actions.h"
+#include "gui/dialogs.h"
 #include "gui/in_place.h"
 #include "gui/theme.h"
 

@@ -1,7 +1,7 @@
 #include "gui/start_failure.h"
 
 #include "base/error_report.h"
-#include "gui/theme.h"
+#include "gui/dialogs.h"
 
 namespace qm::gui {
 

@@ -1,22 +1,16 @@
 #include "gui/theme.h"
 
 #include "base/paths.h"
-#include "gui/dialogs.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTableWidget>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -76,37 +70,6 @@ QScrollBar::handle:hover { background: %6; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )css";
-
-// Gives a cell whose text is cut short (drawn with "…") its whole text as a tooltip, unless
-// the cell has a tooltip of its own.
-class CutCellTips final : public QObject {
-public:
-    explicit CutCellTips(QTableView* table) : QObject(table), table_(table) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::ToolTip) {
-            return QObject::eventFilter(watched, event);
-        }
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = table_->indexAt(help->pos());
-        if (!index.isValid() || index.data(Qt::ToolTipRole).isValid()) {
-            return false;
-        }
-        const QString text = index.data(Qt::DisplayRole).toString();
-        // The item's text keeps a margin on either side within its cell.
-        const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
-        const QRect cell = table_->visualRect(index);
-        if (table_->fontMetrics().horizontalAdvance(text) + 2 * margin <= cell.width()) {
-            return false;  // shown whole: the table shows no tip
-        }
-        QToolTip::showText(help->globalPos(), text, table_->viewport(), cell);
-        return true;
-    }
-
-private:
-    QTableView* table_;
-};
 
 QString asset(const char* name)
 {
@@ -187,53 +150,6 @@ std::optional<QPixmap> logo_pixmap(int size, const QString& path)
         return std::nullopt;
     }
     return pixmap.scaledToWidth(size * 2, Qt::SmoothTransformation);
-}
-
-void shape_table(QTableView* table, std::optional<int> stretch_column)
-{
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->verticalHeader()->setVisible(false);
-    QHeaderView* header = table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setStretchLastSection(!stretch_column);
-    if (stretch_column) {
-        header->setSectionResizeMode(*stretch_column, QHeaderView::Stretch);
-    }
-    table->viewport()->installEventFilter(new CutCellTips(table));
-}
-
-QTableWidget* make_table(const QStringList& headers, std::optional<int> stretch_column)
-{
-    auto* table = new QTableWidget(0, int(headers.size()));
-    table->setHorizontalHeaderLabels(headers);
-    shape_table(table, stretch_column);
-    return table;
-}
-
-void fill_table(QTableWidget* table, const TableRows& rows)
-{
-    table->setRowCount(int(rows.size()));
-    for (int r = 0; r < int(rows.size()); ++r) {
-        // A cell beyond the last column has nowhere to go.
-        const int columns = std::min(int(rows[r].size()), table->columnCount());
-        for (int c = 0; c < columns; ++c) {
-            table->setItem(r, c, new QTableWidgetItem(rows[r][c].text()));
-        }
-    }
-}
-
-void warn(QWidget* parent, const QString& text, const QString& title)
-{
-    dialogs().show_message({.parent = parent, .kind = MessageKind::Warning, .title = title,
-                            .text = text});
-}
-
-void inform(QWidget* parent, const QString& text, const QString& title)
-{
-    dialogs().show_message({.parent = parent, .kind = MessageKind::Information, .title = title,
-                            .text = text});
 }
 
 }  // namespace qm::gui

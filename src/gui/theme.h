@@ -5,19 +5,14 @@
 #include <QLatin1String>
 #include <QPixmap>
 #include <QString>
-#include <QStringList>
 
-#include <concepts>
 #include <initializer_list>
 #include <optional>
-#include <vector>
 
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
-class QTableWidget;
 class QWidget;
 
 namespace qm::gui {
@@ -66,44 +61,5 @@ QLabel* heading(QLabel* label, int size = 18);
 // it at a device pixel ratio of 2), or nothing when there is no such file or it is not
 // an image.
 std::optional<QPixmap> logo_pixmap(int size, const QString& path = LOGO_PATH);
-
-// Gives a table of a read-only list its look: whole-row single selection, no editing, no
-// row numbers, columns sized to their contents. The column `stretch_column`, or the last
-// one when none is given, takes the spare width. The table's columns must exist already.
-// A cell too narrow for its text shows the whole text as a tooltip.
-void shape_table(QTableView* table, std::optional<int> stretch_column = std::nullopt);
-
-// A new, parentless table for read-only lists, shaped as above, with one column per header.
-QTableWidget* make_table(const QStringList& headers,
-                         std::optional<int> stretch_column = std::nullopt);
-
-// One value of a table cell: nothing (an empty cell), a whole number or a text.
-class Cell {
-public:
-    Cell(std::nullopt_t) {}
-    template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Cell(T value) : text_(QString::number(value)) {}
-    Cell(const QString& text) : text_(text) {}
-    Cell(const char* text) : text_(QString::fromUtf8(text)) {}
-    Cell(const std::optional<QString>& text) : text_(text.value_or(QString())) {}
-
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
-};
-
-using TableRows = std::vector<std::vector<Cell>>;
-
-// Sets the table's row count to the number of rows and puts a new item with each value's
-// text into its cell. Selection, order and sizes are left alone.
-void fill_table(QTableWidget* table, const TableRows& rows);
-
-// A modal warning box over `parent`, shown through the program's dialogs.
-void warn(QWidget* parent, const QString& text, const QString& title = QStringLiteral("Please check"));
-
-// A modal information box over `parent`, shown through the program's dialogs.
-void inform(QWidget* parent, const QString& text, const QString& title);
 
 }  // namespace qm::gui

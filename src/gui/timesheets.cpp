@@ -7,6 +7,7 @@
 #include "documents/csv_exports.h"
 #include "documents/timesheet_pdf.h"
 #include "gui/date_boxes.h"
+#include "gui/dialogs.h"
 #include "gui/export_flow.h"
 #include "gui/in_place.h"
 #include "gui/theme.h"
@@ -89,7 +90,7 @@ TimesheetsPage::TimesheetsPage()
              Qt::AlignLeft | Qt::AlignVCenter, {},
              [](const S& s) { return s.exceptions.empty() ? std::nullopt : std::optional(QColor(RED)); }},
         },
-        1);
+        [](const S& s) { return s.employee.id; }, 1);
     using L = DetailLine;
     detail_ = new RecordTable<DetailLine>(
         {
@@ -103,7 +104,7 @@ TimesheetsPage::TimesheetsPage()
             day_column<L>(tr("Lunch/tea paid"), &DayHours::paid_break),
             {tr("Note"), [](const L& l) { return l.note; }},
         },
-        8);
+        [](const L& l) { return QVariantList{l.date, l.day.has_value(), l.note}; }, 8);
 
     start_->setObjectName(QStringLiteral("start"));
     end_->setObjectName(QStringLiteral("end"));
@@ -189,7 +190,8 @@ void TimesheetsPage::show_detail()
         std::stable_sort(lines.begin(), lines.end(),
                          [](const DetailLine& a, const DetailLine& b) { return a.date < b.date; });
     }
-    detail_->set_records(std::move(lines));
+    // Another employee's days, or none: no line of them has been chosen yet.
+    detail_->set_records(std::move(lines), AfterReload::SelectNothing);
 }
 
 void TimesheetsPage::save_as(const QString& kind, const Writer& write)

@@ -3,7 +3,6 @@
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "gui/actions.h"
-#include "gui/theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,8 +44,9 @@ UserDialog::UserDialog(QWidget* parent, std::optional<UserRow> user)
         password_->setPlaceholderText(tr("Leave blank to keep it"));
         // A stored role that is no known role selects nothing, so that saving asks for
         // a role instead of quietly giving the account the first one.
-        role_->setCurrentIndex(role_->findData(user_->role));
-        active_->setChecked(user_->is_active != 0);
+        const std::optional<Role>& role = user_->role.value();
+        role_->setCurrentIndex(role ? role_->findData(role_key(*role)) : -1);
+        active_->setChecked(user_->is_active);
     } else {
         role_->setCurrentIndex(0);
         // Every new account is active.

@@ -16,11 +16,11 @@ UsersTab::UsersTab()
     : table_(new RecordTable<UserRow>(
           {
               {tr("Username"), [](const UserRow& u) { return u.username; }},
-              {tr("Role"), [](const UserRow& u) { return shown_role(u.role); }},
+              {tr("Role"), [](const UserRow& u) { return u.role.shown(role_label); }},
               {tr("Status"),
-               [](const UserRow& u) { return u.is_active != 0 ? tr("Active") : tr("Disabled"); }},
+               [](const UserRow& u) { return u.is_active ? tr("Active") : tr("Disabled"); }},
           },
-          0))
+          [](const UserRow& u) { return u.id; }, 0))
 {
     auto* edit_button = secondary(new QPushButton(tr("Edit")));
     auto* add_button = new QPushButton(tr("Add user"));

@@ -1,7 +1,8 @@
 #pragma once
-// Files made whole at once: the content goes to a temporary file beside the target, is
-// flushed to disk, and only then takes the target's name, so a reader never sees a
-// half-written file and a failure leaves nothing behind.
+// Files made whole at once: the content goes to a temporary file beside the target
+// (platform/pending_file.h), is flushed to disk, and only then takes the target's name, the
+// folder flushed after it, so a reader never sees a half-written file, a failure leaves
+// nothing behind and a power cut does not take the new name away.
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "platform/pending_file.h"
 
 #include "base/system_error.h"
+#include "platform/secure_random.h"
 #include "platform/temporary_name.h"
 
 #include <QDir>
@@ -9,9 +10,9 @@
 
 #include <cerrno>
 #include <optional>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm::platform {
@@ -29,8 +30,10 @@ void remove_with_companions(const QString& path)
     QFile::remove(path);
 }
 
-// How mkostemps makes a temporary name unique: six letters or digits in place of "XXXXXX".
+// Six letters or digits make a temporary name unique, as mkostemps makes them; a name
+// that is taken is drawn afresh, but not for ever.
 constexpr int UNIQUE_LENGTH = 6;
+constexpr int ATTEMPTS = 100;
 
 // The name of the file that the temporary file `name` was made for ("copy.db" of
 // "copy.db.a1B2c3.part"), or nothing when `name` is no temporary name.
@@ -66,23 +69,29 @@ void flush_folder(const QString& folder)
 
 }  // namespace
 
-PendingFile::PendingFile(const QString& final_path) : final_path_(final_path)
+PendingFile::PendingFile(const QString& final_path, Rights rights, Telling telling)
+    : final_path_(final_path), telling_(telling)
 {
-    QByteArray name =
-        temporary_beside(QFile::encodeName(final_path), QByteArray(".XXXXXX") + PENDING_SUFFIX);
-    descriptor_ =
-        ::mkostemps(name.data(), static_cast<int>(std::strlen(PENDING_SUFFIX)), O_CLOEXEC);
+    const QByteArray target = QFile::encodeName(final_path);
+    const mode_t mode = rights == Rights::OwnerOnly ? 0600 : 0666;
+    QByteArray name;
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        name = temporary_beside(target, '.' + random_bytes(UNIQUE_LENGTH / 2).toHex()
+                                            + PENDING_SUFFIX);
+        descriptor_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (descriptor_ >= 0 || errno != EEXIST) {
+            break;
+        }
+    }
     if (descriptor_ < 0) {
-        raise_system_error(QStringLiteral("Could not create a file in %1")
-                               .arg(QFileInfo(final_path).absolutePath()),
-                           errno);
+        raise_system_error(told(Step::Create), errno);
     }
     path_ = QFile::decodeName(name);
     if (::flock(descriptor_, LOCK_EX) != 0) {
         const int error = errno;
         ::unlink(name.constData());
         ::close(descriptor_);
-        raise_system_error(QStringLiteral("Could not lock %1").arg(path_), error);
+        raise_system_error(told(Step::Lock), error);
     }
 }
 
@@ -94,10 +103,54 @@ PendingFile::~PendingFile()
     ::close(descriptor_);  // also gives up the lock
 }
 
-void PendingFile::put_in_place(Existing existing)
+QString PendingFile::told(Step step) const
+{
+    const bool by_folder = telling_ == Telling::ByFolder;
+    switch (step) {
+    case Step::Create:
+        return by_folder ? QStringLiteral("Could not create a file in %1")
+                               .arg(QFileInfo(final_path_).absolutePath())
+                         : QStringLiteral("Could not create %1").arg(final_path_);
+    case Step::Lock:
+        return by_folder ? QStringLiteral("Could not lock %1").arg(path_) : told(Step::Create);
+    case Step::Write:
+        return (by_folder ? QStringLiteral("Could not write %1 to disk")
+                          : QStringLiteral("Could not write %1"))
+            .arg(final_path_);
+    case Step::Place:
+        return (by_folder ? QStringLiteral("Could not save %1")
+                          : QStringLiteral("Could not store %1"))
+            .arg(final_path_);
+    }
+    return QString();
+}
+
+void PendingFile::set_mode(unsigned mode)
+{
+    ::fchmod(descriptor_, static_cast<mode_t>(mode & 07777));
+}
+
+void PendingFile::write(const QByteArray& content)
+{
+    const char* next = content.constData();
+    qint64 left = content.size();
+    while (left > 0) {
+        const ssize_t written = ::write(descriptor_, next, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            raise_system_error(told(Step::Write), written < 0 ? errno : EIO);
+        }
+        next += written;
+        left -= written;
+    }
+}
+
+bool PendingFile::placed(Existing existing)
 {
     if (::fsync(descriptor_) != 0) {
-        raise_system_error(QStringLiteral("Could not write %1 to disk").arg(final_path_), errno);
+        raise_system_error(told(Step::Write), errno);
     }
     const QByteArray from = QFile::encodeName(path_);
     const QByteArray to = QFile::encodeName(final_path_);
@@ -106,13 +159,32 @@ void PendingFile::put_in_place(Existing existing)
                             ? ::rename(from.constData(), to.constData()) == 0
                             : ::link(from.constData(), to.constData()) == 0;
     if (!placed) {
-        raise_system_error(QStringLiteral("Could not save %1").arg(final_path_), errno);
+        return false;
     }
     if (existing == Existing::Kept) {
         ::unlink(from.constData());
     }
     placed_ = true;
     flush_folder(QFileInfo(final_path_).absolutePath());
+    return true;
+}
+
+void PendingFile::put_in_place(Existing existing)
+{
+    if (!placed(existing)) {
+        raise_system_error(told(Step::Place), errno);
+    }
+}
+
+bool PendingFile::put_in_place_if_free()
+{
+    if (placed(Existing::Kept)) {
+        return true;
+    }
+    if (errno != EEXIST) {
+        raise_system_error(told(Step::Place), errno);
+    }
+    return false;
 }
 
 void remove_leftovers(const QString& folder, const std::function<bool(const QString&)>& ours)

@@ -1,9 +1,9 @@
 #pragma once
 // A file made under a temporary name beside its final one and renamed into place only once
 // it is whole, so that a failure or a crash part-way never leaves a file under the final
-// name. The temporary file is readable by its owner only and stays locked for as long as
-// its PendingFile lives; `remove_leftovers` tells a crashed writer's file from one still
-// being written by that lock.
+// name. The temporary file stays locked for as long as its PendingFile lives;
+// `remove_leftovers` tells a crashed writer's file from one still being written by that
+// lock.
 
 #include <QString>
 
@@ -17,12 +17,31 @@ inline constexpr char PENDING_SUFFIX[] = ".part";
 // What putting a file in place does with a file that already has its name.
 enum class Existing { Replaced, Kept };
 
+// Who may read and write a pending file, and so the file once in place.
+enum class Rights {
+    OwnerOnly,  // mode 0600: the program's own files
+    OfNewFile,  // the mode of any new file, 0666 less the process's umask
+};
+
+// How a pending file's failures are told, each text followed by ": " and the system's words;
+// never by the temporary name.
+enum class Telling {
+    // By the folder while the file is made, then by the final path: "Could not create a
+    // file in /data/backups", "Could not write /data/backups/copy.db to disk", "Could not
+    // save /data/backups/copy.db".
+    ByFolder,
+    // By the final path throughout, as for a file that someone asked for: "Could not create
+    // /media/usb/report.pdf", "Could not write /media/usb/report.pdf", "Could not store
+    // /media/usb/report.pdf".
+    ByFile,
+};
+
 class PendingFile {
 public:
-    // Creates an empty "<final path>.XXXXXX.part" (the X's unique; the final name is
-    // shortened where the whole would be too long). OsError, naming the folder, when it
-    // cannot.
-    explicit PendingFile(const QString& final_path);
+    // Creates an empty "<final path>.XXXXXX.part" (the X's six random characters; the final
+    // name is shortened where the whole would be too long). OsError when it cannot.
+    explicit PendingFile(const QString& final_path, Rights rights = Rights::OwnerOnly,
+                         Telling telling = Telling::ByFolder);
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
     // Removes the temporary file, and any journal SQLite left beside it, unless it was put
@@ -32,13 +51,32 @@ public:
     // The temporary file, to be written.
     const QString& path() const { return path_; }
 
+    // Gives the file the permission bits of `mode` (those of a file it is to replace); where
+    // the system does not, the file keeps those it was made with.
+    void set_mode(unsigned mode);
+
+    // Adds all of `content` to the file. OsError when it cannot.
+    void write(const QByteArray& content);
+
     // Flushes the file to disk and gives it its final name, replacing a file of that name,
-    // or, with Existing::Kept, never: a file of that name then makes it fail. OsError,
-    // naming the final path, when it cannot.
+    // or, with Existing::Kept, never: a file of that name then makes it fail. The folder is
+    // flushed too, so that the new name lasts through a power cut. OsError when it cannot.
     void put_in_place(Existing existing = Existing::Replaced);
 
+    // Puts the file in place as Existing::Kept does, but gives false, the file staying
+    // pending, when a file of that name exists already.
+    bool put_in_place_if_free();
+
 private:
+    // What failed, as told to the user.
+    enum class Step { Create, Lock, Write, Place };
+    QString told(Step step) const;
+    // Flushes the file and gives it its final name: false, with errno saying why, when the
+    // name is not given.
+    bool placed(Existing existing);
+
     QString final_path_;
+    Telling telling_;
     QString path_;
     int descriptor_ = -1;
     bool placed_ = false;

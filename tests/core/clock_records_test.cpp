@@ -66,8 +66,8 @@ TEST_F(ClockRecordsTest, ManualClockRecordRefusalsInOrder)
                      QStringLiteral("  Forgot to clock out  "), boss);
     const std::vector<ClockRecord> records = list_events(ann, QDate(2026, 11, 2), QDate(2026, 11, 2));
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].event_time, u"2026-11-02 08:00:30");
-    EXPECT_EQ(records[0].source, u"MANUAL");
+    EXPECT_EQ(records[0].event_time.value(), at(0, 8, 0, 30));
+    EXPECT_EQ(records[0].source, ClockSource::Manual);
     EXPECT_EQ(records[0].note, u"Forgot to clock out");
     EXPECT_EQ(records[0].created_by, u"boss");
     EXPECT_EQ(audit_details().last(),
@@ -100,8 +100,10 @@ TEST_F(ClockRecordsTest, ManualBreakRefusalsAndAnOvernightBreak)
                      QStringLiteral("Night shift"), boss);
     const std::vector<BreakRecord> breaks = list_breaks(ann, QDate(2026, 11, 2), QDate(2026, 11, 2));
     ASSERT_EQ(breaks.size(), 1u);
-    EXPECT_EQ(breaks[0].start_time, u"2026-11-02 23:50:00");
-    EXPECT_EQ(breaks[0].end_time, u"2026-11-03 00:20:00");
+    EXPECT_EQ(breaks[0].start_time.value(), at(0, 23, 50));
+    ASSERT_TRUE(breaks[0].end_time);
+    EXPECT_EQ(breaks[0].end_time->value(), at(1, 0, 20));
+    EXPECT_EQ(breaks[0].source, ClockSource::Manual);
     EXPECT_EQ(audit_details(),
               QStringList(QStringLiteral("boss|Break added|Employee %1: LUNCH 2026-11-02 23:50 to "
                                          "00:20. Reason: Night shift").arg(ann)));
@@ -119,10 +121,10 @@ TEST_F(ClockRecordsTest, VoidingIsFinalAndLogged)
     EXPECT_EQ(test::refusal_of<ValueError>([&] { void_event(999, QStringLiteral("x"), boss); }),
               "That record has already been removed.");
     const ClockRecord voided = list_events(ann, QDate(2026, 11, 2), QDate(2026, 11, 2))[0];
-    EXPECT_EQ(voided.voided, 1);
+    EXPECT_TRUE(voided.voided);
     EXPECT_EQ(voided.voided_by, u"boss");
     EXPECT_EQ(voided.void_reason, u"Wrong person");
-    EXPECT_EQ(voided.voided_at->size(), 19);
+    EXPECT_TRUE(voided.voided_at.value());
 
     add_manual_break(ann, QStringLiteral("TEA"), at(0, 10, 0), at(0, 10, 15), QStringLiteral("x"), boss);
     const qint64 tea = list_breaks(ann, QDate(2026, 11, 2), QDate(2026, 11, 2))[0].id;
@@ -161,7 +163,7 @@ TEST_F(ClockRecordsTest, ListingsTakeWholeDaysInTimeThenIdOrder)
     EXPECT_EQ(ids, (std::vector<qint64>{4, 5, 2}));
     const std::vector<BreakRecord> breaks = list_breaks(ann, QDate(2026, 11, 2), QDate(2026, 11, 2));
     ASSERT_EQ(breaks.size(), 1u);
-    EXPECT_EQ(breaks[0].start_time, u"2026-11-02 23:30:00");
+    EXPECT_EQ(breaks[0].start_time.value(), at(0, 23, 30));
 }
 
 TEST_F(ClockRecordsTest, WhoIsInJudgesTheLastRecordAgainstTheLongestShift)
@@ -231,7 +233,7 @@ TEST_F(ClockRecordsTest, TimesInTheComputersZoneCompareAsTheWallClockShowsThem)
     add_manual_event(ann, minute_ago, "IN", "Forgot", boss);
     const std::vector<ClockRecord> stored = list_events(ann, minute_ago.date(), minute_ago.date());
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].event_time, minute_ago.toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_EQ(shown_time(stored[0].event_time), minute_ago.toString("yyyy-MM-dd HH:mm:ss"));
 
     // Who is in, judged by a time in the zone: the clock-in exactly 16 hours before still
     // counts, one second more does not.

@@ -30,7 +30,7 @@ std::vector<ClockRecord> records(std::initializer_list<const char*> lines)
     for (const char* line : lines) {
         const QString text = QString::fromLatin1(line);
         ClockRecord event;
-        event.event_time = text.left(19);
+        event.event_time = stored_time(text.left(19));
         event.event_type = *read_event_type(text.mid(20));
         events.push_back(event);
     }
@@ -117,7 +117,7 @@ TEST(PairEvents, PairsClockInsWithClockOutsAndNamesTheProblems)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pairing_text(pair_events(c.events, SIXTEEN_HOURS, c.now)), c.expected)
-            << c.events.front().event_time.toStdString() << " " << stamp_text(c.now).toStdString();
+            << shown_time(c.events.front().event_time).toStdString() << " " << stamp_text(c.now).toStdString();
     }
     EXPECT_THROW(pair_events(records({"2026-11-02 8:00 IN"}), SIXTEEN_HOURS, stamp("2026-11-03 00:00:00")),
                  DataError);

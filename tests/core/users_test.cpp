@@ -56,7 +56,7 @@ TEST_F(UsersTest, AddRefusalsInOrder)
     }
     ASSERT_EQ(list_users().size(), 1u);
     EXPECT_EQ(list_users()[0].username, u"admin2");
-    EXPECT_EQ(list_users()[0].is_active, 1);
+    EXPECT_TRUE(list_users()[0].is_active);
 
     add_user(QStringLiteral("blanks"), QString(8, u' '), QStringLiteral("viewer"));
     EXPECT_EQ(verify_user(QStringLiteral("blanks"), QString(8, u' ')), u"viewer");
@@ -98,8 +98,8 @@ TEST_F(UsersTest, UpdateRefusalsInOrder)
     for (const auto& c : cases) {
         EXPECT_EQ(test::refusal_of([&] { update_user(c.id, c.role, c.active, c.password, c.acting); }),
                   c.message);
-        EXPECT_EQ(user("ann").role, u"admin");
-        EXPECT_EQ(user("ann").is_active, 1);
+        EXPECT_EQ(user("ann").role.value(), Role::Admin);
+        EXPECT_TRUE(user("ann").is_active);
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(UsersTest, TwoAdministratorsMayChangeEachOtherUntilOneIsLeft)
     add_user(QStringLiteral("ann"), QStringLiteral("password"), QStringLiteral("admin"));
     add_user(QStringLiteral("bob"), QStringLiteral("password"), QStringLiteral("admin"));
     update_user(id_of("ann"), QStringLiteral("manager"), true, std::nullopt, QStringLiteral("ann"));
-    EXPECT_EQ(user("ann").role, u"manager");
+    EXPECT_EQ(user("ann").role.value(), Role::Manager);
     EXPECT_EQ(test::refusal_of([&] { update_user(id_of("bob"), QStringLiteral("viewer"), true); }),
               "There must always be at least one active administrator.");
     // A disabled administrator, or one already not an administrator, changes freely.
@@ -116,8 +116,8 @@ TEST_F(UsersTest, TwoAdministratorsMayChangeEachOtherUntilOneIsLeft)
     update_user(id_of("ann"), QStringLiteral("viewer"), false);
     update_user(id_of("ann"), QStringLiteral("admin"), true);
     update_user(id_of("bob"), QStringLiteral("supervisor"), false, std::nullopt, QStringLiteral("ann"));
-    EXPECT_EQ(user("bob").role, u"supervisor");
-    EXPECT_EQ(user("bob").is_active, 0);
+    EXPECT_EQ(user("bob").role.value(), Role::Supervisor);
+    EXPECT_FALSE(user("bob").is_active);
 }
 
 // A dashboard stays open after its user was disabled or demoted in another copy of the
@@ -142,16 +142,16 @@ TEST_F(UsersTest, AnActingAccountThatIsNoLongerAnActiveAdministratorChangesNothi
                                                   QStringLiteral("admin"), acting); }),
                   refused);
     }
-    EXPECT_EQ(user("bob").is_active, 0);
+    EXPECT_FALSE(user("bob").is_active);
     EXPECT_EQ(verify_user(QStringLiteral("bob"), QStringLiteral("new password")), std::nullopt);
-    EXPECT_EQ(user("max").role, u"manager");
+    EXPECT_EQ(user("max").role.value(), Role::Manager);
     EXPECT_EQ(list_users().size(), 3u);
 
     // An active administrator, named as the signed-in user is, may.
     update_user(id_of("bob"), QStringLiteral("admin"), true, std::nullopt, QStringLiteral("Ann"));
     add_user(QStringLiteral("eve"), QStringLiteral("password"), QStringLiteral("viewer"), QStringLiteral("bob"));
-    EXPECT_EQ(user("bob").is_active, 1);
-    EXPECT_EQ(user("eve").role, u"viewer");
+    EXPECT_TRUE(user("bob").is_active);
+    EXPECT_EQ(user("eve").role.value(), Role::Viewer);
 }
 
 TEST_F(UsersTest, PasswordChangesOnlyWhenGiven)

@@ -2,6 +2,7 @@
 
 #include "gui/theme.h"
 
+#include "support/fake_dialogs.h"
 #include "support/screens.h"
 
 #include <QApplication>
@@ -134,6 +135,21 @@ TEST(QtDialogs, ATextPromptGoesOnOnlyByOk)
     EXPECT_EQ(faces["OK"], QColor(Qt::white));
     EXPECT_EQ(faces["Cancel"], QColor(VERDEL));
     qApp->setStyleSheet(QString());
+}
+
+TEST(Dialogs, WarnGoesThroughTheDialogs)
+{
+    const test::FakeDialogs dialogs;
+    QWidget parent;
+    warn(&parent, "Please select a user first.");
+    warn(&parent, "Incorrect username or password.", "Failed");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    const Message& first = dialogs.messages[0];
+    EXPECT_EQ(first.parent, &parent);
+    EXPECT_EQ(first.kind, MessageKind::Warning);
+    EXPECT_EQ(first.title, "Please check");
+    EXPECT_EQ(first.text, "Please select a user first.");
+    EXPECT_EQ(dialogs.messages[1].title, "Failed");
 }
 
 }  // namespace

@@ -150,10 +150,15 @@ TEST_F(EmployeesPageTest, TheEmployeeDialogReloadsOnlyWhenSaved)
     const std::vector<QStringList> shown = rows(page);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0][1], "Aaron Aardvark");
-    // The selected row number stays, so it now marks the new employee.
+    // The employee selected before stays selected on the row they now stand on, and an
+    // action takes them, not the new employee on their old row.
     const QModelIndexList selected = table(page)->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(selected[0].row(), 0);
+    EXPECT_EQ(selected[0].row(), 1);
+    through_dialog(page, "Edit", [](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("number")->text(), "E1");
+        test::find_button(&dialog, "Cancel")->click();
+    });
 }
 
 TEST_F(EmployeesPageTest, ADoubleClickEditsThatEmployee)

@@ -414,6 +414,28 @@ TEST_F(PayrollPageTest, DeletingADraftAsksFirstAndShowsTheRunThatTakesItsRow)
     EXPECT_TRUE(shown().isEmpty());
 }
 
+// A run made elsewhere lists above the selected one: a reload keeps the selected run, on
+// its new row, and what the user does next is done to it.
+TEST_F(PayrollPageTest, AReloadKeepsTheSelectedRunWhereverItNowStands)
+{
+    test::seed_paid_employee("E1", "Ann", "Bee");
+    const qint64 november = november_run();
+    PayrollPage page(december_16);
+    table(page, "runs")->selectRow(0);
+    const qint64 december =
+        create_run(PayFrequency::Monthly, QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 24), "boss");
+    page.refresh();
+    EXPECT_EQ(rows(page, "runs")[0][0], "2026-12-01 to 2026-12-31");
+    EXPECT_EQ(selected_run_row(page), 1);
+
+    dialogs.answers = {true};
+    test::find_button(&page, "Finalise")->click();
+    EXPECT_EQ(dialogs.questions.back().text, FINALISE_QUESTION);  // nothing about December's period
+    EXPECT_FALSE(get_run(november)->is_draft());
+    EXPECT_TRUE(get_run(december)->is_draft());
+    EXPECT_EQ(selected_run_row(page), 1);
+}
+
 TEST_F(PayrollPageTest, ARefusedDeleteKeepsTheRunSelected)
 {
     test::seed_paid_employee("E1", "Ann", "Bee");

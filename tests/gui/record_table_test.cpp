@@ -31,6 +31,8 @@ std::vector<Column<Person>> person_columns()
     };
 }
 
+const RecordKey<Person> by_name = [](const Person& p) { return p.name; };
+
 QStringList names(const RecordTable<Person>& table)
 {
     QStringList shown;
@@ -42,7 +44,7 @@ QStringList names(const RecordTable<Person>& table)
 
 TEST(RecordTable, ShowsEachRecordThroughItsColumns)
 {
-    RecordTable<Person> table(person_columns(), 0);
+    RecordTable<Person> table(person_columns(), by_name, 0);
     table.set_records({{"Ann", 30}, {"Bob", 4}});
     const QAbstractItemModel* model = table.model();
     ASSERT_EQ(model->columnCount(), 2);
@@ -58,9 +60,9 @@ TEST(RecordTable, ShowsEachRecordThroughItsColumns)
     EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
 }
 
-TEST(RecordTable, TheSelectedRowGivesItsRecordAndKeepsItsNumberOverReloads)
+TEST(RecordTable, TheSelectedRecordStaysSelectedOverReloadsWhereverItStands)
 {
-    RecordTable<Person> table(person_columns());
+    RecordTable<Person> table(person_columns(), by_name);
     EXPECT_FALSE(table.selected());
     table.set_records({{"Ann", 30}, {"Bob", 4}, {"Cat", 7}});
     EXPECT_FALSE(table.selected());
@@ -69,26 +71,42 @@ TEST(RecordTable, TheSelectedRowGivesItsRecordAndKeepsItsNumberOverReloads)
 
     struct Reload {
         std::vector<Person> records;
-        std::optional<QString> selected;
+        std::optional<int> selected_row;
+        qint64 selected_age = 0;
     };
     for (const Reload& reload : {
-             Reload{{{"Aaron", 1}, {"Ann", 30}, {"Bob", 4}, {"Cat", 7}}, "Ann"},  // row 1 again
-             Reload{{{"Ann", 30}, {"Bob", 4}}, "Bob"},
-             Reload{{{"Ann", 30}}, "Ann"},  // the selected row is gone: the last one left
+             Reload{{{"Aaron", 1}, {"Ann", 30}, {"Bob", 4}, {"Cat", 7}}, 2, 4},  // one before it
+             Reload{{{"Bob", 4}, {"Cat", 7}}, 0, 4},                            // rows before it gone
+             Reload{{{"Ann", 30}, {"Bob", 5}}, 1, 5},                           // the record as read now
+             Reload{{{"Ann", 30}, {"Cat", 7}}, std::nullopt},                   // gone: nothing, not Cat
+             Reload{{{"Ann", 30}, {"Bob", 4}}, std::nullopt},                   // nothing stays nothing
              Reload{{}, std::nullopt},
-             Reload{{{"Ann", 30}}, std::nullopt},
          }) {
         table.set_records(reload.records);
         EXPECT_EQ(table.model()->rowCount(), int(reload.records.size()));
-        const std::optional<Person> selected = table.selected();
-        EXPECT_EQ(selected ? std::optional(selected->name) : std::nullopt, reload.selected);
+        const QModelIndexList rows = table.selectionModel()->selectedRows();
+        ASSERT_EQ(rows.size(), reload.selected_row ? 1 : 0);
+        if (reload.selected_row) {
+            EXPECT_EQ(rows[0].row(), *reload.selected_row);
+            EXPECT_EQ(table.selected()->name, "Bob");
+            EXPECT_EQ(table.selected()->age, reload.selected_age);
+        }
     }
-    EXPECT_EQ(names(table), QStringList({"Ann"}));
+}
+
+TEST(RecordTable, SelectingByKeyFindsTheRecordWhereverItStands)
+{
+    RecordTable<Person> table(person_columns(), by_name);
+    table.set_records({{"Ann", 30}, {"Bob", 4}, {"Cat", 7}});
+    table.select("Cat");
+    EXPECT_EQ(table.selected()->name, "Cat");
+    table.select("Zed");  // not listed: nothing
+    EXPECT_FALSE(table.selected());
 }
 
 TEST(RecordTable, FocusArrivingChoosesNoRowAndTheKeyboardChoosesOne)
 {
-    RecordTable<Person> table(person_columns());
+    RecordTable<Person> table(person_columns(), by_name);
     table.set_records({{"Ann", 30}, {"Bob", 4}});
     // As when the table's tab page is shown or the Tab key reaches it.
     for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::TabFocusReason}) {
@@ -113,7 +131,7 @@ TEST(RecordTable, WithoutASelectedRowTheUserIsAskedToSelectOne)
 {
     test::FakeDialogs dialogs;
     QWidget parent;
-    RecordTable<Person> table(person_columns());
+    RecordTable<Person> table(person_columns(), by_name);
     const std::vector<Person> people = {{"Ann", 30}, {"Bob", 4}, {"Cat", 7}};
 
     struct Case {
@@ -161,7 +179,8 @@ TEST(RecordTable, AColumnMayColourTheTextOfSomeRecords)
                                 [](const Person& p) {
                                     return p.age < 18 ? std::optional(QColor(Qt::red)) : std::nullopt;
                                 }},
-                               {"Name", [](const Person& p) { return p.name; }}});
+                               {"Name", [](const Person& p) { return p.name; }}},
+                              by_name);
     table.set_records({{"Ann", 30}, {"Bob", 4}});
     const QAbstractItemModel* model = table.model();
     EXPECT_FALSE(model->index(0, 0).data(Qt::ForegroundRole).isValid());  // the table's own
@@ -171,7 +190,7 @@ TEST(RecordTable, AColumnMayColourTheTextOfSomeRecords)
 
 TEST(RecordTable, ColumnsSizedToTheirContentsGrowWithNewRecords)
 {
-    RecordTable<Person> table(person_columns(), 0);
+    RecordTable<Person> table(person_columns(), by_name, 0);
     table.resize(600, 300);
     table.show();
     QCoreApplication::processEvents();
@@ -183,7 +202,7 @@ TEST(RecordTable, ColumnsSizedToTheirContentsGrowWithNewRecords)
 
 TEST(RecordTable, SortingUsesTheSortKeyAndTheSelectionFollowsItsRecord)
 {
-    RecordTable<Person> table(person_columns());
+    RecordTable<Person> table(person_columns(), by_name);
     table.set_records({{"Cat", 7}, {"Ann", 30}, {"Bob", 4}, {"Abe", 7}});
     EXPECT_EQ(names(table), QStringList({"Cat", "Ann", "Bob", "Abe"}));  // as given
     table.selectRow(0);

@@ -144,6 +144,29 @@ TEST_F(RecordsPageTest, ClockRecordsAndBreaksOfThePeriodInTimeOrder)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// Times that another program stored in no stored form are listed as they stand, where
+// their text sorts, so that a manager can see them and remove them.
+TEST_F(RecordsPageTest, ATimeInNoStoredFormIsListedAsItStandsAndCanBeRemoved)
+{
+    const qint64 ann = test::seed_employee("E1", "Ann", "Bee");
+    test::seed_clock(ann, "2026-11-02 7:58", "IN");
+    test::seed_clock(ann, "2026-11-02 12:00:00", "OUT");
+    test::seed_break(ann, "TEA", "2026-11-02 10:00:00", "2026-11-02 10:15");
+    test::seed_break(ann, "LUNCH", "2026-11-02 12:30:00", "");
+
+    RecordsPage page;
+    show_period(page, QDate(2026, 11, 2), QDate(2026, 11, 2));
+    const std::vector<QStringList> expected = {
+        {"2026-11-02 10:00", "Tea to 10:15", "Terminal", "", "Counted"},
+        {"2026-11-02 12:00", "OUT", "Terminal", "", "Counted"},
+        {"2026-11-02 12:30", "Lunch to not ended", "Terminal", "", "Counted"},
+        {"2026-11-02 7:58", "IN", "Terminal", "", "Counted"},
+    };
+    EXPECT_EQ(rows(page), expected);
+    EXPECT_EQ(remove(page, 3, QStringLiteral("Typed by hand")), "");
+    EXPECT_EQ(rows(page).at(3).at(4), "Removed by boss: Typed by hand");
+}
+
 TEST_F(RecordsPageTest, OnlyShowAndAnotherEmployeeReload)
 {
     const qint64 ann = test::seed_employee("E1", "Ann", "Bee");

@@ -70,8 +70,8 @@ TEST_F(UsersTest, AddModeStartsAsAnActiveAdministrator)
     EXPECT_TRUE(dialog.findChild<QCheckBox*>("active")->isChecked());
     EXPECT_EQ(dialog.findChild<QLineEdit*>("password")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(save(dialog, "  Bob ", "12345678", "admin"), std::nullopt);
-    EXPECT_EQ(stored("bob").role, "admin");
-    EXPECT_EQ(stored("bob").is_active, 1);
+    EXPECT_EQ(stored("bob").role.value(), Role::Admin);
+    EXPECT_TRUE(stored("bob").is_active);
 }
 
 TEST_F(UsersTest, AddRefusals)
@@ -120,15 +120,16 @@ TEST_F(UsersTest, EditUnderTheAccountRules)
         EXPECT_EQ(dialog.windowTitle(), "Edit user");
         EXPECT_FALSE(dialog.findChild<QLineEdit*>("username")->isEnabled());
         EXPECT_EQ(dialog.findChild<QLineEdit*>("password")->placeholderText(), "Leave blank to keep it");
-        EXPECT_EQ(dialog.findChild<QComboBox*>("role")->currentData().toString(), before.role);
+        EXPECT_EQ(dialog.findChild<QComboBox*>("role")->currentData().toString(),
+                  role_key(*before.role.value()));
         EXPECT_EQ(save(dialog, std::nullopt, c.password, c.role, c.active), c.refusal) << c.username.toStdString();
         const UserRow after = stored(c.username);
         if (c.refusal) {
             EXPECT_EQ(after.role, before.role);
             EXPECT_EQ(after.is_active, before.is_active);
         } else {
-            EXPECT_EQ(after.role, c.role);
-            EXPECT_EQ(after.is_active, c.active ? 1 : 0);
+            EXPECT_EQ(after.role.value(), read_role(c.role));
+            EXPECT_EQ(after.is_active, c.active);
         }
     }
     EXPECT_EQ(verify_user("bob", "new password"), "admin");
@@ -145,7 +146,7 @@ TEST_F(UsersTest, ASignedInUserDisabledMeanwhileCanNeitherAddNorChangeUsers)
 
     UserDialog own(&parent, shown);
     EXPECT_EQ(save(own, std::nullopt, "", "admin", true), refused);
-    EXPECT_EQ(stored("alice").is_active, 0);
+    EXPECT_FALSE(stored("alice").is_active);
     UserDialog added(&parent);
     EXPECT_EQ(save(added, "eve", "12345678", "admin"), refused);
     EXPECT_EQ(test::count_rows("users"), 2);
@@ -159,8 +160,9 @@ TEST_F(UsersTest, AStoredRoleThatIsNoRoleIsNotQuietlyReplaced)
     EXPECT_EQ(roles->currentIndex(), -1);
     dialog.findChild<QCheckBox*>("active")->setChecked(false);
     EXPECT_EQ(test::refusal_on_saving(dialog, dialogs), "Please choose a role.");
-    EXPECT_EQ(stored("bob").role, "auditor");
-    EXPECT_EQ(stored("bob").is_active, 1);
+    EXPECT_EQ(stored("bob").role.value(), std::nullopt);
+    EXPECT_EQ(stored("bob").role.unread_text(), "auditor");
+    EXPECT_TRUE(stored("bob").is_active);
 }
 
 TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)

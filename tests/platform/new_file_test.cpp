@@ -1,6 +1,7 @@
 #include "platform/new_file.h"
 
 #include "base/errors.h"
+#include "base/private_files.h"
 #include "platform/pending_file.h"
 #include "support/file_rights.h"
 #include "support/qt_printers.h"
@@ -77,6 +78,17 @@ TEST(ReplaceFile, AFailureGivesTheSystemsMessageAndLeavesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"a folder"});
     EXPECT_TRUE(QDir(dir.filePath("a folder")).isEmpty());
+}
+
+TEST(CreateNewFile, MakesAPrivateFileOnlyWhereNoneHasItsName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("user.secret");
+    EXPECT_TRUE(create_new_file(path, "first"));
+    EXPECT_FALSE(create_new_file(path, "second"));
+    EXPECT_EQ(contents(path), "first");
+    EXPECT_EQ(test::rights_of(path), PRIVATE_FILE);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"user.secret"});
 }
 
 TEST(TemporaryFiles, ANameAsLongAsAllowedStillGetsItsTemporaryFile)

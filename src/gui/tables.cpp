@@ -1,0 +1,84 @@
+#include "gui/tables.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace qm::gui {
+namespace {
+
+// Gives a cell whose text is cut short (drawn with "…") its whole text as a tooltip, unless
+// the cell has a tooltip of its own.
+class CutCellTips final : public QObject {
+public:
+    explicit CutCellTips(QTableView* table) : QObject(table), table_(table) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = table_->indexAt(help->pos());
+        if (!index.isValid() || index.data(Qt::ToolTipRole).isValid()) {
+            return false;
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        // The item's text keeps a margin on either side within its cell.
+        const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
+        const QRect cell = table_->visualRect(index);
+        if (table_->fontMetrics().horizontalAdvance(text) + 2 * margin <= cell.width()) {
+            return false;  // shown whole: the table shows no tip
+        }
+        QToolTip::showText(help->globalPos(), text, table_->viewport(), cell);
+        return true;
+    }
+
+private:
+    QTableView* table_;
+};
+
+}  // namespace
+
+void shape_table(QTableView* table, std::optional<int> stretch_column)
+{
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->setVisible(false);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(!stretch_column);
+    if (stretch_column) {
+        header->setSectionResizeMode(*stretch_column, QHeaderView::Stretch);
+    }
+    table->viewport()->installEventFilter(new CutCellTips(table));
+}
+
+QTableWidget* make_table(const QStringList& headers, std::optional<int> stretch_column)
+{
+    auto* table = new QTableWidget(0, int(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    shape_table(table, stretch_column);
+    return table;
+}
+
+void fill_table(QTableWidget* table, const TableRows& rows)
+{
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        // A cell beyond the last column has nowhere to go.
+        const int columns = std::min(int(rows[r].size()), table->columnCount());
+        for (int c = 0; c < columns; ++c) {
+            table->setItem(r, c, new QTableWidgetItem(rows[r][c].text()));
+        }
+    }
+}
+
+}  // namespace qm::gui

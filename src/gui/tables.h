@@ -1,0 +1,51 @@
+#pragma once
+// The read-only lists' tables: their shape, and a plain table filled from rows of values.
+// Lists of records are RecordTable tables (gui/record_table.h), shaped the same way. Main
+// thread only.
+
+#include <QString>
+#include <QStringList>
+
+#include <concepts>
+#include <optional>
+#include <vector>
+
+class QTableView;
+class QTableWidget;
+
+namespace qm::gui {
+
+// Gives a table of a read-only list its look: whole-row single selection, no editing, no
+// row numbers, columns sized to their contents. The column `stretch_column`, or the last
+// one when none is given, takes the spare width. The table's columns must exist already.
+// A cell too narrow for its text shows the whole text as a tooltip.
+void shape_table(QTableView* table, std::optional<int> stretch_column = std::nullopt);
+
+// A new, parentless table for read-only lists, shaped as above, with one column per header.
+QTableWidget* make_table(const QStringList& headers,
+                         std::optional<int> stretch_column = std::nullopt);
+
+// One value of a table cell: nothing (an empty cell), a whole number or a text.
+class Cell {
+public:
+    Cell(std::nullopt_t) {}
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Cell(T value) : text_(QString::number(value)) {}
+    Cell(const QString& text) : text_(text) {}
+    Cell(const char* text) : text_(QString::fromUtf8(text)) {}
+    Cell(const std::optional<QString>& text) : text_(text.value_or(QString())) {}
+
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+using TableRows = std::vector<std::vector<Cell>>;
+
+// Sets the table's row count to the number of rows and puts a new item with each value's
+// text into its cell. Selection, order and sizes are left alone.
+void fill_table(QTableWidget* table, const TableRows& rows);
+
+}  // namespace qm::gui
