@@ -5,35 +5,24 @@
 #include "base/log.h"
 #include "base/paths.h"
 #include "core/backup_check.h"
+#include "core/restore_check.h"
 #include "db/database.h"
+#include "db/page_copy.h"
 #include "db/sqlite.h"
 #include "platform/pending_file.h"
 #include "platform/write_fully.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
-
-#include <sqlite3.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <utility>
 
 namespace qm {
 namespace {
-
-constexpr int BUSY_PAUSE_MS = 50;
-// The longest a copy waits for another connection's lock, like every other operation.
-constexpr int LOCK_WAIT_MS = 5000;
-constexpr qint64 COPY_CHUNK_BYTES = 1 << 20;
-
-const QString IN_USE =
-    QStringLiteral("That file is the database in use. Please choose a backup copy.");
 
 // The private copies of a chosen file that a check and a restore work on.
 const QString CHECKED_COPY = QStringLiteral("restore_check.db");
@@ -50,73 +39,13 @@ void remove_own_leftovers()
     platform::remove_leftovers(backups_dir(), is_own_file);
 }
 
-// Moves what the write-ahead log holds into the file as far as no reader still needs it,
-// without waiting for anyone. A log that cannot be folded in now is folded in later.
-void fold_in_log(db::Connection& conn)
-{
-    sqlite3_wal_checkpoint_v2(conn.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-}
-
 // The live database, opened to be read whole. Opened for writing, so that a journal a
 // crashed writer left behind is rolled back before the first page is read.
 db::Connection open_live()
 {
     db::Connection conn(db_path(), db::Connection::Mode::ReadWrite);
-    fold_in_log(conn);
+    db::fold_in_log(conn);
     return conn;
-}
-
-// SQLite's online backup of the source's main database onto the destination's. From its
-// first step until it is finished or dropped it holds the destination's write lock, so that
-// nothing else commits there meanwhile; dropped unfinished, it leaves the destination as it
-// was. While either side is locked a step pauses briefly and tries again, for at most
-// LOCK_WAIT_MS.
-class PageCopy {
-public:
-    PageCopy(db::Connection& source, db::Connection& destination)
-        : destination_(destination),
-          backup_(sqlite3_backup_init(destination.handle(), "main", source.handle(), "main"))
-    {
-        if (backup_ == nullptr) {
-            destination.raise(sqlite3_errcode(destination.handle()));
-        }
-    }
-    PageCopy(const PageCopy&) = delete;
-    PageCopy& operator=(const PageCopy&) = delete;
-    ~PageCopy() { sqlite3_backup_finish(backup_); }
-
-    // Takes the destination's write lock, copying nothing yet: a step of no pages.
-    void lock() { step(0, SQLITE_OK); }
-
-    // Copies every page in one step, so that the copy is one consistent state of the
-    // source, and commits it.
-    void finish() { step(-1, SQLITE_DONE); }
-
-private:
-    void step(int pages, int wanted)
-    {
-        const QDeadlineTimer deadline(LOCK_WAIT_MS);
-        int result = SQLITE_OK;
-        for (;;) {
-            result = sqlite3_backup_step(backup_, pages);
-            const bool busy = result == SQLITE_BUSY || result == SQLITE_LOCKED;
-            if (!busy || deadline.hasExpired()) {
-                break;
-            }
-            QThread::msleep(BUSY_PAUSE_MS);
-        }
-        if (result != wanted) {
-            destination_.raise(result);
-        }
-    }
-
-    db::Connection& destination_;
-    sqlite3_backup* backup_;
-};
-
-void copy_pages(db::Connection& source, db::Connection& destination)
-{
-    PageCopy(source, destination).finish();
 }
 
 // The two kinds of copy of the live database.
@@ -177,7 +106,7 @@ void write_copy(db::Connection& source, const QString& final_path, CopyKind kind
     telling_write_failures(could_not_write(final_path), [&] {
         db::Connection copy(file.path(), db::Connection::Mode::ReadWrite);
         without_flushing(copy);
-        copy_pages(source, copy);
+        db::copy_pages(source, copy);
         finish_copy(copy, kind);
     });
     put_in_place(file, kind);
@@ -211,36 +140,15 @@ QStringList names_in(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
 }
 
-bool same_file(const QString& a, const QString& b)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
-                                       std::filesystem::path(b.toStdU16String()), error);
-}
-
 // Writes the bytes of the live database's file to `to`, read through the connection's own
-// file: opening and closing a file of our own on it would give up every lock this process
-// holds there.
+// handle of it, which keeps every lock this process holds there.
 void copy_live_file(db::Connection& live, QFile& to, const QString& written_to)
 {
-    sqlite3_file* file = nullptr;
-    sqlite3_file_control(live.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
-    if (file == nullptr || file->pMethods == nullptr) {
+    const auto write = [&](const QByteArray& chunk) {
+        platform::write_fully(to, chunk, written_to);
+    };
+    if (!db::read_main_file(live, write)) {
         throw OsError(QStringLiteral("Could not read %1").arg(db_path()));
-    }
-    sqlite3_int64 size = 0;
-    int result = file->pMethods->xFileSize(file, &size);
-    QByteArray chunk;
-    for (sqlite3_int64 offset = 0; result == SQLITE_OK && offset < size; offset += chunk.size()) {
-        chunk.resize(
-            static_cast<qsizetype>(std::min<sqlite3_int64>(COPY_CHUNK_BYTES, size - offset)));
-        result = file->pMethods->xRead(file, chunk.data(), static_cast<int>(chunk.size()), offset);
-        if (result == SQLITE_OK) {
-            platform::write_fully(to, chunk, written_to);
-        }
-    }
-    if (result != SQLITE_OK) {
-        live.raise(result);
     }
 }
 
@@ -420,9 +328,7 @@ void check_backup_file(const QString& path)
 
 QString restore_database(const QString& path, const std::function<void()>& before_replacing)
 {
-    if (same_file(path, db_path())) {
-        throw ValueError(IN_USE);
-    }
+    refuse_live_database(path);
     remove_own_leftovers();
     platform::PendingFile staged(join_path(backups_dir(), RESTORED_COPY));
     stage_chosen_file(path, staged.path());
@@ -445,7 +351,7 @@ QString restore_database(const QString& path, const std::function<void()>& befor
     // waits and lands in the restored records, or fails after its wait as any other would.
     QString safety_copy;
     {
-        PageCopy replacement(*chosen, live);
+        db::PageCopy replacement(*chosen, live);
         replacement.lock();
         safety_copy = copy_locked_database(live, write_ahead_log);
         if (before_replacing) {
@@ -453,7 +359,7 @@ QString restore_database(const QString& path, const std::function<void()>& befor
         }
         replacement.finish();
     }
-    fold_in_log(live);
+    db::fold_in_log(live);
     return safety_copy;
 }
 

@@ -63,14 +63,14 @@ std::vector<BackupEntry> list_backups();
 std::optional<DatabaseDamage> auto_backup();
 
 // Refuses, with a ValueError whose text says why, a file that could not serve as the
-// database: one that cannot be read as a database ("That file is not a Quillmere backup."),
-// a damaged one (by SQLite's full integrity check: "That file is damaged and cannot be
-// restored."), one without readable users, employees and clock_events tables, one with
-// triggers or views, one whose tables, once the start-up's upgrade has brought it forward,
-// are not made as the program makes them (a column missing, another column, index,
-// constraint or table), and one holding a final pay run whose lines do not read back. The
-// check works on a private copy in the backups folder, so nothing is ever written to or
-// beside the file.
+// database, by the checks of core/restore_check.h: one that cannot be read as a database
+// ("That file is not a Quillmere backup."), a damaged one (by SQLite's full integrity check:
+// "That file is damaged and cannot be restored."), one without readable users, employees and
+// clock_events tables, one with triggers or views, one whose tables, once the start-up's
+// upgrade has brought it forward, are not made as the program makes them (a column missing,
+// another column, index, constraint or table), and one holding a row that the program could
+// not read where it reads it. The check works on a private copy in the backups folder, so
+// nothing is ever written to or beside the file.
 void check_backup_file(const QString& path);
 
 // Refuses the live database itself (also through a link) and whatever check_backup_file

@@ -1,85 +1,6 @@
 #include "core/backup_check.h"
 
-#include "base/errors.h"
-#include "base/private_files.h"
-#include "core/readable_rows.h"
-#include "db/database.h"
-#include "db/schema_shape.h"
-#include "platform/write_fully.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <sqlite3.h>
-
-#include <string>
-
 namespace qm {
-namespace {
-
-constexpr qint64 COPY_CHUNK_BYTES = 1 << 20;
-
-const QString NOT_A_BACKUP = QStringLiteral("That file is not a Quillmere backup.");
-const QString DAMAGED = QStringLiteral("That file is damaged and cannot be restored.");
-
-// The tables whose rows a backup must let us count.
-const char* const COUNTED_TABLES[] = {"users", "employees", "clock_events"};
-// What SQLite may keep beside a database that holds records not yet in the file itself.
-const char* const UNFINISHED_WRITES[] = {"-wal", "-journal"};
-
-// `to` is open unbuffered, so that every write that fails says so at once, the last one
-// included, rather than in a flush that nobody checks. A failure is told as `told` and the
-// system's words.
-void copy_bytes(QFile& from, QFile& to, const QString& told)
-{
-    while (!from.atEnd()) {
-        const QByteArray chunk = from.read(COPY_CHUNK_BYTES);
-        if (chunk.isEmpty() && from.error() != QFileDevice::NoError) {
-            throw OsError(QStringLiteral("Could not read %1: %2")
-                              .arg(from.fileName(), from.errorString()));
-        }
-        platform::write_fully(to, chunk, told);
-    }
-}
-
-QString lacking(const db::TableColumn& missing)
-{
-    return QStringLiteral("That file is not a Quillmere backup: its %1 table has no %2 column.")
-        .arg(missing.table, missing.column);
-}
-
-QString unlike(const db::TableDifference& difference)
-{
-    return (difference.foreign
-                ? QStringLiteral("That file is not a Quillmere backup: it has a %1 table, which "
-                                 "Quillmere does not make.")
-                : QStringLiteral("That file is not a Quillmere backup: its %1 table is not made "
-                                 "the way Quillmere makes it."))
-        .arg(difference.table);
-}
-
-QString unreadable(const UnreadableRow& row)
-{
-    return QStringLiteral("That file is not a Quillmere backup: its %1 row %2 does not read: %3")
-        .arg(row.table, row.row, row.reason);
-}
-
-// Refuses, after the next start's upgrade, a database whose tables are not the program's
-// own, or that holds a row that the program could not read where it reads it.
-void check_upgraded(db::Connection& conn)
-{
-    if (const std::optional<db::TableColumn> missing = db::missing_column(conn)) {
-        throw ValueError(lacking(*missing));
-    }
-    if (const std::optional<db::TableDifference> difference = db::table_difference(conn)) {
-        throw ValueError(unlike(*difference));
-    }
-    if (const std::optional<UnreadableRow> row = first_unreadable_row(conn)) {
-        throw ValueError(unreadable(*row));
-    }
-}
-
-}  // namespace
 
 std::optional<QString> damage_in(db::Connection& conn)
 {
@@ -92,7 +13,7 @@ std::optional<QString> damage_in(db::Connection& conn)
         return found;
     } catch (const db::DbError& error) {
         // Damage that keeps the check itself from reading on.
-        if (error.code() == SQLITE_CORRUPT) {
+        if (error.is_corrupt()) {
             return QString::fromUtf8(error.what());
         }
         throw;
@@ -107,73 +28,6 @@ void use_rollback_journal(db::Connection& conn)
 void without_flushing(db::Connection& conn)
 {
     conn.exec("PRAGMA synchronous = OFF");
-}
-
-QString could_not_copy(const QString& chosen, const QString& folder)
-{
-    return QStringLiteral("Could not copy %1 into %2").arg(chosen, folder);
-}
-
-void stage_chosen_file(const QString& chosen, const QString& staged)
-{
-    QFile from(chosen);
-    if (!QFileInfo(chosen).isFile() || !from.open(QIODevice::ReadOnly)) {
-        throw ValueError(NOT_A_BACKUP);
-    }
-    // Told by the file the user chose and the folder being written, never the private copy.
-    const QString told = could_not_copy(chosen, QFileInfo(staged).absolutePath());
-    QFile to(staged);
-    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        throw OsError(told + QStringLiteral(": ") + to.errorString());
-    }
-    copy_bytes(from, to, told);
-    for (const char* suffix : UNFINISHED_WRITES) {
-        QFile companion(chosen + QLatin1StringView(suffix));
-        if (!companion.exists() || !companion.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        QFile copy(staged + QLatin1StringView(suffix));
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
-                       PRIVATE_FILE)) {
-            throw OsError(told + QStringLiteral(": ") + copy.errorString());
-        }
-        copy_bytes(companion, copy, told);
-    }
-}
-
-db::Connection open_checked(const QString& staged)
-{
-    try {
-        db::Connection conn(staged, db::Connection::Mode::ReadWrite);
-        without_flushing(conn);
-        use_rollback_journal(conn);
-        if (damage_in(conn)) {
-            throw ValueError(DAMAGED);
-        }
-        for (const char* table : COUNTED_TABLES) {
-            conn.query_one(std::string("SELECT COUNT(*) FROM ") + table);
-        }
-        // The program makes no triggers or views; a file that has some could change what
-        // later statements do, so it is not taken for one of ours.
-        const qint64 extras = conn.query_one("SELECT COUNT(*) AS n FROM sqlite_master "
-                                             "WHERE type IN ('trigger', 'view')")
-                                  ->integer("n");
-        if (extras > 0) {
-            throw ValueError(NOT_A_BACKUP);
-        }
-        {
-            // Tried on the copy and rolled back: the upgrade itself is the next start's.
-            db::Transaction trial(conn);
-            db::upgrade_schema(conn);
-            check_upgraded(conn);
-        }
-        return conn;
-    } catch (const db::DbError& error) {
-        if (!error.file_problem().isEmpty()) {
-            throw;  // the disk, not the file
-        }
-        throw ValueError(error.code() == SQLITE_CORRUPT ? DAMAGED : NOT_A_BACKUP);
-    }
 }
 
 }  // namespace qm

@@ -9,7 +9,6 @@
 #include "db/database.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace qm {
 namespace {
@@ -23,14 +22,14 @@ LeaveRecord leave_record(const db::Row& row)
     return {row.integer("id"),
             row.integer("employee_id"),
             stored_code(read_leave_type, row.text("leave_type"), "leave_records.leave_type"),
-            row.text("start_date"),
-            row.text("end_date"),
+            stored_date(row.text("start_date")),
+            stored_date(row.text("end_date")),
             row.real("days"),
-            row.integer("certificate_seen"),
+            row.integer("certificate_seen") != 0,
             row.text("note"),
             row.optional_text("created_by"),
-            row.text("created_at"),
-            row.integer("voided"),
+            stored_time(row.text("created_at")),
+            row.integer("voided") != 0,
             row.optional_text("voided_by"),
             row.optional_text("void_reason")};
 }
@@ -68,30 +67,19 @@ QString leave_label(LeaveType type)
 
 LeaveDays::LeaveDays()
 {
-    for (const QString& code : LEAVE_TYPES.keys()) {
-        entries_.emplace_back(code, 0.0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        entries_[i] = {LEAVE_TYPE_ORDER[i], 0.0};
     }
 }
 
-double LeaveDays::at(QStringView leave_type) const
+double LeaveDays::at(LeaveType leave_type) const
 {
-    for (const Entry& entry : entries_) {
-        if (entry.first == leave_type) {
-            return entry.second;
-        }
-    }
-    throw std::out_of_range("no leave type " + leave_type.toString().toStdString());
+    return entries_[static_cast<std::size_t>(leave_type)].second;
 }
 
-void LeaveDays::add(QStringView leave_type, double days)
+void LeaveDays::add(LeaveType leave_type, double days)
 {
-    for (Entry& entry : entries_) {
-        if (entry.first == leave_type) {
-            entry.second += days;
-            return;
-        }
-    }
-    throw std::out_of_range("no leave type " + leave_type.toString().toStdString());
+    entries_[static_cast<std::size_t>(leave_type)].second += days;
 }
 
 qint64 days_per_week(const EmployeeRecord& employee)

@@ -5,6 +5,7 @@
 // is voided with who cancelled it and why, and from then on counts nowhere.
 
 #include "core/employees.h"
+#include "core/stored_value.h"
 #include "core/text_map.h"
 #include "db/sqlite.h"
 
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +27,9 @@ extern const TextMap LEAVE_TYPES;
 // The leave types as values, in the same order.
 enum class LeaveType { Annual, Sick, Family, Unpaid };
 
+inline constexpr std::array<LeaveType, 4> LEAVE_TYPE_ORDER = {LeaveType::Annual, LeaveType::Sick,
+                                                              LeaveType::Family, LeaveType::Unpaid};
+
 // The stored code of a leave type: "ANNUAL", "SICK", "FAMILY" or "UNPAID".
 QString leave_code(LeaveType type);
 
@@ -34,51 +39,50 @@ std::optional<LeaveType> read_leave_type(QStringView code);
 // The label of a leave type in LEAVE_TYPES.
 QString leave_label(LeaveType type);
 
-// One leave_records row, every column, copied out of the database.
+// One leave_records row, every column, copied out of the database. A day that another
+// program stored in no date form is kept as it stands: the leave page shows it, and the
+// leave rules refuse it (stored_day).
 struct LeaveRecord {
     qint64 id = 0;
     qint64 employee_id = 0;
     LeaveType leave_type = LeaveType::Annual;
-    QString start_date;  // "YYYY-MM-DD", the first day of the leave
-    QString end_date;    // "YYYY-MM-DD", the last day, included
-    double days = 0.0;   // may be fewer than the working days of the range (half days)
-    qint64 certificate_seen = 0;
+    StoredDate start_date;  // the first day of the leave
+    StoredDate end_date;    // the last day, included
+    double days = 0.0;      // may be fewer than the working days of the range (half days)
+    bool certificate_seen = false;
     QString note;
     std::optional<QString> created_by;
-    QString created_at;
-    qint64 voided = 0;
+    StoredTime created_at;
+    bool voided = false;
     std::optional<QString> voided_by;
     std::optional<QString> void_reason;
 };
 
 // A first or last day of a leave record, which is always stored as an ISO date; a
-// DataError naming the record when the text does not read.
-QDate stored_day(const LeaveRecord& record, const QString& text);
+// DataError naming the record and the text when it does not read.
+QDate stored_day(const LeaveRecord& record, const StoredDate& day);
 
 // Raises a DataError when a row read with every column of leave_records holds a leave
 // type or a day that the leave rules could not read.
 void check_leave_row(const db::Row& row);
 
-// Days of leave by type: always the four types of LEAVE_TYPES, in that order, 0 for a type
-// without leave.
+// Days of leave by type: always the four types, in the order of LEAVE_TYPE_ORDER, 0 for a
+// type without leave.
 class LeaveDays {
 public:
-    using Entry = std::pair<QString, double>;
+    using Entry = std::pair<LeaveType, double>;
 
     LeaveDays();
 
-    // The days of a leave type; a code that is not a leave type is std::out_of_range.
-    double at(QStringView leave_type) const;
-    double at(LeaveType leave_type) const { return at(leave_code(leave_type)); }
-    void add(QStringView leave_type, double days);
-    void add(LeaveType leave_type, double days) { add(leave_code(leave_type), days); }
+    double at(LeaveType leave_type) const;
+    void add(LeaveType leave_type, double days);
 
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
     bool operator==(const LeaveDays&) const = default;
 
 private:
-    std::vector<Entry> entries_;
+    std::array<Entry, LEAVE_TYPE_ORDER.size()> entries_;
 };
 
 // The leave days an employee has left on a date, each rounded to two decimals; none of

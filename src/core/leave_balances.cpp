@@ -58,14 +58,13 @@ QDate run_start(QDate started, int served, int length)
 
 }  // namespace
 
-QDate stored_day(const LeaveRecord& record, const QString& text)
+QDate stored_day(const LeaveRecord& record, const StoredDate& day)
 {
-    const std::optional<QDate> day = read_iso_date(text);
-    if (!day) {
+    if (!day.value()) {
         throw DataError(QStringLiteral("Leave record %1 has the date '%2', which does not read.")
-                            .arg(QString::number(record.id), text));
+                            .arg(QString::number(record.id), day.unread_text()));
     }
-    return *day;
+    return *day.value();
 }
 
 LeaveDays days_in_period(const EmployeeRecord& employee, QDate start, QDate end)

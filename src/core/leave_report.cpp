@@ -10,10 +10,6 @@
 namespace qm {
 namespace {
 
-// The leave types of the `taken` texts, in their order.
-constexpr std::array<LeaveType, 4> TAKEN_TYPES = {LeaveType::Annual, LeaveType::Sick,
-                                                  LeaveType::Family, LeaveType::Unpaid};
-
 QString day_text(double days)
 {
     return short_text(days, NegativeZero::Shown);
@@ -45,8 +41,8 @@ std::vector<LeaveReportRow> report_rows(QDate start, QDate end)
                            .taken = {},
                            .balance = {QStringLiteral("-"), QStringLiteral("-"),
                                        QStringLiteral("-")}};
-        for (std::size_t i = 0; i < TAKEN_TYPES.size(); ++i) {
-            row.taken[i] = day_text(round_places(taken.at(TAKEN_TYPES[i]), 2));
+        for (std::size_t i = 0; i < LEAVE_TYPE_ORDER.size(); ++i) {
+            row.taken[i] = day_text(round_places(taken.at(LEAVE_TYPE_ORDER[i]), 2));
         }
         if (left) {
             row.balance = {day_text(left->annual), day_text(left->sick), day_text(left->family)};

@@ -10,12 +10,20 @@ namespace {
 
 bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-bool names_not_finite(QStringView text)
+// Takes the sign, if any, off the front of `text`; gives whether it was a minus.
+bool take_sign(QStringView& text)
 {
-    QStringView word = text;
-    if (!word.isEmpty() && (word.front() == u'+' || word.front() == u'-')) {
-        word = word.mid(1);
+    if (text.isEmpty() || (text.front() != u'+' && text.front() != u'-')) {
+        return false;
     }
+    const bool negative = text.front() == u'-';
+    text = text.mid(1);
+    return negative;
+}
+
+bool names_not_finite(QStringView word)
+{
+    take_sign(word);
     for (const char* name : {"nan", "inf", "infinity"}) {
         if (word.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0) {
             return true;
@@ -64,11 +72,7 @@ DecimalReading read_decimal_text(QStringView text)
         return {DecimalReading::Kind::NotFinite, 0.0};
     }
     QStringView body = trimmed;
-    bool negative = false;
-    if (!body.isEmpty() && (body.front() == u'+' || body.front() == u'-')) {
-        negative = body.front() == u'-';
-        body = body.mid(1);
-    }
+    const bool negative = take_sign(body);
     std::string integer_digits;
     std::string fraction_digits;
     bool seen_point = false;
@@ -115,11 +119,7 @@ std::optional<double> read_decimal(QStringView text)
 std::optional<qint64> read_whole(QStringView text)
 {
     QStringView body = text.trimmed();
-    bool negative = false;
-    if (!body.isEmpty() && (body.front() == u'+' || body.front() == u'-')) {
-        negative = body.front() == u'-';
-        body = body.mid(1);
-    }
+    const bool negative = take_sign(body);
     if (body.isEmpty()) {
         return std::nullopt;
     }

@@ -200,8 +200,8 @@ LineEmployee line_employee(const EmployeeRecord& e)
 LeaveDays rounded_leave(const LeaveDays& leave)
 {
     LeaveDays taken;
-    for (const auto& [code, days] : leave) {
-        taken.add(code, round_places(days, 2));
+    for (const auto& [type, days] : leave) {
+        taken.add(type, round_places(days, 2));
     }
     return taken;
 }

@@ -216,8 +216,8 @@ QString employee_object(const LineEmployee& employee)
 QString leave_taken_object(const LeaveDays& taken)
 {
     std::vector<json::Member> members;
-    for (const auto& [code, days] : taken) {
-        members.push_back(member(code, json::real(days)));
+    for (const auto& [type, days] : taken) {
+        members.push_back(member(leave_code(type), json::real(days)));
     }
     return json::object(members);
 }
@@ -348,8 +348,8 @@ LineEmployee employee_of(const QJsonObject& object)
 LeaveDays leave_taken_of(const QJsonObject& object)
 {
     LeaveDays taken;
-    for (const QString& code : LEAVE_TYPES.keys()) {
-        taken.add(code, real_of(object, code));
+    for (const LeaveType type : LEAVE_TYPE_ORDER) {
+        taken.add(type, real_of(object, leave_code(type)));
     }
     return taken;
 }

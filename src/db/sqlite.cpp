@@ -11,8 +11,6 @@
 namespace qm::db {
 namespace {
 
-constexpr int BUSY_TIMEOUT_MS = 5000;
-
 QString text_of(const Value& value)
 {
     if (const auto* text = std::get_if<QString>(&value)) {
@@ -50,6 +48,11 @@ bool DbError::is_unique_violation() const
 bool DbError::is_constraint_violation() const
 {
     return code_ == SQLITE_CONSTRAINT;
+}
+
+bool DbError::is_corrupt() const
+{
+    return code_ == SQLITE_CORRUPT;
 }
 
 // ---- Row ----

@@ -24,6 +24,9 @@ struct sqlite3_stmt;
 
 namespace qm::db {
 
+// How long a connection waits for a lock that another connection holds before it fails.
+inline constexpr int BUSY_TIMEOUT_MS = 5000;
+
 // A stored value: NULL, a whole number, a real number, text or bytes.
 using Value = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
@@ -73,6 +76,8 @@ public:
     int extended_code() const { return extended_code_; }
     bool is_unique_violation() const;
     bool is_constraint_violation() const;
+    // The database file is damaged.
+    bool is_corrupt() const;
     const QString& file_problem() const { return file_problem_; }
 
 private:
@@ -140,7 +145,7 @@ public:
     // writer left behind, which a read-only connection cannot.
     enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
 
-    // Opens the database file with a busy timeout of 5 s.
+    // Opens the database file with a busy timeout of BUSY_TIMEOUT_MS.
     explicit Connection(const QString& path, Mode mode = Mode::ReadWriteCreate);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

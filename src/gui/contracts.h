@@ -7,7 +7,7 @@
 // ("quillmere_" and eight random characters, readable by this user only), made by the
 // first Open and removed with every copy in it when the dialog ends, however it ends.
 
-#include "core/documents.h"
+#include "core/contracts.h"
 #include "core/employees.h"
 #include "gui/record_table.h"
 #include "platform/private_folder.h"

@@ -1,8 +1,8 @@
 #include "gui/employees.h"
 
 #include "core/access.h"
+#include "core/contracts.h"
 #include "core/crash_guard.h"
-#include "core/documents.h"
 #include "core/fingerprint.h"
 #include "gui/contracts.h"
 #include "gui/employee_dialog.h"

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,42 +28,28 @@
 namespace qm::gui {
 namespace {
 
-// %1 VERDEL_DARK, %2 SAGE, %3 VERDEL.
-constexpr char WINDOW_SHEET[] = R"css(
-QWidget { background: %1; color: white; }
-QLabel { background: transparent; }
-QLineEdit {
-    background: white; color: %1; font-size: 28px; padding: 12px;
-    border: 2px solid %2; border-radius: 8px;
-}
-QLineEdit[keypad_target="true"] { border: 5px solid %2; padding: 9px; }
-QPushButton {
-    background: %3; color: white; font-size: 26px; font-weight: 700; border: none;
-    border-radius: 8px; min-height: 62px;
-}
-QPushButton:hover { background: %2; }
-)css";
-
-// %1 LEAF_BG, %2 VERDEL_DARK, %3 VERDEL. The window's sheet reaches the dialog too, but
-// this sheet's first rule wins over it on every widget, the button included; the last
-// three rules give the button its fill back and the field with the focus a border that
-// shows on the light background.
-constexpr char CLOSE_DIALOG_SHEET[] = R"css(
-QWidget { background: %1; color: %2; font-size: 13px; }
-QLineEdit { font-size: 13px; padding: 6px; }
-QPushButton { font-size: 13px; min-height: 30px; }
-QLineEdit:focus { border: 2px solid %3; }
-QPushButton { background: %3; color: white; }
-QPushButton:hover { background: %2; }
-)css";
-
-constexpr char SMALL_KEY_SHEET[] = "font-size: 18px;";
-
 const QString TYPE_PROMPT = QStringLiteral("Enter your employee number and PIN");
 
-QString idle_sheet()
+// The value of the result panel's "state" property, by which the theme's style sheet gives
+// each state its look.
+QString state_name(TerminalWindow::ResultState state)
 {
-    return QStringLiteral("font-size: 22px; color: %1;").arg(LEAF_BG);
+    using State = TerminalWindow::ResultState;
+    switch (state) {
+    case State::Idle:
+        return QStringLiteral("idle");
+    case State::In:
+        return QStringLiteral("in");
+    case State::Out:
+        return QStringLiteral("out");
+    case State::Break:
+        return QStringLiteral("break");
+    case State::Waiting:
+        return QStringLiteral("waiting");
+    case State::Refused:
+        return QStringLiteral("refused");
+    }
+    return QStringLiteral("idle");
 }
 
 // Room under the date for a shown result of up to four lines (30 px bold text inside 16 px
@@ -104,31 +89,97 @@ std::optional<qint64> match_finger(const std::shared_ptr<Scanner>& scanner, cons
 
 TerminalWindow::TerminalWindow()
 {
+    // The theme's style sheet gives the terminal and its parts their look by their names.
+    setObjectName(QStringLiteral("terminal"));
     setWindowTitle(QString::fromLatin1(APP_NAME) + QStringLiteral(" clocking terminal"));
-    setStyleSheet(QString::fromLatin1(WINDOW_SHEET).arg(VERDEL_DARK, SAGE, VERDEL));
 
+    auto* body = new QHBoxLayout;
+    body->setSpacing(40);
+    body->addLayout(clock_side(), 3);
+    body->addWidget(entry_side(), 2);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(36, 24, 36, 36);
+    root->addLayout(top_bar());
+    root->addLayout(body, 1);
+
+    mark_keypad_target(number_input_);
+    start_timers();
+    number_input_->setFocus();
+    set_scanner(QString());
+    // Started last, once everything its signals reach is in place.
+    start_watcher();
+}
+
+// The company's name at the left, the close button at the right.
+QHBoxLayout* TerminalWindow::top_bar()
+{
     const QString company_name = get_all().text(Setting::CompanyName);
     company_ = new QLabel(company_name.isEmpty() ? QString::fromLatin1(APP_NAME) : company_name);
     company_->setObjectName(QStringLiteral("company"));
-    company_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600;"));
 
+    auto* close_button = new QPushButton(tr("Close terminal"));
+    close_button->setObjectName(QStringLiteral("close_terminal"));
+    close_button->setFocusPolicy(Qt::NoFocus);
+    connect(close_button, &QPushButton::clicked, this, guard([this] { ask_to_close(); }));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(company_);
+    top->addStretch(1);
+    top->addWidget(close_button);
+    return top;
+}
+
+// The clock, the date and the result panel, with the break buttons at the bottom.
+QVBoxLayout* TerminalWindow::clock_side()
+{
     clock_ = new QLabel;
     clock_->setObjectName(QStringLiteral("clock"));
     clock_->setAlignment(Qt::AlignCenter);
-    clock_->setStyleSheet(QStringLiteral("font-size: 84px; font-weight: 700;"));
 
     date_ = new QLabel;
     date_->setObjectName(QStringLiteral("date"));
     date_->setAlignment(Qt::AlignCenter);
-    date_->setStyleSheet(QStringLiteral("font-size: 24px;"));
 
+    auto* side = new QVBoxLayout;
+    side->addStretch(1);
+    side->addWidget(clock_);
+    side->addWidget(date_);
+    side->addSpacing(24);
+    side->addWidget(result_panel());
+    side->addStretch(1);
+    side->addLayout(break_buttons());
+    return side;
+}
+
+QWidget* TerminalWindow::result_panel()
+{
     result_ = new QLabel(TYPE_PROMPT);
     result_->setObjectName(QStringLiteral("result"));
     result_->setAlignment(Qt::AlignCenter);
     result_->setWordWrap(true);
     result_->setMinimumHeight(120);
     show_idle();
+    return result_room(result_);
+}
 
+QHBoxLayout* TerminalWindow::break_buttons()
+{
+    lunch_button_ = break_button(tr("Lunch"), BreakType::Lunch);
+    lunch_button_->setObjectName(QStringLiteral("lunch_button"));
+    tea_button_ = break_button(tr("Tea"), BreakType::Tea);
+    tea_button_->setObjectName(QStringLiteral("tea_button"));
+    auto* breaks = new QHBoxLayout;
+    breaks->setSpacing(12);
+    breaks->addStretch(1);
+    breaks->addWidget(lunch_button_, 2);
+    breaks->addWidget(tea_button_, 2);
+    return breaks;
+}
+
+// The scanner's line, the number and PIN fields, the keypad and the submit button.
+QWidget* TerminalWindow::entry_side()
+{
     scanner_status_ = new QLabel;
     scanner_status_->setObjectName(QStringLiteral("scanner_status"));
     scanner_status_->setAlignment(Qt::AlignCenter);
@@ -136,7 +187,6 @@ TerminalWindow::TerminalWindow()
     // sentences show whole.
     scanner_status_->setWordWrap(true);
     scanner_status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    scanner_status_->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(LEAF_BG));
 
     number_input_ = new QLineEdit;
     number_input_->setObjectName(QStringLiteral("number_input"));
@@ -149,19 +199,12 @@ TerminalWindow::TerminalWindow()
     connect(number_input_, &QLineEdit::returnPressed, pin_input_,
             [this] { pin_input_->setFocus(); });
     connect(pin_input_, &QLineEdit::returnPressed, this, guard([this] { submit(); }));
-
-    auto* keypad = new QGridLayout;
-    keypad->setSpacing(10);
-    for (int i = 0; i < 9; ++i) {
-        keypad->addWidget(key(QString::number(i + 1)), i / 3, i % 3);
-    }
-    keypad->addWidget(key(tr("Clear"), &TerminalWindow::clear_field), 3, 0);
-    keypad->addWidget(key(QStringLiteral("0")), 3, 1);
-    keypad->addWidget(key(tr("Back"), &TerminalWindow::backspace), 3, 2);
+    number_input_->installEventFilter(this);
+    pin_input_->installEventFilter(this);
 
     submit_button_ = new QPushButton(tr("Clock in / out"));
+    submit_button_->setObjectName(QStringLiteral("submit"));
     submit_button_->setFocusPolicy(Qt::NoFocus);
-    submit_button_->setStyleSheet(QStringLiteral("background: white; color: %1;").arg(VERDEL_DARK));
     connect(submit_button_, &QPushButton::clicked, this, guard([this] { submit(); }));
 
     auto* form = new QVBoxLayout;
@@ -169,55 +212,35 @@ TerminalWindow::TerminalWindow()
     form->addWidget(scanner_status_);
     form->addWidget(number_input_);
     form->addWidget(pin_input_);
-    form->addLayout(keypad);
+    form->addLayout(keypad());
     form->addWidget(submit_button_);
-    auto* form_box = new QWidget;
-    form_box->setLayout(form);
-    form_box->setMaximumWidth(480);
+    auto* side = new QWidget;
+    side->setLayout(form);
+    side->setMaximumWidth(480);
+    return side;
+}
 
-    auto* left = new QVBoxLayout;
-    left->addStretch(1);
-    left->addWidget(clock_);
-    left->addWidget(date_);
-    left->addSpacing(24);
-    left->addWidget(result_room(result_));
-    left->addStretch(1);
+// The digits in three columns, with "Clear", "0" and "Back" under them.
+QGridLayout* TerminalWindow::keypad()
+{
+    auto* keys = new QGridLayout;
+    keys->setSpacing(10);
+    for (int i = 0; i < 9; ++i) {
+        keys->addWidget(key(QString::number(i + 1)), i / 3, i % 3);
+    }
+    QPushButton* clear = key(tr("Clear"), &TerminalWindow::clear_field);
+    clear->setObjectName(QStringLiteral("clear_key"));
+    keys->addWidget(clear, 3, 0);
+    keys->addWidget(key(QStringLiteral("0")), 3, 1);
+    QPushButton* back = key(tr("Back"), &TerminalWindow::backspace);
+    back->setObjectName(QStringLiteral("back_key"));
+    keys->addWidget(back, 3, 2);
+    return keys;
+}
 
-    lunch_button_ = break_button(tr("Lunch"), BreakType::Lunch);
-    tea_button_ = break_button(tr("Tea"), BreakType::Tea);
-    auto* breaks = new QHBoxLayout;
-    breaks->setSpacing(12);
-    breaks->addStretch(1);
-    breaks->addWidget(lunch_button_, 2);
-    breaks->addWidget(tea_button_, 2);
-    left->addLayout(breaks);
-
-    auto* body = new QHBoxLayout;
-    body->setSpacing(40);
-    body->addLayout(left, 3);
-    body->addWidget(form_box, 2);
-
-    auto* close_btn = new QPushButton(tr("Close terminal"));
-    close_btn->setFocusPolicy(Qt::NoFocus);
-    close_btn->setStyleSheet(QStringLiteral("font-size: 13px; min-height: 28px; padding: 4px 12px; "
-                                            "background: transparent; color: %1; font-weight: 400;")
-                                 .arg(LEAF_BG));
-    connect(close_btn, &QPushButton::clicked, this, guard([this] { ask_to_close(); }));
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(company_);
-    top->addStretch(1);
-    top->addWidget(close_btn);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(36, 24, 36, 36);
-    root->addLayout(top);
-    root->addLayout(body, 1);
-
-    mark_keypad_target(number_input_);
-    number_input_->installEventFilter(this);
-    pin_input_->installEventFilter(this);
-
+// The clock ticks every second; the reset timer ends each shown result.
+void TerminalWindow::start_timers()
+{
     tick_timer_ = new QTimer(this);
     connect(tick_timer_, &QTimer::timeout, this, &TerminalWindow::tick);
     tick_timer_->start(1000);
@@ -227,11 +250,10 @@ TerminalWindow::TerminalWindow()
     reset_timer_->setObjectName(QStringLiteral("reset_timer"));
     reset_timer_->setSingleShot(true);
     connect(reset_timer_, &QTimer::timeout, this, &TerminalWindow::reset);
+}
 
-    number_input_->setFocus();
-    set_scanner(QString());
-
-    // Started last, once everything its signals reach is in place.
+void TerminalWindow::start_watcher()
+{
     watcher_ = std::make_unique<ScannerWatcher>();
     connect(watcher_.get(), &ScannerWatcher::connected, this, &TerminalWindow::set_scanner,
             Qt::QueuedConnection);
@@ -245,8 +267,6 @@ QPushButton* TerminalWindow::key(const QString& text, Action action)
     auto* button = new QPushButton(text);
     button->setFocusPolicy(Qt::NoFocus);
     if (action != nullptr) {
-        // The two editing keys, "Clear" and "Back", in smaller type.
-        button->setStyleSheet(QString::fromLatin1(SMALL_KEY_SHEET));
         connect(button, &QPushButton::clicked, this, action);
     } else {
         connect(button, &QPushButton::clicked, this, [this, text] { press(text); });
@@ -258,7 +278,6 @@ QPushButton* TerminalWindow::break_button(const QString& text, BreakType kind)
 {
     auto* button = new QPushButton(text);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("background: %1; color: white;").arg(SAGE));
     connect(button, &QPushButton::clicked, this, guard([this, kind] { press_break(kind); }));
     return button;
 }
@@ -279,8 +298,7 @@ void TerminalWindow::mark_keypad_target(QLineEdit* field)
     active_ = field;
     for (QLineEdit* input : {number_input_, pin_input_}) {
         input->setProperty("keypad_target", input == field);
-        input->style()->unpolish(input);
-        input->style()->polish(input);
+        repolish(input);
     }
 }
 
@@ -311,7 +329,13 @@ void TerminalWindow::tick()
 void TerminalWindow::show_idle()
 {
     result_->setText(scanner_name_.isEmpty() ? TYPE_PROMPT : tr("Ready"));
-    result_->setStyleSheet(idle_sheet());
+    set_result_state(ResultState::Idle);
+}
+
+void TerminalWindow::set_result_state(ResultState state)
+{
+    result_->setProperty("state", state_name(state));
+    repolish(result_);
 }
 
 void TerminalWindow::submit()
@@ -327,7 +351,7 @@ void TerminalWindow::press_break(BreakType kind)
 {
     if (number_input_->text().trimmed().isEmpty() && !scanner_name_.isEmpty()) {
         pending_break_ = kind;
-        show_message(tr("Place your finger for %1.").arg(break_word(kind)), SAGE);
+        show_message(tr("Place your finger for %1.").arg(break_word(kind)), ResultState::Waiting);
         return;
     }
     start_punch([number = number_input_->text(), pin = pin_input_->text(), kind] {
@@ -345,7 +369,8 @@ void TerminalWindow::on_finger(const QByteArray& sample)
     }
     const std::optional<qint64> employee_id = match_finger(watcher_->scanner(), sample);
     if (!employee_id) {
-        show_message(tr("Fingerprint not recognised. Try again, or use your number and PIN."), RED);
+        show_message(tr("Fingerprint not recognised. Try again, or use your number and PIN."),
+                     ResultState::Refused);
         return;
     }
     const std::optional<BreakType> kind = std::exchange(pending_break_, std::nullopt);
@@ -379,7 +404,7 @@ void TerminalWindow::finish_punch(Identified identified)
         pin_input_->clear();
     }
     if (outcome.kind == PunchOutcome::Kind::Refused) {
-        show_message(outcome.refusal, RED);
+        show_message(outcome.refusal, ResultState::Refused);
         return;
     }
     if (by_pin) {
@@ -387,7 +412,7 @@ void TerminalWindow::finish_punch(Identified identified)
         number_input_->setFocus();
     }
     if (outcome.kind == PunchOutcome::Kind::Failed) {
-        show_message(tr("Could not record that. Please try again."), RED);
+        show_message(tr("Could not record that. Please try again."), ResultState::Refused);
         return;
     }
     show_result(outcome.result);
@@ -402,12 +427,10 @@ void TerminalWindow::set_scanner(const QString& name)
     show_idle();
 }
 
-void TerminalWindow::show_message(const QString& text, QLatin1String colour)
+void TerminalWindow::show_message(const QString& text, ResultState state)
 {
     result_->setText(text);
-    result_->setStyleSheet(QStringLiteral("font-size: 30px; font-weight: 700; background: %1; "
-                                          "border-radius: 10px; padding: 16px; color: white;")
-                               .arg(colour));
+    set_result_state(state);
     reset_timer_->start(RESULT_SECONDS * 1000);
 }
 
@@ -415,7 +438,8 @@ void TerminalWindow::show_result(const PunchResult& result)
 {
     const QString time = hm_text(result.event_time);
     if (result.event_type == PunchEvent::BreakStart || result.event_type == PunchEvent::BreakEnd) {
-        show_message(QStringLiteral("%1\n%2 at %3").arg(result.employee_name, result.note, time), AMBER);
+        show_message(QStringLiteral("%1\n%2 at %3").arg(result.employee_name, result.note, time),
+                     ResultState::Break);
         return;
     }
     const bool in = result.event_type == PunchEvent::In;
@@ -424,7 +448,7 @@ void TerminalWindow::show_result(const PunchResult& result)
     if (!result.note.isEmpty()) {
         text += u'\n' + result.note;
     }
-    show_message(text, in ? VERDEL : AMBER);
+    show_message(text, in ? ResultState::In : ResultState::Out);
 }
 
 void TerminalWindow::reset()
@@ -441,7 +465,7 @@ void TerminalWindow::reset()
 void TerminalWindow::ask_to_close()
 {
     ManagerLoginDialog dialog(this);
-    dialog.setStyleSheet(QString::fromLatin1(CLOSE_DIALOG_SHEET).arg(LEAF_BG, VERDEL_DARK, VERDEL));
+    dialog.setObjectName(QStringLiteral("close_dialog"));  // its look in the theme's style sheet
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }

@@ -14,7 +14,6 @@
 #include "core/clock_codes.h"
 #include "gui/scanner_watcher.h"
 
-#include <QLatin1String>
 #include <QPointer>
 #include <QWidget>
 
@@ -22,10 +21,13 @@
 #include <memory>
 #include <optional>
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace qm {
 struct PunchResult;
@@ -49,6 +51,10 @@ public:
     // True while a punch's database work is still running and its outcome not yet shown.
     bool punching() const { return punch_ != nullptr; }
 
+    // What the result panel shows, each in its own look: the prompt, a clock-in, a clock-out,
+    // a break started or ended, a break waiting for a finger, and a refusal or failure.
+    enum class ResultState { Idle, In, Out, Break, Waiting, Refused };
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -57,6 +63,16 @@ private:
     using Action = void (TerminalWindow::*)();
     // How the employee of a punch was identified: by typed number and PIN, or by finger.
     enum class Identified { ByPin, ByFinger };
+
+    // The parts of the screen, each built once by the constructor.
+    QHBoxLayout* top_bar();
+    QVBoxLayout* clock_side();
+    QWidget* result_panel();
+    QHBoxLayout* break_buttons();
+    QWidget* entry_side();
+    QGridLayout* keypad();
+    void start_timers();
+    void start_watcher();
 
     QPushButton* key(const QString& text, Action action = nullptr);
     QPushButton* break_button(const QString& text, BreakType kind);
@@ -73,7 +89,8 @@ private:
     void finish_punch(Identified identified);
     void on_finger(const QByteArray& sample);
     void set_scanner(const QString& name);
-    void show_message(const QString& text, QLatin1String colour);
+    void set_result_state(ResultState state);
+    void show_message(const QString& text, ResultState state);
     void show_result(const PunchResult& result);
     void reset();
 

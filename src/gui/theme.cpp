@@ -71,6 +71,54 @@ QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )css";
 
+// The clocking terminal, named "terminal", and its parts by their names: dark, with large
+// type, fields and keys. Each rule names the terminal first, so that it wins over the rules
+// above on the terminal's widgets; those of its close dialog ("close_dialog") name the dialog
+// too, and those of single parts name the part, each winning over the rules before it. The
+// result panel's look follows its "state" property. %1 VERDEL_DARK, %2 SAGE, %3 VERDEL,
+// %4 LEAF_BG, %5 AMBER, %6 RED.
+constexpr char TERMINAL_TEMPLATE[] = R"css(
+QWidget#terminal, #terminal QWidget { background: %1; color: white; }
+#terminal QLabel { background: transparent; }
+#terminal QLineEdit {
+    background: white; color: %1; font-size: 28px; padding: 12px;
+    border: 2px solid %2; border-radius: 8px;
+}
+#terminal QLineEdit[keypad_target="true"] { border: 5px solid %2; padding: 9px; }
+#terminal QPushButton {
+    background: %3; color: white; font-size: 26px; font-weight: 700; border: none;
+    border-radius: 8px; min-height: 62px;
+}
+#terminal QPushButton:hover { background: %2; }
+#terminal QDialog#close_dialog, #terminal #close_dialog QWidget { background: %4; color: %1; font-size: 13px; }
+#terminal #close_dialog QLineEdit { font-size: 13px; padding: 6px; }
+#terminal #close_dialog QPushButton { font-size: 13px; min-height: 30px; }
+#terminal #close_dialog QLineEdit:focus { border: 2px solid %3; }
+#terminal #close_dialog QPushButton { background: %3; color: white; }
+#terminal #close_dialog QPushButton:hover { background: %1; }
+#terminal QLabel#company { font-size: 22px; font-weight: 600; }
+#terminal QLabel#clock { font-size: 84px; font-weight: 700; }
+#terminal QLabel#date { font-size: 24px; }
+#terminal QLabel#scanner_status { font-size: 16px; color: %4; }
+#terminal QLabel#result { font-size: 22px; color: %4; }
+#terminal QLabel#result[state="in"], #terminal QLabel#result[state="out"],
+#terminal QLabel#result[state="break"], #terminal QLabel#result[state="waiting"],
+#terminal QLabel#result[state="refused"] {
+    font-size: 30px; font-weight: 700; border-radius: 10px; padding: 16px; color: white;
+}
+#terminal QLabel#result[state="in"] { background: %3; }
+#terminal QLabel#result[state="out"], #terminal QLabel#result[state="break"] { background: %5; }
+#terminal QLabel#result[state="waiting"] { background: %2; }
+#terminal QLabel#result[state="refused"] { background: %6; }
+#terminal QPushButton#submit { background: white; color: %1; }
+#terminal QPushButton#clear_key, #terminal QPushButton#back_key { font-size: 18px; }
+#terminal QPushButton#lunch_button, #terminal QPushButton#tea_button { background: %2; color: white; }
+#terminal QPushButton#close_terminal {
+    font-size: 13px; min-height: 28px; padding: 4px 12px; background: transparent; color: %4;
+    font-weight: 400;
+}
+)css";
+
 QString asset(const char* name)
 {
     return resource_path({QStringLiteral("assests"), QString::fromLatin1(name)});
@@ -79,7 +127,9 @@ QString asset(const char* name)
 }  // namespace
 
 const QString STYLE = QString::fromLatin1(STYLE_TEMPLATE)
-                          .arg(LEAF_BG, INK, LINE, VERDEL, VERDEL_DARK, MUTED);
+                          .arg(LEAF_BG, INK, LINE, VERDEL, VERDEL_DARK, MUTED)
+                      + QString::fromLatin1(TERMINAL_TEMPLATE)
+                            .arg(VERDEL_DARK, SAGE, VERDEL, LEAF_BG, AMBER, RED);
 
 const QString ICON_PATH = asset("quillmere.ico");
 const QString LOGO_PATH = asset("logo.png");
@@ -130,6 +180,12 @@ void fit_placeholder(QLineEdit* edit)
     const int needed = option.rect.width() - contents.width() + margins.left() + margins.right()
                        + edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + TEXT_ROOM;
     edit->setMinimumWidth(std::max(edit->minimumWidth(), needed));
+}
+
+void repolish(QWidget* widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
 }
 
 QLabel* heading(QLabel* label, int size)

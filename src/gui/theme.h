@@ -54,6 +54,10 @@ inline constexpr int TEXT_ROOM = 2 * 2 + 1;
 // Keeps the line edit at least as wide as its whole placeholder text needs.
 void fit_placeholder(QLineEdit* edit);
 
+// Applies the style sheet to the widget again, after a property that its rules select on
+// has changed.
+void repolish(QWidget* widget);
+
 // Styles the label as a heading of `size` pixels; gives the same label.
 QLabel* heading(QLabel* label, int size = 18);
 

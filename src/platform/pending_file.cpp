@@ -30,8 +30,9 @@ void remove_with_companions(const QString& path)
     QFile::remove(path);
 }
 
-// Six letters or digits make a temporary name unique, as mkostemps makes them; a name
-// that is taken is drawn afresh, but not for ever.
+// Six letters or digits make a temporary name unique: new names draw hexadecimal digits,
+// and a leftover may hold any letter, as mkostemps gave them. A name that is taken is drawn
+// afresh, but not for ever.
 constexpr int UNIQUE_LENGTH = 6;
 constexpr int ATTEMPTS = 100;
 
@@ -84,7 +85,8 @@ PendingFile::PendingFile(const QString& final_path, Rights rights, Telling telli
         }
     }
     if (descriptor_ < 0) {
-        raise_system_error(told(Step::Create), errno);
+        const int error = errno;
+        raise_system_error(told(Step::Create), error);
     }
     path_ = QFile::decodeName(name);
     if (::flock(descriptor_, LOCK_EX) != 0) {
@@ -140,7 +142,8 @@ void PendingFile::write(const QByteArray& content)
             continue;
         }
         if (written <= 0) {
-            raise_system_error(told(Step::Write), written < 0 ? errno : EIO);
+            const int error = written < 0 ? errno : EIO;
+            raise_system_error(told(Step::Write), error);
         }
         next += written;
         left -= written;
@@ -150,7 +153,8 @@ void PendingFile::write(const QByteArray& content)
 bool PendingFile::placed(Existing existing)
 {
     if (::fsync(descriptor_) != 0) {
-        raise_system_error(told(Step::Write), errno);
+        const int error = errno;
+        raise_system_error(told(Step::Write), error);
     }
     const QByteArray from = QFile::encodeName(path_);
     const QByteArray to = QFile::encodeName(final_path_);
@@ -172,7 +176,8 @@ bool PendingFile::placed(Existing existing)
 void PendingFile::put_in_place(Existing existing)
 {
     if (!placed(existing)) {
-        raise_system_error(told(Step::Place), errno);
+        const int error = errno;
+        raise_system_error(told(Step::Place), error);
     }
 }
 
@@ -181,8 +186,9 @@ bool PendingFile::put_in_place_if_free()
     if (placed(Existing::Kept)) {
         return true;
     }
-    if (errno != EEXIST) {
-        raise_system_error(told(Step::Place), errno);
+    const int error = errno;
+    if (error != EEXIST) {
+        raise_system_error(told(Step::Place), error);
     }
     return false;
 }

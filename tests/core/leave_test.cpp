@@ -60,8 +60,8 @@ protected:
         QStringList lines;
         for (const LeaveRecord& record : list_leave(ann.id, start, end)) {
             lines << QStringLiteral("%1 %2..%3 %4")
-                         .arg(leave_code(record.leave_type), record.start_date, record.end_date,
-                              short_text(record.days));
+                         .arg(leave_code(record.leave_type), record.start_date.shown(iso_text),
+                              record.end_date.shown(iso_text), short_text(record.days));
         }
         return lines;
     }
@@ -94,7 +94,8 @@ TEST(LeaveTypes, CodesOfTheValuesAreThoseOfTheList)
     LeaveDays days;
     for (std::size_t i = 0; i < std::size(types); ++i) {
         EXPECT_EQ(leave_code(types[i]), LEAVE_TYPES.keys()[i]);
-        days.add(leave_code(types[i]), static_cast<double>(i + 1));
+        EXPECT_EQ(LEAVE_TYPE_ORDER[i], types[i]);
+        days.add(types[i], static_cast<double>(i + 1));
         EXPECT_EQ(days.at(types[i]), static_cast<double>(i + 1));
     }
 }
@@ -205,14 +206,14 @@ TEST_F(LeaveTest, CaptureStoresTheRecordWithItsAuditLine)
     EXPECT_EQ(first.id, week);
     EXPECT_EQ(first.employee_id, ann.id);
     EXPECT_EQ(first.days, 5.0);
-    EXPECT_EQ(first.certificate_seen, 1);
+    EXPECT_TRUE(first.certificate_seen);
     EXPECT_EQ(first.note, u"Family trip");
     EXPECT_EQ(first.created_by, u"boss");
-    EXPECT_FALSE(first.created_at.isEmpty());
-    EXPECT_EQ(first.voided, 0);
+    EXPECT_TRUE(first.created_at.value());
+    EXPECT_FALSE(first.voided);
     EXPECT_EQ(records[1].days, 0.5);
     EXPECT_EQ(records[1].note, u"");
-    EXPECT_EQ(records[1].certificate_seen, 0);
+    EXPECT_FALSE(records[1].certificate_seen);
     EXPECT_EQ(records[1].created_by, std::nullopt);
     EXPECT_EQ(audit_lines(),
               QStringList({"boss|Leave captured|E007: Annual 2026-02-02 to 2026-02-06, 5 day(s)",
@@ -301,7 +302,7 @@ TEST_F(LeaveTest, DaysInPeriodShareRecordsByTheirWorkingDays)
     for (const auto& c : cases) {
         const qint64 id = add("SICK", c.start, c.end, c.days);
         const LeaveDays taken = days_in_period(ann, day(c.period_start), day(c.period_end));
-        EXPECT_DOUBLE_EQ(taken.at(u"SICK"), c.expected) << c.start << " " << c.period_start;
+        EXPECT_DOUBLE_EQ(taken.at(LeaveType::Sick), c.expected) << c.start << " " << c.period_start;
         cancel_leave(id, QStringLiteral("Next case"), std::nullopt);
     }
 
@@ -311,7 +312,7 @@ TEST_F(LeaveTest, DaysInPeriodShareRecordsByTheirWorkingDays)
     const LeaveDays week = days_in_period(ann, day("2026-11-02"), day("2026-11-08"));
     QStringList entries;
     for (const auto& [type, days] : week) {
-        entries << type + u' ' + short_text(days);
+        entries << leave_code(type) + u' ' + short_text(days);
     }
     EXPECT_EQ(entries, QStringList({"ANNUAL 2", "SICK 0", "FAMILY 0", "UNPAID 0"}));
 }
@@ -340,8 +341,8 @@ TEST_F(LeaveTest, RecordWithoutWorkingDaysAnyMoreAddsNothing)
 {
     const EmployeeRecord every_day = with_work_days(ann, 7);
     add_leave(every_day, QStringLiteral("UNPAID"), day("2026-11-07"), day("2026-11-08"));
-    EXPECT_EQ(days_in_period(every_day, day("2026-11-01"), day("2026-11-30")).at(u"UNPAID"), 2);
-    EXPECT_EQ(days_in_period(ann, day("2026-11-01"), day("2026-11-30")).at(u"UNPAID"), 0);
+    EXPECT_EQ(days_in_period(every_day, day("2026-11-01"), day("2026-11-30")).at(LeaveType::Unpaid), 2);
+    EXPECT_EQ(days_in_period(ann, day("2026-11-01"), day("2026-11-30")).at(LeaveType::Unpaid), 0);
 }
 
 // The employee of the worked example, who started on Monday 5 January 2026, works five days

@@ -128,9 +128,9 @@ TEST(PayLine, HourlyEmployeeInAMonthlyRun)
     in.summary.sunday = 300;
     in.summary.holiday = 480;
     in.summary.days = {holiday_shift("2026-04-06", 480)};
-    in.summary.leave.add(u"ANNUAL", 1.0);
-    in.summary.leave.add(u"SICK", 0.5);
-    in.summary.leave.add(u"UNPAID", 2.0);
+    in.summary.leave.add(LeaveType::Annual, 1.0);
+    in.summary.leave.add(LeaveType::Sick, 0.5);
+    in.summary.leave.add(LeaveType::Unpaid, 2.0);
     in.adjustments = {dec("100.00"), 0, 50, QStringLiteral("Uniform")};
     LeaveBalances left;
     left.annual = 12.5;
@@ -187,7 +187,7 @@ PayInputs salaried_april(bool usual_sunday)
     in.summary.sunday = 240;
     in.summary.holiday = 480;
     in.summary.days = {holiday_shift("2026-04-06", 480)};
-    in.summary.leave.add(u"UNPAID", 2.0);
+    in.summary.leave.add(LeaveType::Unpaid, 2.0);
     return in;
 }
 
@@ -294,7 +294,7 @@ TEST(PayLine, SalaryShareByStartDate)
         PayInputs in = april(e);
         // The salary covers ordinary hours and paid leave: neither is a row of its own.
         in.summary.ordinary = 600;
-        in.summary.leave.add(u"ANNUAL", 1.0);
+        in.summary.leave.add(LeaveType::Annual, 1.0);
         EXPECT_EQ(earnings_of(priced(in)), rows) << start_date;
     }
 }
@@ -504,8 +504,8 @@ TEST(PayLine, QuantitiesRoundHalfToEvenAndAmountsHalfUp)
     EmployeeRecord e = employee(PayType::Hourly, 3);
     e.weekly_hours = 41.25;
     PayInputs in = april(e);
-    in.summary.leave.add(u"SICK", 0.5);
-    in.summary.leave.add(u"UNPAID", 2.0 / 3);
+    in.summary.leave.add(LeaveType::Sick, 0.5);
+    in.summary.leave.add(LeaveType::Unpaid, 2.0 / 3);
     in.rules.public_holidays_on = false;
     const PayLine line = priced(in);
     EXPECT_EQ(earnings_of(line), QStringList{"Sick leave | 4.12 h | 3.00 | 12.38"});

@@ -42,8 +42,8 @@ ListedLine zoe_line()
     line.uif_employer = dec("89.50");
     line.sdl = dec("89.50");
     line.employer_cost = dec("9129.00");
-    line.leave_taken.add(u"ANNUAL", 1.0);
-    line.leave_taken.add(u"SICK", 0.67);
+    line.leave_taken.add(LeaveType::Annual, 1.0);
+    line.leave_taken.add(LeaveType::Sick, 0.67);
     line.leave_balance = LeaveLeft{12.5, -2.25, 3.0};
     line.warnings = {"No tax number"};
     line.line_id = 31;
@@ -89,7 +89,7 @@ TEST(PaySnapshot, ReadsBackAsTheSameLine)
 {
     ListedLine with_balances = zoe_line();
     with_balances.employee.first_name = QString::fromUcs4(U"Zo\u00eb \U0001F600");
-    with_balances.leave_taken.add(u"FAMILY", 2.0 / 3.0);
+    with_balances.leave_taken.add(LeaveType::Family, 2.0 / 3.0);
 
     ListedLine without = zoe_line();
     without.leave_balance.reset();

@@ -399,7 +399,7 @@ TEST_F(TimesheetTest, PeriodsWithoutWorkStillCarryTheirLeave)
     EXPECT_EQ(week.total(), 0);
     QStringList leave;
     for (const auto& [type, days] : week.leave) {
-        leave << type + u' ' + short_text(days);
+        leave << leave_code(type) + u' ' + short_text(days);
     }
     EXPECT_EQ(leave, QStringList({"ANNUAL 2", "SICK 0", "FAMILY 0", "UNPAID 0"}));
 

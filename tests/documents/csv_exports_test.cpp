@@ -51,11 +51,11 @@ Shift shift(QDate date, const char* from, const char* to)
     return {wall_time(date, in), wall_time(out < in ? date.addDays(1) : date, out)};
 }
 
-LeaveDays leave(std::initializer_list<std::pair<const char*, double>> days)
+LeaveDays leave(std::initializer_list<std::pair<LeaveType, double>> days)
 {
     LeaveDays result;
-    for (const auto& [code, count] : days) {
-        result.add(QString::fromLatin1(code), count);
+    for (const auto& [type, count] : days) {
+        result.add(type, count);
     }
     return result;
 }
@@ -103,17 +103,17 @@ std::vector<Summary> worked_days()
                  day(nov(8), {shift(nov(8), "08:00", "13:00")}, {0, 0, 300, 0, 300, 0, 0})},
                 {{nov(4), "No clock-out after 07:02"},
                  {nov(9), "Lunch started at 12:00, never ended"}},
-                leave({{"ANNUAL", 0.5}})),
+                leave({{LeaveType::Annual, 0.5}})),
         // Leave alone, two thirds of a five-day record falling in the period.
         summary(employee("E002", "Sipho", "Dlamini", "Stores"), {}, {},
-                leave({{"SICK", 5.0 * 2.0 / 3.0}})),
+                leave({{LeaveType::Sick, 5.0 * 2.0 / 3.0}})),
         // Nothing in the period: no row at all.
         summary(employee("E003", "Lerato", "Mokoena", "Stores"), {}),
         // Leave of zero days gives no leave row; a public holiday's hours have their column.
         summary(employee("E004", "Pieter", "van Wyk"),
                 {day(QDate(2026, 12, 16), {shift(QDate(2026, 12, 16), "06:00", "14:00")},
                      {0, 0, 0, 450, 450, 30, 0})},
-                {}, leave({{"ANNUAL", 0.0}, {"FAMILY", 0.0}})),
+                {}, leave({{LeaveType::Annual, 0.0}, {LeaveType::Family, 0.0}})),
     };
 }
 
@@ -128,7 +128,7 @@ std::vector<Summary> outside_texts()
                 {{nov(3), "Clock-out, then clock-in again"}}),
         summary(employee("\tE004", "'Quoted", "Name", "=cmd|' /C calc'!A0"), {},
                 {{nov(4), "-1 minutes of break"}}),
-        summary(employee("\rE005", " Blank", "Start", "Ops"), {}, {}, leave({{"UNPAID", 1.0}})),
+        summary(employee("\rE005", " Blank", "Start", "Ops"), {}, {}, leave({{LeaveType::Unpaid, 1.0}})),
     };
 }
 

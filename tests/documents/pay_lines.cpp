@@ -8,10 +8,10 @@ namespace {
 LeaveDays leave_days(double annual, double sick, double family, double unpaid)
 {
     LeaveDays days;
-    days.add(u"ANNUAL", annual);
-    days.add(u"SICK", sick);
-    days.add(u"FAMILY", family);
-    days.add(u"UNPAID", unpaid);
+    days.add(LeaveType::Annual, annual);
+    days.add(LeaveType::Sick, sick);
+    days.add(LeaveType::Family, family);
+    days.add(LeaveType::Unpaid, unpaid);
     return days;
 }
 

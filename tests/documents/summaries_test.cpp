@@ -87,9 +87,9 @@ TEST_F(SummariesTest, TimesheetRowsShowEachSummarysDaysHoursLeaveAndProblems)
     worked.overtime = 65;
     worked.sunday = 600;
     worked.holiday = 5;
-    worked.leave.add(u"ANNUAL", 1.5);
-    worked.leave.add(u"SICK", 2.0);
-    worked.leave.add(u"FAMILY", 1.0 / 3);
+    worked.leave.add(LeaveType::Annual, 1.5);
+    worked.leave.add(LeaveType::Sick, 2.0);
+    worked.leave.add(LeaveType::Family, 1.0 / 3);
     worked.exceptions = {{START, "a"}, {START, "b"}, {END, "c"}, {END, "d"}};
     const Summary idle = summary_of("E002", "Sipho", "Dlamini", "");
     export_pdf({worked, idle}, START, END, path);

@@ -94,7 +94,8 @@ protected:
         QStringList lines;
         for (const LeaveRecord& record : list_leave(employee.id)) {
             lines << QStringLiteral("%1 %2..%3 %4")
-                         .arg(leave_code(record.leave_type), record.start_date, record.end_date)
+                         .arg(leave_code(record.leave_type), record.start_date.shown(iso_text),
+                              record.end_date.shown(iso_text))
                          .arg(record.days);
         }
         return lines;
@@ -264,10 +265,10 @@ TEST_F(AddLeaveDialogTest, SavesTheLeaveAsEnteredAndCloses)
     const std::vector<LeaveRecord> stored = list_leave(ann.id);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].leave_type, LeaveType::Sick);
-    EXPECT_EQ(stored[0].start_date, "2025-03-03");
-    EXPECT_EQ(stored[0].end_date, "2025-03-05");
+    EXPECT_EQ(stored[0].start_date.value(), QDate(2025, 3, 3));
+    EXPECT_EQ(stored[0].end_date.value(), QDate(2025, 3, 5));
     EXPECT_EQ(stored[0].days, 3.0);  // blanks count as blank: every working day
-    EXPECT_EQ(stored[0].certificate_seen, 1);
+    EXPECT_TRUE(stored[0].certificate_seen);
     EXPECT_EQ(stored[0].note, "seen by Dr Khumalo");
     EXPECT_EQ(stored[0].created_by, "boss");
 
@@ -275,7 +276,7 @@ TEST_F(AddLeaveDialogTest, SavesTheLeaveAsEnteredAndCloses)
     fill(half, {"ANNUAL", "2025-03-10", "2025-03-10", ".5"});
     EXPECT_EQ(save(half), std::nullopt);
     EXPECT_EQ(leave_of(ann).last(), "ANNUAL 2025-03-10..2025-03-10 0.5");
-    EXPECT_EQ(list_leave(ann.id).back().certificate_seen, 0);
+    EXPECT_FALSE(list_leave(ann.id).back().certificate_seen);
     EXPECT_TRUE(dialogs.questions.empty());
 }
 

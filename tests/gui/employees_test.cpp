@@ -1,7 +1,7 @@
 #include "gui/employees.h"
 
 #include "core/access.h"
-#include "core/documents.h"
+#include "core/contracts.h"
 #include "db/database.h"
 #include "gui/dashboard.h"
 #include "gui/windows.h"

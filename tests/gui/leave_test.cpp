@@ -226,6 +226,21 @@ TEST_F(LeavePageTest, TheSelectedEmployeesRecordsReachBackThreeYearsAndThreeDays
     EXPECT_EQ(records(page), QStringList({"Sick " + iso_text(today)}));
 }
 
+// A day that another program stored in no date form, on a record that the report of the
+// period does not read, is listed as it stands.
+TEST_F(LeavePageTest, ADayInNoDateFormIsListedAsItStands)
+{
+    const qint64 ann = test::seed_employee("E1", "Ann", "Bee");
+    const qint64 unread = store_leave(ann, "SICK", local_today(), local_today(), 1);
+    db::get_connection().execute("UPDATE leave_records SET start_date = '2026-11-5' WHERE id = ?",
+                                 {unread});
+    LeavePage page;
+    show_period(page, "2025-01-01", "2025-01-31");
+    select_line(page, "summary", 0);
+    EXPECT_EQ(rows(page, "records"),
+              (std::vector<QStringList>{{"Sick", "2026-11-5", iso_text(local_today()), "1", "", ""}}));
+}
+
 TEST_F(LeavePageTest, ShowSelectsTheSameEmployeeAgainAndShowsTheirRecords)
 {
     const qint64 ann = test::seed_employee("E1", "Ann", "Bee");

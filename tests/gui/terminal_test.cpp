@@ -16,9 +16,11 @@
 #include "support/data_folder.h"
 #include "support/fake_scanner.h"
 #include "support/log_capture.h"
+#include "support/screens.h"
 #include "support/seed.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,13 +59,6 @@ bool logged_failure(const test::LogCapture& log, const QString& cause)
                       && record.report.contains(cause));
     }
     return failure;
-}
-
-QString message_sheet(QLatin1String colour)
-{
-    return QString("font-size: 30px; font-weight: 700; background: %1; border-radius: 10px; "
-                   "padding: 16px; color: white;")
-        .arg(colour);
 }
 
 // A reader that waits for a finger the way a device does: a capture gives the finger
@@ -167,6 +162,15 @@ protected:
 
     QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
     QLabel* result() const { return label("result"); }
+
+    // The result panel as drawn: the colour just inside its top edge, the window's own while
+    // no panel is shown.
+    QColor panel_colour() const
+    {
+        const QLabel* panel = result();
+        const QImage image = window->grab(QRect(panel->mapTo(window, QPoint(0, 0)), panel->size())).toImage();
+        return image.pixelColor(image.width() / 2, 3);
+    }
     QLineEdit* number() const { return window->findChild<QLineEdit*>("number_input"); }
     QLineEdit* pin() const { return window->findChild<QLineEdit*>("pin_input"); }
     QTimer* reset_timer() const { return window->findChild<QTimer*>("reset_timer"); }
@@ -231,6 +235,7 @@ protected:
     std::shared_ptr<WaitingScanner> scanner;
     std::shared_ptr<PluggedDriver> driver;
     std::unique_ptr<test::ScopedDrivers> drivers;
+    test::ProgramLook look;  // the terminal's look is the program's style sheet
 };
 
 TEST_F(TerminalTest, StartsIdleWithTheCompanyNameClockAndEnglishDate)
@@ -244,7 +249,8 @@ TEST_F(TerminalTest, StartsIdleWithTheCompanyNameClockAndEnglishDate)
     EXPECT_EQ(label("company")->text(), "Quillmere");
     EXPECT_EQ(label("scanner_status")->text(), TYPE_PROMPT);
     EXPECT_EQ(result()->text(), TYPE_PROMPT);
-    EXPECT_EQ(result()->styleSheet(), "font-size: 22px; color: #F4F8F5;");
+    EXPECT_EQ(panel_colour(), QColor(VERDEL_DARK));
+    EXPECT_EQ(result()->font().pixelSize(), 22);
     EXPECT_EQ(QApplication::focusWidget(), number());
     EXPECT_EQ(pin()->echoMode(), QLineEdit::Password);
 
@@ -320,7 +326,7 @@ TEST_F(TerminalTest, NumberAndPinClockInAndOutInTheirColours)
         punch_with("Clock in / out");
 
         EXPECT_EQ(result()->text(), "Ann Bee\nClocked " + c.word + " at " + last_time("clock_events", "event_time") + c.note);
-        EXPECT_EQ(result()->styleSheet(), message_sheet(c.colour));
+        EXPECT_EQ(panel_colour(), QColor(c.colour));
         EXPECT_EQ(number()->text(), "");
         EXPECT_EQ(pin()->text(), "");
         EXPECT_EQ(QApplication::focusWidget(), number());
@@ -336,7 +342,7 @@ TEST_F(TerminalTest, RefusalsShowInRedAndClearOnlyThePin)
         type("E1", pin_text);
         QTest::keyClick(pin(), Qt::Key_Return);
         settle();
-        EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+        EXPECT_EQ(panel_colour(), QColor(RED));
         EXPECT_EQ(number()->text(), "E1");
         EXPECT_EQ(pin()->text(), "");
         return result()->text();
@@ -358,7 +364,8 @@ TEST_F(TerminalTest, RefusalsShowInRedAndClearOnlyThePin)
     EXPECT_EQ(number()->text(), "");
     EXPECT_EQ(pin()->text(), "");
     EXPECT_EQ(result()->text(), TYPE_PROMPT);
-    EXPECT_EQ(result()->styleSheet(), "font-size: 22px; color: #F4F8F5;");
+    EXPECT_EQ(panel_colour(), QColor(VERDEL_DARK));
+    EXPECT_EQ(result()->font().pixelSize(), 22);
     EXPECT_EQ(QApplication::focusWidget(), number());
 }
 
@@ -369,13 +376,13 @@ TEST_F(TerminalTest, BreakButtonsStartAndEndBreaksByNumberAndPin)
     type("E1", "1234");
     punch_with("Lunch");
     EXPECT_EQ(result()->text(), "Ann Bee\nStarted lunch at " + last_time("break_events", "start_time"));
-    EXPECT_EQ(result()->styleSheet(), message_sheet(AMBER));
+    EXPECT_EQ(panel_colour(), QColor(AMBER));
     EXPECT_EQ(number()->text(), "");
 
     type("E1", "1234");
     punch_with("Tea");
     EXPECT_EQ(result()->text(), "Ann Bee, you're on lunch. Please end that first.");
-    EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+    EXPECT_EQ(panel_colour(), QColor(RED));
     EXPECT_EQ(number()->text(), "E1");
 
     // A blank number with no scanner goes to the clocking rules, which refuse it.
@@ -393,17 +400,17 @@ TEST_F(TerminalTest, AWaitingBreakGoesToTheFirstMatchedFinger)
 
     button("Lunch")->click();
     EXPECT_EQ(result()->text(), "Place your finger for lunch.");
-    EXPECT_EQ(result()->styleSheet(), message_sheet(SAGE));
+    EXPECT_EQ(panel_colour(), QColor(SAGE));
 
     scanner->place("stranger");
     ASSERT_TRUE(wait_for_result([](const QString& text) { return text == NOT_RECOGNISED; }));
-    EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+    EXPECT_EQ(panel_colour(), QColor(RED));
 
     // The break still waits, and Ann's finger takes it.
     scanner->place("ann");
     ASSERT_TRUE(wait_for_result([](const QString& text) { return text.startsWith("Ann Bee\nStarted lunch at "); }));
     EXPECT_EQ(result()->text(), "Ann Bee\nStarted lunch at " + last_time("break_events", "start_time"));
-    EXPECT_EQ(result()->styleSheet(), message_sheet(AMBER));
+    EXPECT_EQ(panel_colour(), QColor(AMBER));
     db::Connection conn = db::get_connection();
     EXPECT_EQ(conn.query_one("SELECT note FROM break_events")->text("note"), "Fingerprint");
 }
@@ -414,7 +421,7 @@ TEST_F(TerminalTest, AFingerClocksItsOwnerAndLeavesTheFieldsAlone)
     press_keys("12");
     scanner->place("ann");
     ASSERT_TRUE(wait_for_result([](const QString& text) { return text.startsWith("Ann Bee\nClocked IN at "); }));
-    EXPECT_EQ(result()->styleSheet(), message_sheet(VERDEL));
+    EXPECT_EQ(panel_colour(), QColor(VERDEL));
     EXPECT_EQ(number()->text(), "12");
     EXPECT_EQ(test::count_rows("clock_events"), 1);
 
@@ -460,7 +467,7 @@ TEST_F(TerminalTest, APunchThatCannotBeStoredIsShownInRedAndLeavesNothingTyped)
     settle();
 
     EXPECT_EQ(result()->text(), NOT_RECORDED);
-    EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+    EXPECT_EQ(panel_colour(), QColor(RED));
     EXPECT_EQ(number()->text(), "");
     EXPECT_EQ(pin()->text(), "");
     EXPECT_EQ(QApplication::focusWidget(), number());
@@ -484,7 +491,7 @@ TEST_F(TerminalTest, AnEmployeeWhoseLastRecordDoesNotReadCantPunchAndIsToldInRed
     type("E1", "1234");
     punch_with("Clock in / out");
     EXPECT_EQ(result()->text(), NOT_RECORDED);
-    EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+    EXPECT_EQ(panel_colour(), QColor(RED));
     EXPECT_TRUE(logged_failure(log, "time data 'garbage' does not match format"));
 
     type("E2", "5678");
@@ -509,7 +516,7 @@ TEST_F(TerminalTest, AFingerPunchThatCannotBeStoredIsShownInRed)
     scanner->place("ann");
     ASSERT_TRUE(wait_for_result([](const QString& text) { return text == NOT_RECORDED; }));
     settle();
-    EXPECT_EQ(result()->styleSheet(), message_sheet(RED));
+    EXPECT_EQ(panel_colour(), QColor(RED));
     EXPECT_EQ(number()->text(), "34");
     EXPECT_TRUE(logged_failure(log, "no such table: break_events"));
 

@@ -1,4 +1,4 @@
-#include "core/documents.h"
+#include "core/contracts.h"
 
 #include "base/errors.h"
 #include "db/database.h"

@@ -1,5 +1,5 @@
 #include "base/errors.h"
-#include "core/documents.h"
+#include "core/contracts.h"
 #include "core/employees.h"
 #include "db/database.h"
 
@@ -25,7 +25,7 @@ namespace {
 constexpr char TYPE_MESSAGE[] = "Please choose a PDF, Word document or picture.";
 constexpr char OPEN_MESSAGE[] = "That file couldn't be opened. Is it open in another program?";
 
-class DocumentsTest : public test::DataFolderTest {
+class ContractsTest : public test::DataFolderTest {
 protected:
     void SetUp() override
     {
@@ -58,7 +58,7 @@ struct UploadCase {
     const char* message;
 };
 
-TEST_F(DocumentsTest, UploadsAreCheckedForTypeSizeAndReadabilityBeforeStoring)
+TEST_F(ContractsTest, UploadsAreCheckedForTypeSizeAndReadabilityBeforeStoring)
 {
     const UploadCase cases[] = {
         {"notes.txt", 10, TYPE_MESSAGE},
@@ -89,7 +89,7 @@ TEST_F(DocumentsTest, UploadsAreCheckedForTypeSizeAndReadabilityBeforeStoring)
     EXPECT_EQ(test::count_rows("audit_log"), 1);  // the employee's own line
 }
 
-TEST_F(DocumentsTest, AFileOfExactlyTheLimitIsStoredWholeUnderItsOwnName)
+TEST_F(ContractsTest, AFileOfExactlyTheLimitIsStoredWholeUnderItsOwnName)
 {
     const QString path = file(QStringLiteral("Contract.PDF"), MAX_BYTES);
     const qint64 id = add_contract(employee_, path, QStringLiteral("amy"));
@@ -111,7 +111,7 @@ TEST_F(DocumentsTest, AFileOfExactlyTheLimitIsStoredWholeUnderItsOwnName)
     EXPECT_EQ(audit->text("detail"), QStringLiteral("Employee %1: Contract.PDF").arg(employee_));
 }
 
-TEST_F(DocumentsTest, StoredNamesCarryNoFolderPart)
+TEST_F(ContractsTest, StoredNamesCarryNoFolderPart)
 {
     // On this system a backslash is part of the name, so this is one file.
     const QString path = file(QStringLiteral("C:\\Users\\ann\\offer.docx"), 3);
@@ -122,7 +122,7 @@ TEST_F(DocumentsTest, StoredNamesCarryNoFolderPart)
     EXPECT_FALSE(listed.front().uploaded_by.has_value());
 }
 
-TEST_F(DocumentsTest, ContractsAreListedNewestFirstCountedCopiedAndRemoved)
+TEST_F(ContractsTest, ContractsAreListedNewestFirstCountedCopiedAndRemoved)
 {
     const QString path = file(QStringLiteral("offer.pdf"), 3000);
     const qint64 first = add_contract(employee_, path, QStringLiteral("amy"));
@@ -160,7 +160,7 @@ TEST_F(DocumentsTest, ContractsAreListedNewestFirstCountedCopiedAndRemoved)
     EXPECT_EQ(test::count_rows("audit_log"), 5);
 }
 
-TEST_F(DocumentsTest, ACopyIsWrittenWholeOrNotAtAll)
+TEST_F(ContractsTest, ACopyIsWrittenWholeOrNotAtAll)
 {
     const QString upload = file(QStringLiteral("offer.pdf"), 100000);
     const qint64 id = add_contract(employee_, upload, std::nullopt);

@@ -1,0 +1,318 @@
+#include "core/restore_check.h"
+
+#include "base/errors.h"
+#include "base/paths.h"
+#include "core/backup.h"
+#include "db/database.h"
+
+#include "support/backup_folder.h"
+#include "support/damaged_index.h"
+#include "support/files.h"
+#include "support/refusal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace qm {
+namespace {
+
+class RestoreCheckTest : public test::BackupFolderTest {
+protected:
+    // A database with the program's whole schema and one employee numbered `number`, then
+    // `sql` run on it.
+    static void make_database(const QString& path, const QString& number, const char* sql = "")
+    {
+        db::Connection conn(path);
+        db::Transaction transaction(conn);
+        db::upgrade_schema(conn);
+        conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, "
+                     "pin_salt) VALUES (?, 'Ann', 'Bee', 'h', 's')",
+                     {number});
+        conn.exec(sql);
+        transaction.commit();
+    }
+
+    // Every file of the folder, hidden ones too, with its bytes.
+    static std::map<QString, QByteArray> contents_of(const QString& folder)
+    {
+        std::map<QString, QByteArray> contents;
+        for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile file(info.filePath());
+            contents[info.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : "?";
+        }
+        return contents;
+    }
+};
+
+const char NOT_A_BACKUP[] = "That file is not a Quillmere backup.";
+const char DAMAGED[] = "That file is damaged and cannot be restored.";
+const char IN_USE[] = "That file is the database in use. Please choose a backup copy.";
+
+TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
+{
+    const QString folder = candidates();
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        test::write_file(join_path(folder, QString::fromLatin1(name)), bytes);
+    };
+    const auto build = [&](const char* name, const char* sql) {
+        db::Connection conn(join_path(folder, QString::fromLatin1(name)));
+        conn.exec(sql);
+    };
+    write("text.db", "just some text, not a database at all\n");
+    write("empty.db", QByteArray());
+    QDir().mkpath(join_path(folder, "folder.db"));
+    build("bare_tables.db", "CREATE TABLE users (x); CREATE TABLE employees (x);"
+                            "CREATE TABLE clock_events (x);");
+    make_database(join_path(folder, "no_clock.db"), "E1", "DROP TABLE clock_events;");
+    make_database(join_path(folder, "view.db"), "E1", "CREATE VIEW v AS SELECT 1;");
+    make_database(join_path(folder, "trigger.db"), "E1",
+                  "CREATE TRIGGER t AFTER INSERT ON users BEGIN DELETE FROM employees; END;");
+    make_database(join_path(folder, "unvoidable.db"), "E1",
+                  "ALTER TABLE clock_events DROP COLUMN voided;");
+    make_database(join_path(folder, "no_active_flag.db"), "E1",
+                  "ALTER TABLE users DROP COLUMN is_active;");
+    // Files after which every punch would fail.
+    make_database(join_path(folder, "one_punch_each.db"), "E1",
+                  "CREATE UNIQUE INDEX one_punch ON clock_events (employee_id);");
+    const auto edit_clock_events = [](const char* from, const char* to) {
+        return QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                              "replace(sql, '%1', '%2') WHERE name = 'clock_events';")
+            .arg(QString::fromLatin1(from), QString::fromLatin1(to))
+            .toStdString();
+    };
+    make_database(join_path(folder, "no_terminal.db"), "E1",
+                  edit_clock_events("void_reason TEXT", "void_reason TEXT, "
+                                                        "CHECK (source <> ''TERMINAL'')")
+                      .c_str());
+    make_database(join_path(folder, "no_staff.db"), "E1",
+                  edit_clock_events("REFERENCES employees(id)", "REFERENCES staff(id)").c_str());
+    make_database(join_path(folder, "extra_table.db"), "E1", "CREATE TABLE notes (x);");
+    // The same columns, stored or typed in another way.
+    make_database(join_path(folder, "strict.db"), "E1",
+                  "DROP TABLE settings;"
+                  "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT) STRICT;");
+    make_database(join_path(folder, "without_rowid.db"), "E1",
+                  "DROP TABLE settings;"
+                  "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;");
+    // A final run whose line can't be listed.
+    make_database(join_path(folder, "bad_snapshot.db"), "E1",
+                  "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date, status) "
+                  "VALUES ('MONTHLY', '2026-11-01', '2026-11-30', '2026-11-30', 'FINAL');"
+                  "INSERT INTO pay_lines (run_id, employee_id, snapshot) "
+                  "VALUES (1, 1, '{\"net_pay\": \"100.00\"}');");
+    // A run that the payroll page could not list.
+    make_database(join_path(folder, "bad_run_date.db"), "E1",
+                  "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date) "
+                  "VALUES ('MONTHLY', '1 November 2026', '2026-11-30', '2026-11-30');");
+    // Rows that the program could not read where it reads them.
+    struct Unreadable {
+        const char* name;
+        const char* sql;
+    };
+    const Unreadable unreadable[] = {
+        {"bad_setting.db", "INSERT INTO settings VALUES ('max_shift_hours', 'abc');"},
+        {"bad_switch.db", "INSERT INTO settings VALUES ('company_name', 'Acme'), "
+                          "('tea_paid', 'yes');"},
+        {"bad_clock_time.db", "INSERT INTO clock_events (employee_id, event_time, event_type) "
+                              "VALUES (1, '2026-11-02 07:30:00', 'IN'), (1, 'garbage', 'OUT');"},
+        {"bad_break_end.db", "INSERT INTO break_events (employee_id, break_type, start_time, "
+                             "end_time) VALUES (1, 'TEA', '2026-11-02 10:00:00', "
+                             "'2026-11-02 10:15');"},
+        {"bad_leave_day.db", "INSERT INTO leave_records (employee_id, leave_type, start_date, "
+                             "end_date, days) VALUES (1, 'SICK', '2026-11-02', '2026-11-31', 1);"},
+        {"bad_pay_rate.db", "UPDATE employees SET pay_rate = 'R 40';"},
+        {"bad_work_days.db", "UPDATE employees SET work_days = 5.5;"},
+        {"bad_frequency.db", "UPDATE employees SET pay_frequency = 'YEARLY';"},
+        {"bad_start_date.db", "UPDATE employees SET start_date = '2026/01/06';"},
+    };
+    for (const Unreadable& u : unreadable) {
+        make_database(join_path(folder, QString::fromLatin1(u.name)), "E1", u.sql);
+    }
+    // An index that no longer matches its table.
+    make_database(join_path(folder, "damaged_index.db"), "E1",
+                  "INSERT INTO clock_events (employee_id, event_time, event_type) "
+                  "VALUES (1, '2026-11-02 07:30:00', 'IN');");
+    test::damage_clock_index(join_path(folder, "damaged_index.db"));
+    // A page in the middle of the file overwritten.
+    const QString damaged = join_path(folder, "damaged.db");
+    make_database(damaged, "E1");
+    {
+        db::Connection conn(damaged);
+        db::Transaction transaction(conn);
+        for (int i = 0; i < 300; ++i) {
+            conn.execute("INSERT INTO audit_log (action, detail) VALUES ('Employee added', ?)",
+                         {QString(500, u'x')});
+        }
+        transaction.commit();
+    }
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() / 2 / 4096 * 4096));
+        file.write(QByteArray(4096, '\xa5'));
+    }
+
+    struct Case {
+        const char* name;
+        std::string refusal;
+    };
+    const std::string CHANGED_CLOCK_EVENTS = "That file is not a Quillmere backup: its "
+                                             "clock_events table is not made the way "
+                                             "Quillmere makes it.";
+    const std::string CHANGED_SETTINGS = "That file is not a Quillmere backup: its settings "
+                                         "table is not made the way Quillmere makes it.";
+    const std::string UNREADABLE = "That file is not a Quillmere backup: its ";
+    const std::vector<Case> cases = {
+        {"text.db", NOT_A_BACKUP},
+        {"empty.db", NOT_A_BACKUP},
+        {"missing.db", NOT_A_BACKUP},
+        {"folder.db", NOT_A_BACKUP},
+        {"bare_tables.db", NOT_A_BACKUP},
+        {"no_clock.db", NOT_A_BACKUP},
+        {"view.db", NOT_A_BACKUP},
+        {"trigger.db", NOT_A_BACKUP},
+        {"unvoidable.db",
+         "That file is not a Quillmere backup: its clock_events table has no voided column."},
+        {"no_active_flag.db",
+         "That file is not a Quillmere backup: its users table has no is_active column."},
+        {"one_punch_each.db", CHANGED_CLOCK_EVENTS},
+        {"no_terminal.db", CHANGED_CLOCK_EVENTS},
+        {"no_staff.db", CHANGED_CLOCK_EVENTS},
+        {"extra_table.db",
+         "That file is not a Quillmere backup: it has a notes table, which Quillmere does not "
+         "make."},
+        {"strict.db", CHANGED_SETTINGS},
+        {"without_rowid.db", CHANGED_SETTINGS},
+        {"bad_snapshot.db", UNREADABLE + "pay_lines row 1 does not read: A pay line "
+                                        "snapshot has no record 'employee'."},
+        {"bad_run_date.db", UNREADABLE + "pay_runs row 1 does not read: Pay run 1 has the date "
+                                         "'1 November 2026', which does not read."},
+        {"bad_setting.db", UNREADABLE + "settings row max_shift_hours does not read: Longest "
+                                        "shift must be a number."},
+        {"bad_switch.db",
+         UNREADABLE + "settings row tea_paid does not read: The setting tea_paid must be 1 or 0."},
+        {"bad_clock_time.db", UNREADABLE + "clock_events row 2 does not read: time data 'garbage' "
+                                           "does not match format '%Y-%m-%d %H:%M:%S'."},
+        {"bad_break_end.db", UNREADABLE + "break_events row 1 does not read: time data "
+                                          "'2026-11-02 10:15' does not match format "
+                                          "'%Y-%m-%d %H:%M:%S'."},
+        {"bad_leave_day.db", UNREADABLE + "leave_records row 1 does not read: Leave record 1 has "
+                                          "the date '2026-11-31', which does not read."},
+        {"bad_pay_rate.db", UNREADABLE + "employees row 1 does not read: employees.pay_rate holds "
+                                         "'R 40', which is not a number."},
+        {"bad_work_days.db", UNREADABLE + "employees row 1 does not read: employees.work_days "
+                                          "holds '5.5', which is not a whole number."},
+        {"bad_frequency.db", UNREADABLE + "employees row 1 does not read: employees.pay_frequency "
+                                          "holds 'YEARLY', which is not one of its codes."},
+        {"bad_start_date.db", UNREADABLE + "employees row 1 does not read: The start date must "
+                                           "look like 2026-11-04."},
+        {"damaged.db", DAMAGED},
+        {"damaged_index.db", DAMAGED},
+    };
+    add_audit_line("Employee added");
+    const QByteArray live = test::file_bytes(db_path());
+    const std::map<QString, QByteArray> chosen = contents_of(folder);
+    for (const Case& c : cases) {
+        const QString path = join_path(folder, QString::fromLatin1(c.name));
+        EXPECT_EQ(test::refusal_of([&] { check_backup_file(path); }), c.refusal) << c.name;
+        int told = 0;
+        EXPECT_EQ(test::refusal_of([&] { restore_database(path, [&] { ++told; }); }), c.refusal)
+            << c.name;
+        EXPECT_EQ(told, 0) << c.name;
+    }
+    EXPECT_EQ(contents_of(folder), chosen);
+    EXPECT_TRUE(all_names(backups_dir()).isEmpty());  // no safety copy, no trial copy left
+    EXPECT_EQ(test::file_bytes(db_path()), live);
+}
+
+TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
+{
+    const QString folder = candidates();
+    // Only the three counted tables, with their own columns.
+    make_database(join_path(folder, "three_tables.db"), "THREE",
+                  "DROP TABLE settings; DROP TABLE audit_log; DROP TABLE leave_records;"
+                  "DROP TABLE fingerprint_templates; DROP TABLE break_events;"
+                  "DROP TABLE employee_documents; DROP TABLE pay_lines; DROP TABLE pay_runs;");
+    // From before the later employee columns and tables.
+    std::string older = "DROP TABLE leave_records; DROP TABLE fingerprint_templates;"
+                        "DROP TABLE break_events; DROP TABLE employee_documents;"
+                        "DROP TABLE pay_lines; DROP TABLE pay_runs; PRAGMA user_version = 1;";
+    for (const db::AddedColumn& column : db::EMPLOYEE_COLUMNS) {
+        older += std::string("ALTER TABLE employees DROP COLUMN ") + column.name + ";";
+    }
+    make_database(join_path(folder, "older.db"), "OLDER", older.c_str());
+    // Smaller pages than the live database's.
+    {
+        db::Connection conn(join_path(folder, "small_pages.db"));
+        conn.exec("PRAGMA page_size = 1024");
+    }
+    make_database(join_path(folder, "small_pages.db"), "SMALL");
+    // In write-ahead-log mode, its records still in the log beside it: copied while open.
+    {
+        const QString source = join_path(folder, "source.db");
+        db::Connection conn(source);
+        conn.exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
+        db::upgrade_schema(conn);
+        conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, "
+                     "pin_salt) VALUES ('LOGGED', 'Ann', 'Bee', 'h', 's')");
+        ASSERT_TRUE(QFile::copy(source, join_path(folder, "logged.db")));
+        ASSERT_TRUE(QFile::copy(source + "-wal", join_path(folder, "logged.db-wal")));
+    }
+    QFile::remove(join_path(folder, "source.db"));
+
+    const std::map<QString, QByteArray> chosen = contents_of(folder);
+    struct Case {
+        const char* file;
+        const char* number;  // the one employee the file holds
+    };
+    for (const Case& c : {Case{"three_tables.db", "THREE"}, Case{"older.db", "OLDER"},
+                          Case{"small_pages.db", "SMALL"}, Case{"logged.db", "LOGGED"}}) {
+        const QString path = join_path(folder, QString::fromLatin1(c.file));
+        ASSERT_NO_THROW(check_backup_file(path)) << c.file;
+        ASSERT_NO_THROW(restore_database(path)) << c.file;
+        db::initialize_database();  // what the next start does
+        db::Connection live = db::get_connection();
+        EXPECT_EQ(live.query_one("SELECT employee_no FROM employees")->text("employee_no"),
+                  QString::fromLatin1(c.number));
+        EXPECT_EQ(read_journal_mode(live), u"wal") << c.file;
+        EXPECT_EQ(live.query_one("PRAGMA quick_check")->text("quick_check"), u"ok") << c.file;
+        EXPECT_FALSE(db::missing_column(live)) << c.file;
+    }
+    EXPECT_EQ(contents_of(folder), chosen);
+    EXPECT_EQ(all_names(backups_dir()).filter(".part"), QStringList());
+}
+
+TEST_F(RestoreCheckTest, RefusedRestoreChangesNothing)
+{
+    add_audit_line("Employee added");
+    const QString bogus = join_path(data_dir(), QStringLiteral("bogus.db"));
+    test::write_file(bogus, "not a database");
+    QFile live(db_path());
+    ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+    const QByteArray before = live.readAll();
+    live.close();
+
+    EXPECT_THROW(restore_database(bogus), ValueError);
+    // The live file itself, also through a symbolic or a hard link.
+    const QString symlink = join_path(data_dir(), QStringLiteral("link.db"));
+    const QString hard_link = join_path(data_dir(), QStringLiteral("hard.db"));
+    ASSERT_TRUE(QFile::link(db_path(), symlink));
+    ASSERT_EQ(::link(QFile::encodeName(db_path()).constData(),
+                     QFile::encodeName(hard_link).constData()),
+              0);
+    for (const QString& path : {db_path(), symlink, hard_link}) {
+        EXPECT_EQ(test::refusal_of([&] { restore_database(path); }), IN_USE) << path.toStdString();
+    }
+    EXPECT_TRUE(all_names(backups_dir()).isEmpty());
+    ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+    EXPECT_EQ(live.readAll(), before);
+}
+
+}  // namespace
+}  // namespace qm
