@@ -9,11 +9,10 @@
 
 namespace qm {
 
-// The date of birth when it reads as an ISO 8601 date (2026-11-04, 20261104, or the week
-// dates 2026-W45-3, 2026W453, 2026-W45 and 2026W45, the last two meaning that week's
-// Monday); otherwise the date in the first six digits of a 13-digit ID number (blanks
-// around it allowed), in this century when its year is no later than `today`'s, else in
-// the last; otherwise nothing, also for a date that does not exist.
+// The date of birth when the employee has one; otherwise the date in the first six digits
+// of a 13-digit ID number (blanks around it allowed), in this century when its year is no
+// later than `today`'s, else in the last; otherwise nothing, also for a date that does not
+// exist.
 std::optional<QDate> birth_date(const EmployeeRecord& employee, QDate today);
 
 // The age in whole years at the end of the pay date's tax year, or nothing without a birth

@@ -1,7 +1,6 @@
 #include "core/employees.h"
 
 #include "base/errors.h"
-#include "base/local_time.h"
 #include "base/log.h"
 #include "core/employee_form.h"
 #include "core/fingerprint.h"
@@ -31,14 +30,16 @@ struct CheckedEmployee {
     bool keeps_pay = false;
 };
 
-// The stripped date text, empty when not given; refused unless it is a real calendar date.
-QString checked_date(const QString& text, const char* label)
+// The day of a date text, no date when it is empty; refused unless it is a real calendar
+// date.
+StoredDate checked_date(const QString& text, const char* label)
 {
-    if (!text.isEmpty() && !read_iso_date(text)) {
+    const StoredDate day = stored_date(text);
+    if (!day.unread_text().isEmpty()) {
         throw ValueError(QStringLiteral("The %1 must look like 2026-11-04.")
                              .arg(QString::fromLatin1(label)));
     }
-    return text;
+    return day;
 }
 
 // Whether the stored number is the number typed, every digit of it.
@@ -179,11 +180,11 @@ db::Params stored_values(const CheckedEmployee& checked)
             e.id_number,
             e.department,
             e.job_title,
-            e.start_date,
+            shown_date(e.start_date),
             pay(pay_type_text(e.pay_type)),
             pay(e.pay_rate),
             e.is_active,
-            e.date_of_birth,
+            shown_date(e.date_of_birth),
             pay(e.tax_number),
             pay(frequency_text(*e.pay_frequency)),  // checked, or the record's default when kept
             e.weekly_hours,
@@ -192,7 +193,7 @@ db::Params stored_values(const CheckedEmployee& checked)
             pay(e.premium_exempt),
             pay(e.uif_exempt),
             pay(e.medical_members),
-            e.leave_balance_date,
+            shown_date(e.leave_balance_date),
             e.opening_annual,
             e.opening_sick_used};
 }
@@ -287,24 +288,24 @@ EmployeeRecord employee_from_row(const db::Row& row)
     record.id_number = row.text("id_number");
     record.department = row.text("department");
     record.job_title = row.text("job_title");
-    record.start_date = row.text("start_date");
+    record.start_date = stored_date(row.text("start_date"));
     record.pay_type = stored_code(read_pay_type, row.text("pay_type"), "employees.pay_type");
     record.pay_rate = row.real("pay_rate");
-    record.is_active = row.integer("is_active");
-    record.created_at = row.text("created_at");
-    record.date_of_birth = row.text("date_of_birth");
+    record.is_active = row.integer("is_active") != 0;
+    record.created_at = stored_time(row.text("created_at"));
+    record.date_of_birth = stored_date(row.text("date_of_birth"));
     record.tax_number = row.text("tax_number");
     record.pay_frequency = read_frequency(row.text("pay_frequency"));
     record.weekly_hours = row.real("weekly_hours");
     record.work_days = row.integer("work_days");
-    record.works_sundays = row.integer("works_sundays");
-    record.premium_exempt = row.integer("premium_exempt");
-    record.uif_exempt = row.integer("uif_exempt");
+    record.works_sundays = row.integer("works_sundays") != 0;
+    record.premium_exempt = row.integer("premium_exempt") != 0;
+    record.uif_exempt = row.integer("uif_exempt") != 0;
     record.medical_members = row.integer("medical_members");
-    record.leave_balance_date = row.text("leave_balance_date");
+    record.leave_balance_date = stored_date(row.text("leave_balance_date"));
     record.opening_annual = row.real("opening_annual");
     record.opening_sick_used = row.real("opening_sick_used");
-    record.fingerprint_consent_at = row.optional_text("fingerprint_consent_at");
+    record.fingerprint_consent_at = stored_time(row.text("fingerprint_consent_at"));
     record.fingerprint_consent_by = row.optional_text("fingerprint_consent_by");
     return record;
 }
@@ -392,7 +393,7 @@ qint64 save_employee(const QVariantMap& values, const std::optional<QString>& ac
     const bool adding = !employee_id.has_value();
     const CheckedEmployee checked = checked_employee(read_employee_form(values, adding), adding);
     const qint64 id = write_employee(checked, actor, employee_id);
-    if (checked.record.is_active == 0) {
+    if (!checked.record.is_active) {
         delete_templates(id, actor);
     }
     return id;

@@ -4,6 +4,7 @@
 // deleted; one who leaves is saved inactive so that their history stays whole.
 
 #include "core/pay_codes.h"
+#include "core/stored_value.h"
 #include "db/sqlite.h"
 
 #include <QString>
@@ -18,8 +19,10 @@ namespace qm {
 inline constexpr char PIN_PATTERN[] = "^[0-9]{4,6}$";
 
 // One employees row, every column in table order but the digest and salt of the clocking
-// PIN, which only the PIN check reads. Texts read NULL as empty, except the two consent
-// fields, which keep NULL as nothing.
+// PIN, which only the PIN check reads. Texts read NULL as empty, except the consent's
+// signer, which keeps NULL as nothing. A date that is NULL or empty is no date; one that
+// another program stored in no date form is kept as it stands, shown by the employee
+// dialog and taken as no date by the leave and pay rules.
 struct EmployeeRecord {
     qint64 id = 0;
     QString employee_no;
@@ -28,25 +31,25 @@ struct EmployeeRecord {
     QString id_number;
     QString department;
     QString job_title;
-    QString start_date;
+    StoredDate start_date;
     PayType pay_type = PayType::Hourly;
     double pay_rate = 0.0;
-    qint64 is_active = 1;
-    QString created_at;
-    QString date_of_birth;
+    bool is_active = true;
+    StoredTime created_at;
+    StoredDate date_of_birth;
     QString tax_number;
     // Nothing when the stored text is none of the three frequencies.
     std::optional<PayFrequency> pay_frequency = PayFrequency::Monthly;
     double weekly_hours = 45.0;
     qint64 work_days = 5;
-    qint64 works_sundays = 0;
-    qint64 premium_exempt = 0;
-    qint64 uif_exempt = 0;
+    bool works_sundays = false;
+    bool premium_exempt = false;
+    bool uif_exempt = false;
     qint64 medical_members = 0;
-    QString leave_balance_date;
+    StoredDate leave_balance_date;
     double opening_annual = 0.0;
     double opening_sick_used = 0.0;
-    std::optional<QString> fingerprint_consent_at;
+    StoredTime fingerprint_consent_at;  // no time without consent
     std::optional<QString> fingerprint_consent_by;
 };
 

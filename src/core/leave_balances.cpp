@@ -115,12 +115,12 @@ std::optional<LeaveBalances> balances(const EmployeeRecord& employee, std::optio
 std::optional<LeaveBalances> balances(db::Connection& conn, const EmployeeRecord& employee,
                                       QDate day)
 {
-    const std::optional<QDate> started = read_iso_date(employee.start_date);
+    const std::optional<QDate>& started = employee.start_date.value();
     if (!started || *started > day) {
         return std::nullopt;
     }
     const qint64 per_week = days_per_week(employee);
-    const std::optional<QDate> balance_date = read_iso_date(employee.leave_balance_date);
+    const std::optional<QDate>& balance_date = employee.leave_balance_date.value();
     const QDate from_date = balance_date.value_or(*started);
     const int served = whole_months(*started, day);
 

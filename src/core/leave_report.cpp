@@ -33,7 +33,7 @@ std::vector<LeaveReportRow> report_rows(QDate start, QDate end)
         // Both are read for every employee, also for one who is then left out.
         const LeaveDays taken = days_in_period(conn, employee, start, end);
         const std::optional<LeaveBalances> left = balances(conn, employee, end);
-        if (employee.is_active == 0 && !any_taken(taken)) {
+        if (!employee.is_active && !any_taken(taken)) {
             continue;
         }
         LeaveReportRow row{.no = employee.employee_no,

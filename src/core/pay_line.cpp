@@ -52,8 +52,8 @@ Figures figures_of(const EmployeeRecord& employee, const LeaveDays& leave)
 {
     Figures figures;
     figures.monthly = employee.pay_type == PayType::Monthly;
-    figures.exempt = employee.premium_exempt != 0;
-    figures.usual_sunday = employee.works_sundays != 0;
+    figures.exempt = employee.premium_exempt;
+    figures.usual_sunday = employee.works_sundays;
     figures.pay_rate = Decimal::from_double(employee.pay_rate);
     figures.weekly_hours = Decimal::from_double(
         employee.weekly_hours == 0.0 ? DEFAULT_WEEKLY_HOURS : employee.weekly_hours);
@@ -124,7 +124,7 @@ constexpr QuantityUnit DAYS = QuantityUnit::Days;
 Decimal salary_of(const PayInputs& in, const Figures& figures, int periods)
 {
     const Decimal salary = figures.pay_rate * MONTHS_A_YEAR / periods;
-    const std::optional<QDate> started = read_iso_date(in.employee.start_date);
+    const std::optional<QDate>& started = in.employee.start_date.value();
     if (!started || *started <= in.start) {
         return salary;
     }
@@ -141,7 +141,7 @@ int holidays_not_worked(const PayInputs& in, const Figures& figures)
     for (const DayHours& day : in.summary.days) {
         worked.insert(day.day);
     }
-    const std::optional<QDate> started = read_iso_date(in.employee.start_date);
+    const std::optional<QDate>& started = in.employee.start_date.value();
     const QDate first = started ? std::max(in.start, *started) : in.start;
     int count = 0;
     for (QDate day = first; day <= in.end; day = day.addDays(1)) {
@@ -193,8 +193,10 @@ QStringList leave_on_worked_days(const PayInputs& in)
 
 LineEmployee line_employee(const EmployeeRecord& e)
 {
-    return {e.id,         e.employee_no, e.first_name, e.last_name, e.job_title,
-            e.department, e.id_number,   e.tax_number, pay_type_text(e.pay_type), e.start_date};
+    return {e.id,         e.employee_no, e.first_name,
+            e.last_name,  e.job_title,   e.department,
+            e.id_number,  e.tax_number,  pay_type_text(e.pay_type),
+            shown_date(e.start_date)};
 }
 
 LeaveDays rounded_leave(const LeaveDays& leave)
@@ -340,7 +342,7 @@ PayLine calculate_line(const PayInputs& in)
                                          age, in.pay_date);
 
     Decimal uif;  // the exact 0, written "0", for a UIF-exempt employee
-    if (employee.uif_exempt == 0) {
+    if (!employee.uif_exempt) {
         const Decimal insurable = std::min(gross, UIF_MONTHLY_CEILING * MONTHS_A_YEAR / periods);
         uif = money(std::max(Decimal(0), insurable) * UIF_RATE);
     }

@@ -14,6 +14,11 @@ StoredTime stored_time(const QString& text)
     return StoredTime::read(text, parse_stamp);
 }
 
+QString shown_date(const StoredDate& day)
+{
+    return day.shown(iso_text);
+}
+
 QDateTime time_of(const StoredTime& time)
 {
     // A text that did not read raises read_stamp's own error.

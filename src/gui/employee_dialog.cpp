@@ -93,16 +93,18 @@ QWidget* EmployeeDialog::details_tab()
     first_ = line_edit("first", stored.first_name);
     last_ = line_edit("last", stored.last_name);
     id_number_ = line_edit("id_number", stored.id_number);
-    birth_ = line_edit("birth", stored.date_of_birth, tr("Taken from the ID number if blank"));
+    birth_ = line_edit("birth", shown_date(stored.date_of_birth),
+                       tr("Taken from the ID number if blank"));
     department_ = line_edit("department", stored.department);
     job_ = line_edit("job", stored.job_title);
-    start_ = line_edit("start", stored.start_date, tr("2026-11-04 (needed for leave balances)"));
+    start_ = line_edit("start", shown_date(stored.start_date),
+                       tr("2026-11-04 (needed for leave balances)"));
     // The stored PIN is a hash: the field always starts empty.
     pin_ = line_edit("pin", QString(),
                      employee_ ? tr("Leave blank to keep the PIN") : tr("4 to 6 digits"));
     pin_->setEchoMode(QLineEdit::Password);
     pin_->setMaxLength(PIN_MAX_LENGTH);
-    active_ = check_box("active", tr("Active (can clock in)"), !employee_ || stored.is_active != 0);
+    active_ = check_box("active", tr("Active (can clock in)"), !employee_ || stored.is_active);
 
     auto* form = new QFormLayout;
     form->addRow(tr("Employee number:"), number_);
@@ -132,8 +134,8 @@ QWidget* EmployeeDialog::hours_tab()
     }
     weekly_hours_ = line_edit("weekly_hours", figure(stored.weekly_hours, "45"));
     work_days_ = combo_box("work_days", days, stored.work_days);  // a new record's is 5
-    works_sundays_ = check_box("works_sundays", tr("Normally works Sundays"), stored.works_sundays != 0);
-    balance_date_ = line_edit("balance_date", stored.leave_balance_date,
+    works_sundays_ = check_box("works_sundays", tr("Normally works Sundays"), stored.works_sundays);
+    balance_date_ = line_edit("balance_date", shown_date(stored.leave_balance_date),
                               tr("Blank = count from the start date"));
     opening_annual_ = line_edit("opening_annual", figure(stored.opening_annual, "0"));
     opening_sick_ = line_edit("opening_sick", figure(stored.opening_sick_used, "0"));
@@ -171,8 +173,8 @@ QWidget* EmployeeDialog::pay_tab()
         .medical = line_edit("medical", QString::number(stored.medical_members)),  // "0" when adding
         .exempt = check_box("exempt",
                             tr("No overtime, Sunday or holiday premiums (above threshold or senior manager)"),
-                            stored.premium_exempt != 0),
-        .uif_exempt = check_box("uif_exempt", tr("Not covered by UIF"), stored.uif_exempt != 0),
+                            stored.premium_exempt),
+        .uif_exempt = check_box("uif_exempt", tr("Not covered by UIF"), stored.uif_exempt),
     };
 
     auto* form = new QFormLayout;

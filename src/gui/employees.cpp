@@ -42,7 +42,7 @@ EmployeesPage::EmployeesPage()
              [](const L& l) { return l.fingers > 0 ? QString::number(l.fingers) : QString(); }},
             {tr("Contract"), [](const L& l) { return l.has_contract ? tr("Yes") : QString(); }},
             {tr("Status"),
-             [](const L& l) { return l.employee.is_active != 0 ? tr("Active") : tr("Inactive"); }},
+             [](const L& l) { return l.employee.is_active ? tr("Active") : tr("Inactive"); }},
         },
         [](const L& l) { return l.employee.id; }, 1);
     // A double-click has made its row the selected one already.

@@ -63,8 +63,8 @@ LeavePage::LeavePage()
     records_ = new RecordTable<LeaveRecord>(
         {
             {tr("Type"), [](const R& r) { return leave_label(r.leave_type); }},
-            {tr("From"), [](const R& r) { return r.start_date.shown(iso_text); }},
-            {tr("To"), [](const R& r) { return r.end_date.shown(iso_text); }},
+            {tr("From"), [](const R& r) { return shown_date(r.start_date); }},
+            {tr("To"), [](const R& r) { return shown_date(r.end_date); }},
             {tr("Days"), [](const R& r) { return short_text(r.days); }},
             {tr("Proof seen"),
              [](const R& r) { return r.certificate_seen ? tr("Yes") : QString(); }},

@@ -168,7 +168,7 @@ void TimesheetsPage::refresh()
         listed = employee_summaries(false, asked->start, asked->end);
     });
     std::erase_if(listed, [](const Summary& summary) {
-        return summary.employee.is_active == 0 && summary.days.empty() && summary.exceptions.empty();
+        return !summary.employee.is_active && summary.days.empty() && summary.exceptions.empty();
     });
     summary_->set_records(std::move(listed), AfterReload::SelectNothing);
     shown_ = *asked;

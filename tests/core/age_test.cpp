@@ -13,7 +13,7 @@ using test::day;
 EmployeeRecord born(const char* date_of_birth, const char* id_number)
 {
     EmployeeRecord employee;
-    employee.date_of_birth = QString::fromLatin1(date_of_birth);
+    employee.date_of_birth = stored_date(QString::fromLatin1(date_of_birth));
     employee.id_number = QString::fromLatin1(id_number);
     return employee;
 }
@@ -21,13 +21,14 @@ EmployeeRecord born(const char* date_of_birth, const char* id_number)
 // The day these tests run on, which decides the century of a year in an ID number.
 const QDate TODAY = day("2026-06-01");
 
-TEST(BirthDate, FromTheDateOfBirthInAnIsoForm)
+// The date of birth is read as every stored day is (read_iso_date).
+TEST(BirthDate, FromTheDateOfBirth)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"1980-01-15", "1980-01-15"}, {"19800115", "1980-01-15"},
-        {"2026-W45-3", "2026-11-04"}, {"2026W453", "2026-11-04"},
-        {"2026-W45", "2026-11-02"},   {"2026W45", "2026-11-02"},
-        {"2026-W01-1", "2025-12-29"}, {"2020-W53-7", "2021-01-03"},
+        {"1980-01-15", "1980-01-15"},
+        {"2024-02-29", "2024-02-29"},
+        {" 1980-01-15", "1980-01-15"},
+        {"1980-01-15 ", "1980-01-15"},
     };
     for (const auto& [text, date] : cases) {
         EXPECT_EQ(birth_date(born(text, "7001015009087"), TODAY), day(date)) << text;
@@ -37,9 +38,9 @@ TEST(BirthDate, FromTheDateOfBirthInAnIsoForm)
 TEST(BirthDate, AnUnreadableDateOfBirthLetsTheIdNumberDecide)
 {
     const char* unreadable[] = {
-        "",           " 1980-01-15", "1980-01-15 ",   "1980-01-15T08:00", "1980-1-15",
-        "1981-02-29", "1980-13-01",  "0000-01-01",    "1980-0115",        "2021-W53-1",
-        "2026-W00-1", "2026-W45-0",  "2026-W45-8",    "2026-w45-3",       "15/01/1980",
+        "",           "1980-01-15T08:00", "1980-1-15",  "1981-02-29", "1980-13-01",
+        "0000-01-01", "1980-0115",        "19800115",   "2026-W45-3", "2026W453",
+        "2026-W45",   "2026W45",          "2021-W53-1", "2026-w45-3", "15/01/1980",
     };
     for (const char* text : unreadable) {
         EXPECT_EQ(birth_date(born(text, "8001015009087"), TODAY), day("1980-01-01")) << text;

@@ -1,4 +1,5 @@
 #include "base/errors.h"
+#include "base/local_time.h"
 #include "core/employees.h"
 #include "db/database.h"
 #include "db/secrets.h"
@@ -303,21 +304,21 @@ TEST_F(EmployeesTest, GivenValuesAreStoredAndReadBackAsARecord)
     EXPECT_EQ(e.tax_number, u"0123456789");
     EXPECT_EQ(e.pay_rate, 12.5);
     EXPECT_EQ(e.pay_type, PayType::Monthly);
-    EXPECT_EQ(e.start_date, u"2026-11-04");
-    EXPECT_EQ(e.date_of_birth, u"1990-02-28");
-    EXPECT_EQ(e.leave_balance_date, u"2026-03-01");
+    EXPECT_EQ(e.start_date.value(), QDate(2026, 11, 4));
+    EXPECT_EQ(e.date_of_birth.value(), QDate(1990, 2, 28));
+    EXPECT_EQ(e.leave_balance_date.value(), QDate(2026, 3, 1));
     EXPECT_EQ(e.weekly_hours, 40.0);
     EXPECT_EQ(e.work_days, 6);
     EXPECT_EQ(e.medical_members, 2);
     EXPECT_EQ(e.opening_annual, -2.5);
     EXPECT_EQ(e.opening_sick_used, 1.5);
     EXPECT_EQ(e.pay_frequency, PayFrequency::Weekly);
-    EXPECT_EQ(e.works_sundays, 1);
-    EXPECT_EQ(e.premium_exempt, 1);
-    EXPECT_EQ(e.uif_exempt, 1);
-    EXPECT_EQ(e.is_active, 1);
-    EXPECT_FALSE(e.created_at.isEmpty());
-    EXPECT_FALSE(e.fingerprint_consent_at.has_value());
+    EXPECT_TRUE(e.works_sundays);
+    EXPECT_TRUE(e.premium_exempt);
+    EXPECT_TRUE(e.uif_exempt);
+    EXPECT_TRUE(e.is_active);
+    EXPECT_TRUE(e.created_at.value());
+    EXPECT_EQ(e.fingerprint_consent_at, StoredTime());
     EXPECT_FALSE(e.fingerprint_consent_by.has_value());
     EXPECT_TRUE(is_pin_hash(stored(e.id), QStringLiteral("123456")));
     EXPECT_EQ(last_audit(), u"|Employee added|E2 Bo Cele");
@@ -560,12 +561,12 @@ TEST_F(EmployeesTest, RowsFromBeforeTheLaterColumnsReadNullsAsEmpty)
                      "fingerprint_consent_by = 'amy'");
     }
     const EmployeeRecord e = list_employees().at(0);
-    EXPECT_EQ(e.date_of_birth, u"");
+    EXPECT_EQ(e.date_of_birth, StoredDate());
     EXPECT_EQ(e.tax_number, u"");
-    EXPECT_EQ(e.leave_balance_date, u"");
+    EXPECT_EQ(e.leave_balance_date, StoredDate());
     EXPECT_EQ(e.id_number, u"");
     EXPECT_EQ(e.weekly_hours, 45.0);
-    EXPECT_EQ(e.fingerprint_consent_at, u"2026-01-05 08:00:00");
+    EXPECT_EQ(e.fingerprint_consent_at.value(), wall_time(QDate(2026, 1, 5), QTime(8, 0)));
     EXPECT_EQ(e.fingerprint_consent_by, u"amy");
 }
 

@@ -60,8 +60,8 @@ protected:
         QStringList lines;
         for (const LeaveRecord& record : list_leave(ann.id, start, end)) {
             lines << QStringLiteral("%1 %2..%3 %4")
-                         .arg(leave_code(record.leave_type), record.start_date.shown(iso_text),
-                              record.end_date.shown(iso_text), short_text(record.days));
+                         .arg(leave_code(record.leave_type), shown_date(record.start_date),
+                              shown_date(record.end_date), short_text(record.days));
         }
         return lines;
     }
@@ -452,8 +452,8 @@ TEST_F(LeaveTest, BalancesFollowTheEmployeesDatesAndOpeningBalances)
     };
     for (const auto& c : cases) {
         EmployeeRecord employee = ann;
-        employee.start_date = QString::fromLatin1(c.start_date);
-        employee.leave_balance_date = QString::fromLatin1(c.leave_balance_date);
+        employee.start_date = stored_date(QString::fromLatin1(c.start_date));
+        employee.leave_balance_date = stored_date(QString::fromLatin1(c.leave_balance_date));
         employee.work_days = c.work_days;
         employee.opening_annual = c.opening_annual;
         employee.opening_sick_used = c.opening_sick_used;

@@ -27,9 +27,9 @@ EmployeeRecord employee(PayType type, double pay_rate)
     e.job_title = QStringLiteral("Picker");
     e.department = QStringLiteral("Stores");
     e.id_number = QStringLiteral("8606155009087");
-    e.date_of_birth = QStringLiteral("1986-06-15");
+    e.date_of_birth = QDate(1986, 6, 15);
     e.tax_number = QStringLiteral("0123456789");
-    e.start_date = QStringLiteral("2020-01-06");
+    e.start_date = QDate(2020, 1, 6);
     e.pay_type = type;
     e.pay_rate = pay_rate;
     return e;
@@ -180,7 +180,7 @@ TEST(PayLine, HourlyEmployeeInAMonthlyRun)
 PayInputs salaried_april(bool usual_sunday)
 {
     EmployeeRecord e = employee(PayType::Monthly, 20000);
-    e.works_sundays = usual_sunday ? 1 : 0;
+    e.works_sundays = usual_sunday;
     PayInputs in = april(e);
     in.summary.ordinary = 9000;
     in.summary.overtime = 300;
@@ -236,7 +236,7 @@ TEST(PayLine, AnHourlyEmployeeWhoUsuallyWorksSundaysIsPaidTheWholeSundayRate)
     // A week without public holidays: 10 ordinary and 5 Sunday hours at 50 an hour.
     for (const bool usual : {true, false}) {
         EmployeeRecord e = employee(PayType::Hourly, 50);
-        e.works_sundays = usual ? 1 : 0;
+        e.works_sundays = usual;
         PayInputs in = inputs(e, "2026-04-13", "2026-04-19", PayFrequency::Weekly);
         in.summary.ordinary = 600;
         in.summary.sunday = 300;
@@ -253,8 +253,8 @@ TEST(PayLine, AnHourlyEmployeeWhoUsuallyWorksSundaysIsPaidTheWholeSundayRate)
 TEST(PayLine, MonthlyEmployeeWhoStartedPartWayThrough)
 {
     EmployeeRecord e = employee(PayType::Monthly, 20000);
-    e.start_date = QStringLiteral("2026-04-16");
-    e.date_of_birth.clear();
+    e.start_date = QDate(2026, 4, 16);
+    e.date_of_birth = {};
     e.id_number.clear();
     e.tax_number.clear();
     const PayLine line = priced(april(e));
@@ -290,7 +290,7 @@ TEST(PayLine, SalaryShareByStartDate)
     };
     for (const auto& [start_date, rows] : cases) {
         EmployeeRecord e = employee(PayType::Monthly, 20000);
-        e.start_date = QString::fromLatin1(start_date);
+        e.start_date = stored_date(QString::fromLatin1(start_date));
         PayInputs in = april(e);
         // The salary covers ordinary hours and paid leave: neither is a row of its own.
         in.summary.ordinary = 600;
@@ -318,7 +318,7 @@ TEST(PayLine, PublicHolidaysNotWorked)
     for (const Case& c : cases) {
         EmployeeRecord e = employee(PayType::Hourly, 50);
         e.work_days = c.work_days;
-        e.start_date = QString::fromLatin1(c.start_date);
+        e.start_date = stored_date(QString::fromLatin1(c.start_date));
         PayInputs in = inputs(e, "2026-12-21", "2026-12-27", PayFrequency::Weekly);
         if (c.worked) {
             in.summary.days = {holiday_shift(c.worked, 0)};
@@ -356,7 +356,7 @@ TEST(PayLine, PremiumExemptEmployees)
 {
     const auto worked_premiums = [](PayType type, double rate) {
         EmployeeRecord e = employee(type, rate);
-        e.premium_exempt = 1;
+        e.premium_exempt = true;
         PayInputs in = april(e);
         in.summary.overtime = 600;
         in.summary.sunday = 300;
@@ -384,7 +384,7 @@ TEST(PayLine, PremiumExemptEmployees)
 TEST(PayLine, UifExemptAndNotLiableForSdl)
 {
     EmployeeRecord e = employee(PayType::Monthly, 20000);
-    e.uif_exempt = 1;
+    e.uif_exempt = true;
     PayInputs in = april(e);
     in.rules.sdl_liable = false;
     const PayLine line = priced(in);
@@ -397,7 +397,7 @@ TEST(PayLine, UifExemptAndNotLiableForSdl)
 
 TEST(PayLine, NothingToPay)
 {
-    for (const qint64 uif_exempt : {0, 1}) {
+    for (const bool uif_exempt : {false, true}) {
         EmployeeRecord e = employee(PayType::Hourly, 50);
         e.uif_exempt = uif_exempt;
         PayInputs in = april(e);
@@ -417,7 +417,7 @@ TEST(PayLine, NothingToPay)
 TEST(PayLine, WarningsInTheirOrder)
 {
     EmployeeRecord e = employee(PayType::Hourly, 0);
-    e.date_of_birth.clear();
+    e.date_of_birth = {};
     e.id_number = QStringLiteral("not a number");
     e.tax_number = QStringLiteral("   ");
     PayInputs in = april(e);

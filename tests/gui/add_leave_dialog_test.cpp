@@ -94,8 +94,8 @@ protected:
         QStringList lines;
         for (const LeaveRecord& record : list_leave(employee.id)) {
             lines << QStringLiteral("%1 %2..%3 %4")
-                         .arg(leave_code(record.leave_type), record.start_date.shown(iso_text),
-                              record.end_date.shown(iso_text))
+                         .arg(leave_code(record.leave_type), shown_date(record.start_date),
+                              shown_date(record.end_date))
                          .arg(record.days);
         }
         return lines;

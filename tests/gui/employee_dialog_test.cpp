@@ -249,7 +249,7 @@ TEST_F(EmployeeDialogTest, EditingShowsTheStoredRecordAndKeepsABlankPin)
     EXPECT_EQ(save(dialog, {{"first", "Anna"}}), std::nullopt);
     const EmployeeRecord after = test::stored_employee(id);
     EXPECT_EQ(after.first_name, "Anna");
-    EXPECT_EQ(after.is_active, 0);
+    EXPECT_FALSE(after.is_active);
     EXPECT_EQ(pin_hash_of(id), pin_hash);
     EXPECT_EQ(after.pay_frequency, PayFrequency::Weekly);
     EXPECT_EQ(after.work_days, 6);
@@ -271,6 +271,25 @@ TEST_F(EmployeeDialogTest, StoredChoicesThatAreNoItemShowNoneAndSaveAsTheDefault
     EXPECT_EQ(after.work_days, 5);
 }
 
+// Dates that another program stored in no date form show as they stand, and saving them
+// unchanged is refused as typing them would be.
+TEST_F(EmployeeDialogTest, StoredDatesInNoDateFormShowAsTheyStand)
+{
+    const qint64 id = test::seed_employee("E1", "Ann", "Bee");
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("UPDATE employees SET start_date = '1 March 2024', date_of_birth = '19860615', "
+                     "leave_balance_date = ' 2026-03-01' WHERE id = ?",
+                     {id});
+    }
+    EmployeeDialog dialog(nullptr, test::stored_employee(id));
+    EXPECT_EQ(text(dialog, "start"), "1 March 2024");
+    EXPECT_EQ(text(dialog, "birth"), "19860615");
+    EXPECT_EQ(text(dialog, "balance_date"), "2026-03-01");
+    EXPECT_EQ(save(dialog), "The start date must look like 2026-11-04.");
+    EXPECT_EQ(save(dialog, {{"start", ""}}), "The date of birth must look like 2026-11-04.");
+}
+
 TEST_F(EmployeeDialogTest, WithoutPayViewThePayTabIsGoneAndPayStaysAsStored)
 {
     const qint64 id = save_employee({{"employee_no", "E7"}, {"first_name", "Ann"}, {"last_name", "Bee"},
@@ -290,8 +309,8 @@ TEST_F(EmployeeDialogTest, WithoutPayViewThePayTabIsGoneAndPayStaysAsStored)
     EXPECT_EQ(after.pay_rate, 15000.10);
     EXPECT_EQ(after.pay_frequency, PayFrequency::Fortnightly);
     EXPECT_EQ(after.medical_members, 3);
-    EXPECT_EQ(after.premium_exempt, 1);
-    EXPECT_EQ(after.uif_exempt, 1);
+    EXPECT_TRUE(after.premium_exempt);
+    EXPECT_TRUE(after.uif_exempt);
 
     EmployeeDialog add;
     EXPECT_EQ(tabs(add).size(), 2);
@@ -302,8 +321,8 @@ TEST_F(EmployeeDialogTest, WithoutPayViewThePayTabIsGoneAndPayStaysAsStored)
     EXPECT_EQ(added.pay_rate, 0.0);
     EXPECT_EQ(added.pay_frequency, PayFrequency::Monthly);
     EXPECT_EQ(added.medical_members, 0);
-    EXPECT_EQ(added.premium_exempt, 0);
-    EXPECT_EQ(added.uif_exempt, 0);
+    EXPECT_FALSE(added.premium_exempt);
+    EXPECT_FALSE(added.uif_exempt);
 }
 
 }  // namespace
