@@ -210,7 +210,7 @@ void timesheets_page(benchmark::State& state)
 {
     for (auto _ : state) {
         const std::vector<qm::Summary> summaries =
-            qm::employee_summaries(false, PERIOD_START, PERIOD_END, NOW);
+            qm::employee_summaries(false, {PERIOD_START, PERIOD_END}, NOW);
         benchmark::DoNotOptimize(summaries.data());
     }
 }
@@ -223,7 +223,7 @@ void overview_problems(benchmark::State& state)
     for (auto _ : state) {
         std::size_t problems = 0;
         for (const qm::Summary& summary : qm::employee_summaries(
-                 true, end.addDays(-OVERVIEW_DAYS), end, OVERVIEW_NOW)) {
+                 true, {end.addDays(-OVERVIEW_DAYS), end}, OVERVIEW_NOW)) {
             problems += summary.exceptions.size();
         }
         benchmark::DoNotOptimize(problems);

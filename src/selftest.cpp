@@ -126,7 +126,7 @@ void check_assets()
 void check_pdf_writer(const QString& folder)
 {
     const QDate today = local_today();
-    documents::export_pdf({}, today, today, QDir(folder).filePath(QStringLiteral("qm.pdf")));
+    documents::export_pdf({}, {today, today}, QDir(folder).filePath(QStringLiteral("qm.pdf")));
 }
 
 void write_verdict(const QString& path, const QString& line)

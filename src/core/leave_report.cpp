@@ -23,7 +23,7 @@ bool any_taken(const LeaveDays& taken)
 
 }  // namespace
 
-std::vector<LeaveReportRow> report_rows(QDate start, QDate end)
+std::vector<LeaveReportRow> report_rows(const Period& period)
 {
     // One read transaction: every figure of the report comes from the same moment.
     db::Connection conn = db::get_connection();
@@ -31,8 +31,8 @@ std::vector<LeaveReportRow> report_rows(QDate start, QDate end)
     std::vector<LeaveReportRow> rows;
     for (const EmployeeRecord& employee : list_employees(conn, false)) {
         // Both are read for every employee, also for one who is then left out.
-        const LeaveDays taken = days_in_period(conn, employee, start, end);
-        const std::optional<LeaveBalances> left = balances(conn, employee, end);
+        const LeaveDays taken = days_in_period(conn, employee, period.start, period.end);
+        const std::optional<LeaveBalances> left = balances(conn, employee, period.end);
         if (!employee.is_active && !any_taken(taken)) {
             continue;
         }

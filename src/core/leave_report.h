@@ -3,6 +3,8 @@
 // the days left on the period's last day, already written as the texts the report shows.
 // The leave page's table and the leave exports read the same records.
 
+#include "core/period.h"
+
 #include <QDate>
 #include <QString>
 
@@ -19,12 +21,12 @@ struct LeaveReportRow {
     bool operator==(const LeaveReportRow&) const = default;
 };
 
-// The report for the period from `start` to `end`, both included, with the balances as at
-// `end`; callers pass a `start` no later than `end`. Every active employee has a line, an
+// The report for the period, with the balances as at its last day; callers pass a period
+// that does not end before it starts. Every active employee has a line, an
 // inactive one only with leave in the period (any share of a day, however small), in the
 // order of list_employees: last name, then first name. Days taken are rounded to two
 // decimals; every figure is in the short general form, a negative zero as "-0". Reads the
 // database afresh on every call; its errors reach the caller.
-std::vector<LeaveReportRow> report_rows(QDate start, QDate end);
+std::vector<LeaveReportRow> report_rows(const Period& period);
 
 }  // namespace qm

@@ -65,7 +65,7 @@ StoredDate stored_date(const QString& text);
 // The time of a stored time text, as read_stamp reads it.
 StoredTime stored_time(const QString& text);
 
-// "2026-11-04", nothing for no date, or the text that did not read as it stands.
+// "2026-11-04", empty for no date, or the text that did not read as it stands.
 QString shown_date(const StoredDate& day);
 
 // The time; the DataError of read_stamp, naming the text, when it did not read.

@@ -8,6 +8,7 @@
 #include "core/clock_records.h"
 #include "core/employees.h"
 #include "core/leave.h"
+#include "core/period.h"
 #include "core/settings.h"
 #include "db/sqlite.h"
 
@@ -97,10 +98,10 @@ Summary employee_summary(db::Connection& conn, const Settings& settings,
                          const QDateTime& now);
 
 // The summary of every employee (or every active one), in the order of list_employees, over
-// the same period: the employees, the settings and all the records are read on one
+// the same period (as employee_summary's from `start` to `end`): the employees, the settings and all the records are read on one
 // connection in one read transaction, so that a page showing every employee's hours gets
 // them from the same moment of the database.
-std::vector<Summary> employee_summaries(bool active_only, QDate start, QDate end,
+std::vector<Summary> employee_summaries(bool active_only, const Period& period,
                                         const std::optional<QDateTime>& now = std::nullopt);
 
 }  // namespace qm

@@ -181,7 +181,7 @@ Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
     return employee_summary(conn, get_all(conn), employee, start, end, now.value_or(local_now()));
 }
 
-std::vector<Summary> employee_summaries(bool active_only, QDate start, QDate end,
+std::vector<Summary> employee_summaries(bool active_only, const Period& period,
                                         const std::optional<QDateTime>& now)
 {
     const QDateTime moment = now.value_or(local_now());
@@ -192,7 +192,7 @@ std::vector<Summary> employee_summaries(bool active_only, QDate start, QDate end
     std::vector<Summary> summaries;
     summaries.reserve(employees.size());
     for (const EmployeeRecord& employee : employees) {
-        summaries.push_back(employee_summary(conn, settings, employee, start, end, moment));
+        summaries.push_back(employee_summary(conn, settings, employee, period.start, period.end, moment));
     }
     return summaries;
 }

@@ -26,7 +26,7 @@ std::vector<Cell> row(const LeaveReportRow& report_row, const ParagraphStyle& no
 
 }  // namespace
 
-void export_leave_pdf(const std::vector<LeaveReportRow>& rows, QDate start, QDate end,
+void export_leave_pdf(const std::vector<LeaveReportRow>& rows, const Period& period,
                       const QString& path)
 {
     const ParagraphStyle normal = paragraph_styles().normal;
@@ -37,9 +37,9 @@ void export_leave_pdf(const std::vector<LeaveReportRow>& rows, QDate start, QDat
     write_summary(path, {
         .own_name = QStringLiteral("Leave report"),
         .document_title = QStringLiteral("Quillmere leave report"),
-        .period_line = QStringLiteral("Leave taken ") + report_date(start) + QStringLiteral(" to ")
-                       + report_date(end) + QStringLiteral(", with balances at ") + report_date(end)
-                       + QStringLiteral(" (days)"),
+        .period_line = QStringLiteral("Leave taken ") + report_date(period.start) + QStringLiteral(" to ")
+                       + report_date(period.end) + QStringLiteral(", with balances at ")
+                       + report_date(period.end) + QStringLiteral(" (days)"),
         .table = std::move(table),
     });
 }

@@ -43,7 +43,7 @@ std::vector<Cell> row(const Summary& summary, const ParagraphStyle& normal)
 
 }  // namespace
 
-void export_pdf(const std::vector<Summary>& summaries, QDate start, QDate end, const QString& path)
+void export_pdf(const std::vector<Summary>& summaries, const Period& period, const QString& path)
 {
     const ParagraphStyle normal = paragraph_styles().normal;
     Table table{.column_widths_mm = WIDTHS_MM, .rows = {header()}, .style = table_style(3)};
@@ -53,8 +53,8 @@ void export_pdf(const std::vector<Summary>& summaries, QDate start, QDate end, c
     write_summary(path, {
         .own_name = QStringLiteral("Timesheet"),
         .document_title = QStringLiteral("Quillmere timesheet"),
-        .period_line = QStringLiteral("Timesheet summary: ") + report_date(start) + QStringLiteral(" to ")
-                       + report_date(end),
+        .period_line = QStringLiteral("Timesheet summary: ") + report_date(period.start)
+                       + QStringLiteral(" to ") + report_date(period.end),
         .table = std::move(table),
         .after_table = {Spacer{4},
                         Paragraph{QStringLiteral("Hours are shown as hours:minutes. Leave is shown in days."),

@@ -140,7 +140,7 @@ void AddLeaveDialog::update_days()
 
 void AddLeaveDialog::save()
 {
-    const std::optional<std::pair<QDate, QDate>> range = dates_or_warn(this, start_, end_);
+    const std::optional<Period> range = dates_or_warn(this, start_, end_);
     if (!range) {
         return;
     }

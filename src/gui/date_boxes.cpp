@@ -480,8 +480,7 @@ QDateTime to_date_time(const QDateTimeEdit* edit)
     return shown_value(edit);
 }
 
-std::optional<std::pair<QDate, QDate>> dates_or_warn(QWidget* parent, const QDateEdit* first,
-                                                     const QDateEdit* last)
+std::optional<Period> dates_or_warn(QWidget* parent, const QDateEdit* first, const QDateEdit* last)
 {
     for (const QDateEdit* box : {first, last}) {
         if (const std::optional<QString> problem = date_box_problem(box)) {
@@ -489,7 +488,7 @@ std::optional<std::pair<QDate, QDate>> dates_or_warn(QWidget* parent, const QDat
             return std::nullopt;
         }
     }
-    return std::pair(to_date(first), to_date(last));
+    return Period{to_date(first), to_date(last)};
 }
 
 }  // namespace qm::gui

@@ -16,12 +16,13 @@
 // 2026-11-05."), and `to_date` refuses it, until the text is a whole date in the box's form
 // again or the calendar, an arrow key or the wheel gives the box a date.
 
+#include "core/period.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
-#include <utility>
 
 class QDateEdit;
 class QDateTimeEdit;
@@ -48,9 +49,8 @@ QDate to_date(const QDateEdit* edit);
 // The box's current date and time, refused in the same way.
 QDateTime to_date_time(const QDateTimeEdit* edit);
 
-// The dates of two boxes, a period's first and last day, or nothing once the problem of a
-// box that does not show its date has been shown over `parent`.
-std::optional<std::pair<QDate, QDate>> dates_or_warn(QWidget* parent, const QDateEdit* first,
-                                                     const QDateEdit* last);
+// The period from the date of one box to that of the other, or nothing once the problem of
+// a box that does not show its date has been shown over `parent`.
+std::optional<Period> dates_or_warn(QWidget* parent, const QDateEdit* first, const QDateEdit* last);
 
 }  // namespace qm::gui

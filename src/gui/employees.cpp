@@ -120,28 +120,28 @@ void EmployeesPage::edit()
     }
 }
 
-// The fingerprint and contracts dialogs store each change at once, so the list reloads
-// however they end.
-void EmployeesPage::fingerprints()
+template <typename Dialog>
+void EmployeesPage::keep_for_selected()
 {
     const std::optional<EmployeeRecord> employee = selected();
     if (!employee) {
         return;
     }
-    FingerprintDialog dialog(this, *employee);
+    Dialog dialog(this, *employee);
     dialog.exec();
     refresh();
 }
 
+// The fingerprint and contracts dialogs store each change at once, so the list reloads
+// however they end.
+void EmployeesPage::fingerprints()
+{
+    keep_for_selected<FingerprintDialog>();
+}
+
 void EmployeesPage::contract()
 {
-    const std::optional<EmployeeRecord> employee = selected();
-    if (!employee) {
-        return;
-    }
-    ContractsDialog dialog(this, *employee);
-    dialog.exec();
-    refresh();
+    keep_for_selected<ContractsDialog>();
 }
 
 }  // namespace qm::gui

@@ -45,6 +45,10 @@ private:
 
     // The selected employee; without one, says so and gives nothing.
     std::optional<EmployeeRecord> selected();
+    // Runs a dialog that stores each change at once for the selected employee, and reloads
+    // however it ends.
+    template <typename Dialog>
+    void keep_for_selected();
 
     RecordTable<Listing>* table_;
     InPlace* list_;

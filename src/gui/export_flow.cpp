@@ -12,7 +12,7 @@ namespace qm::gui {
 QString export_file_name(const ExportFile& file)
 {
     return QStringLiteral("%1_%2_%3.%4")
-        .arg(file.stem, file.first.toString(Qt::ISODate), file.last.toString(Qt::ISODate),
+        .arg(file.stem, file.period.start.toString(Qt::ISODate), file.period.end.toString(Qt::ISODate),
              file.kind);
 }
 

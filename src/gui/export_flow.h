@@ -11,7 +11,8 @@
 // "Could not save the file.", a blank line and why (logged too). A cancelled dialog writes
 // and shows nothing.
 
-#include <QDate>
+#include "core/period.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,12 +24,11 @@ namespace qm::gui {
 struct ExportFile {
     QString title;  // of the save dialog: "Save leave report", "Save timesheet", "Save"
     QString stem;   // "leave", "timesheet", "payroll" or "payslips"
-    QDate first;
-    QDate last;
+    Period period;
     QString kind;   // "csv" or "pdf"
 };
 
-// The proposed file's name: stem, "_", the first and last day in ISO form, ".", kind.
+// The proposed file's name: stem, "_", the period's first and last day in ISO form, ".", kind.
 QString export_file_name(const ExportFile& file);
 
 void save_export(QWidget* page, const ExportFile& file,

@@ -8,13 +8,12 @@
 #include "documents/leave_pdf.h"
 #include "gui/actions.h"
 #include "gui/add_leave_dialog.h"
-#include "gui/date_boxes.h"
+#include "gui/date_range_bar.h"
 #include "gui/dialogs.h"
 #include "gui/export_flow.h"
 #include "gui/in_place.h"
 #include "gui/theme.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -42,8 +41,7 @@ QPushButton* button(QWidget* page, const QString& text, const std::function<void
 LeavePage::LeavePage()
 {
     const QDate today = local_today();
-    start_ = date_edit(QDate(today.year(), 1, 1));
-    end_ = date_edit(today);
+    dates_ = new DateRangeBar({QDate(today.year(), 1, 1), today}, tr("From"));
 
     using L = Listing;
     summary_ = new RecordTable<Listing>(
@@ -71,8 +69,6 @@ LeavePage::LeavePage()
             {tr("Note"), [](const R& r) { return r.note; }},
         },
         [](const R& r) { return r.id; }, 5);
-    start_->setObjectName(QStringLiteral("start"));
-    end_->setObjectName(QStringLiteral("end"));
     summary_->setObjectName(QStringLiteral("summary"));
     records_->setObjectName(QStringLiteral("records"));
     connect(summary_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -85,10 +81,7 @@ LeavePage::LeavePage()
     auto* top = new QHBoxLayout;
     top->addWidget(heading(new QLabel(tr("Leave"))));
     top->addStretch(1);
-    top->addWidget(new QLabel(tr("From")));
-    top->addWidget(start_);
-    top->addWidget(new QLabel(tr("to")));
-    top->addWidget(end_);
+    top->addWidget(dates_);
     top->addWidget(button(this, tr("Show"), [this] { refresh(); }));
     top->addWidget(secondary(button(this, tr("Export CSV"), [this] { export_csv(); })));
     top->addWidget(secondary(button(this, tr("Export PDF"), [this] { export_pdf(); })));
@@ -109,20 +102,6 @@ LeavePage::LeavePage()
     refresh();
 }
 
-std::optional<LeavePage::Period> LeavePage::period()
-{
-    const std::optional<std::pair<QDate, QDate>> range = dates_or_warn(this, start_, end_);
-    if (!range) {
-        return std::nullopt;
-    }
-    const auto [first, last] = *range;
-    if (first > last) {
-        warn(this, tr("The 'from' date is after the 'to' date."));
-        return std::nullopt;
-    }
-    return Period{first, last};
-}
-
 std::vector<LeavePage::Listing> LeavePage::listings(const Period& period) const
 {
     std::map<QString, EmployeeRecord> by_number;
@@ -130,7 +109,7 @@ std::vector<LeavePage::Listing> LeavePage::listings(const Period& period) const
         by_number.emplace(employee.employee_no, std::move(employee));
     }
     std::vector<Listing> listed;
-    for (LeaveReportRow& row : report_rows(period.first, period.second)) {
+    for (LeaveReportRow& row : report_rows(period)) {
         // Employee numbers are unique; the report names each employee by theirs.
         EmployeeRecord employee = by_number.at(row.no);
         listed.push_back({std::move(row), std::move(employee)});
@@ -140,7 +119,7 @@ std::vector<LeavePage::Listing> LeavePage::listings(const Period& period) const
 
 void LeavePage::refresh()
 {
-    const std::optional<Period> chosen = period();
+    const std::optional<Period> chosen = dates_->period_or_warn(this);
     if (!chosen) {
         return;
     }
@@ -206,17 +185,14 @@ void LeavePage::cancel()
 
 void LeavePage::export_report(const QString& kind, const Writer& write)
 {
-    const std::optional<Period> chosen = period();
+    const std::optional<Period> chosen = dates_->period_or_warn(this);
     if (!chosen) {
         return;
     }
     // The rows are built when the file is written, so the file holds the leave of the
     // moment, whether or not the page shows that period.
-    const ExportFile file{tr("Save leave report"), QStringLiteral("leave"), chosen->first,
-                          chosen->second, kind};
-    save_export(this, file, [&](const QString& path) {
-        write(report_rows(chosen->first, chosen->second), *chosen, path);
-    });
+    const ExportFile file{tr("Save leave report"), QStringLiteral("leave"), *chosen, kind};
+    save_export(this, file, [&](const QString& path) { write(report_rows(*chosen), *chosen, path); });
 }
 
 void LeavePage::export_csv()
@@ -231,7 +207,7 @@ void LeavePage::export_pdf()
 {
     export_report(QStringLiteral("pdf"), [](const std::vector<LeaveReportRow>& rows,
                                             const Period& period, const QString& path) {
-        documents::export_leave_pdf(rows, period.first, period.second, path);
+        documents::export_leave_pdf(rows, period, path);
     });
 }
 

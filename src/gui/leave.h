@@ -8,20 +8,18 @@
 #include "core/employees.h"
 #include "core/leave.h"
 #include "core/leave_report.h"
+#include "core/period.h"
 #include "gui/record_table.h"
 
-#include <QDate>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
-
-class QDateEdit;
 
 namespace qm::gui {
 
+class DateRangeBar;
 class InPlace;
 
 class LeavePage : public QWidget {
@@ -54,17 +52,13 @@ private:
         LeaveReportRow row;
         EmployeeRecord employee;
     };
-    using Period = std::pair<QDate, QDate>;  // first day, last day
     using Writer = std::function<void(const std::vector<LeaveReportRow>& rows,
                                       const Period& period, const QString& path)>;
 
-    // The period in the boxes; with the first day after the last, warns and gives nothing.
-    std::optional<Period> period();
     std::vector<Listing> listings(const Period& period) const;
     void export_report(const QString& kind, const Writer& write);
 
-    QDateEdit* start_;
-    QDateEdit* end_;
+    DateRangeBar* dates_;
     RecordTable<Listing>* summary_;
     RecordTable<LeaveRecord>* records_;
     // The two lists, or in place of each why it can't be read.

@@ -26,9 +26,8 @@ const QLocale ENGLISH(QLocale::English, QLocale::UnitedKingdom);
 QStringList problem_lines(const QDateTime& now)
 {
     const QDate end = now.date();
-    const QDate start = end.addDays(-PROBLEM_DAYS);
     QStringList lines;
-    for (const Summary& summary : employee_summaries(true, start, end, now)) {
+    for (const Summary& summary : employee_summaries(true, {end.addDays(-PROBLEM_DAYS), end}, now)) {
         for (const Problem& problem : summary.exceptions) {
             lines << problem_line(problem.date, summary.employee.first_name,
                                   summary.employee.last_name, problem.text);

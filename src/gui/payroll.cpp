@@ -345,7 +345,7 @@ void PayrollPage::save(const QString& stem, const QString& kind, const Writer& w
         warn(this, no_run);
         return;
     }
-    const ExportFile file{tr("Save"), stem, run->start_date, run->end_date, kind};
+    const ExportFile file{tr("Save"), stem, {run->start_date, run->end_date}, kind};
     save_export(this, file, [&](const QString& path) { write(*run, lines, path); });
 }
 

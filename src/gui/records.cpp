@@ -6,13 +6,12 @@
 #include "core/crash_guard.h"
 #include "gui/actions.h"
 #include "gui/correction_dialogs.h"
-#include "gui/date_boxes.h"
+#include "gui/date_range_bar.h"
 #include "gui/dialogs.h"
 #include "gui/in_place.h"
 #include "gui/theme.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -142,21 +141,16 @@ RecordsPage::RecordsPage()
           3))
 {
     const QDate today = local_today();
-    start_ = date_edit(today.addDays(-FIRST_PERIOD_DAYS));
-    end_ = date_edit(today);
+    dates_ = new DateRangeBar({today.addDays(-FIRST_PERIOD_DAYS), today});
     table_->setObjectName(QStringLiteral("records"));
     employee_->setObjectName(QStringLiteral("employee"));
     employee_->setMinimumWidth(COMBO_MIN_WIDTH);
-    start_->setObjectName(QStringLiteral("start"));
-    end_->setObjectName(QStringLiteral("end"));
     auto* show_button = new QPushButton(tr("Show"));
     auto* top = new QHBoxLayout;
     top->addWidget(heading(new QLabel(tr("Clock records"))));
     top->addStretch(1);
     top->addWidget(employee_);
-    top->addWidget(start_);
-    top->addWidget(new QLabel(tr("to")));
-    top->addWidget(end_);
+    top->addWidget(dates_);
     top->addWidget(show_button);
 
     auto* remove_button = secondary(new QPushButton(tr("Remove selected record")));
@@ -215,10 +209,10 @@ void RecordsPage::show_records()
     // Empty when the records can't be read, so that no hidden row stands for one.
     std::vector<Entry> entries;
     const std::optional<EmployeeRecord> employee = chosen();
-    std::optional<std::pair<QDate, QDate>> range;
+    std::optional<Period> range;
     if (employee) {
         // While a box holds no date the list stays as it was.
-        range = dates_or_warn(this, start_, end_);
+        range = dates_->dates_or_warn(this);
         if (!range) {
             return;
         }
@@ -227,11 +221,10 @@ void RecordsPage::show_records()
         if (!range) {
             return;
         }
-        const auto [from, to] = *range;
-        for (ClockRecord& record : list_events(employee->id, from, to)) {
+        for (ClockRecord& record : list_events(employee->id, range->start, range->end)) {
             entries.emplace_back(std::move(record));
         }
-        for (BreakRecord& record : list_breaks(employee->id, from, to)) {
+        for (BreakRecord& record : list_breaks(employee->id, range->start, range->end)) {
             entries.emplace_back(std::move(record));
         }
     });

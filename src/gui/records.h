@@ -15,10 +15,10 @@
 #include <variant>
 
 class QComboBox;
-class QDateEdit;
 
 namespace qm::gui {
 
+class DateRangeBar;
 class InPlace;
 
 class RecordsPage : public QWidget {
@@ -57,8 +57,7 @@ private:
     void scroll_to(qint64 id);
 
     QComboBox* employee_;
-    QDateEdit* start_ = nullptr;
-    QDateEdit* end_ = nullptr;
+    DateRangeBar* dates_ = nullptr;
     RecordTable<Entry>* table_;
     InPlace* list_ = nullptr;
     // The id of the employee whose records the list shows, or nothing.

@@ -6,13 +6,12 @@
 #include "core/numbers.h"
 #include "documents/csv_exports.h"
 #include "documents/timesheet_pdf.h"
-#include "gui/date_boxes.h"
+#include "gui/date_range_bar.h"
 #include "gui/dialogs.h"
 #include "gui/export_flow.h"
 #include "gui/in_place.h"
 #include "gui/theme.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -68,8 +67,7 @@ Column<Line> day_column(const QString& header, qint64 DayHours::*minutes)
 TimesheetsPage::TimesheetsPage()
 {
     const QDate today = local_today();
-    start_ = date_edit(QDate(today.year(), today.month(), 1));
-    end_ = date_edit(today);
+    dates_ = new DateRangeBar({QDate(today.year(), today.month(), 1), today}, tr("From"));
     using S = Summary;
     summary_ = new RecordTable<Summary>(
         {
@@ -106,8 +104,6 @@ TimesheetsPage::TimesheetsPage()
         },
         [](const L& l) { return QVariantList{l.date, l.day.has_value(), l.note}; }, 8);
 
-    start_->setObjectName(QStringLiteral("start"));
-    end_->setObjectName(QStringLiteral("end"));
     summary_->setObjectName(QStringLiteral("summary"));
     detail_->setObjectName(QStringLiteral("detail"));
 
@@ -117,10 +113,7 @@ TimesheetsPage::TimesheetsPage()
     auto* top = new QHBoxLayout;
     top->addWidget(heading(new QLabel(tr("Timesheets"))));
     top->addStretch(1);
-    top->addWidget(new QLabel(tr("From")));
-    top->addWidget(start_);
-    top->addWidget(new QLabel(tr("to")));
-    top->addWidget(end_);
+    top->addWidget(dates_);
     for (QPushButton* button : {show_button, csv_button, pdf_button}) {
         top->addWidget(button);
     }
@@ -140,23 +133,9 @@ TimesheetsPage::TimesheetsPage()
     refresh();
 }
 
-std::optional<TimesheetsPage::Period> TimesheetsPage::period()
-{
-    const std::optional<std::pair<QDate, QDate>> range = dates_or_warn(this, start_, end_);
-    if (!range) {
-        return std::nullopt;
-    }
-    const Period asked{range->first, range->second};
-    if (asked.start > asked.end) {
-        warn(this, tr("The 'from' date is after the 'to' date."));
-        return std::nullopt;
-    }
-    return asked;
-}
-
 void TimesheetsPage::refresh()
 {
-    const std::optional<Period> asked = period();
+    const std::optional<Period> asked = dates_->period_or_warn(this);
     if (!asked) {
         return;
     }
@@ -165,7 +144,7 @@ void TimesheetsPage::refresh()
     // the summaries can't be worked out, nothing is listed, so nothing can be saved.
     std::vector<Summary> listed;
     summary_list_->load(tr("The timesheets could not be worked out."), [&] {
-        listed = employee_summaries(false, asked->start, asked->end);
+        listed = employee_summaries(false, *asked);
     });
     std::erase_if(listed, [](const Summary& summary) {
         return !summary.employee.is_active && summary.days.empty() && summary.exceptions.empty();
@@ -203,7 +182,7 @@ void TimesheetsPage::save_as(const QString& kind, const Writer& write)
         warn(this, tr("There is nothing to export."));
         return;
     }
-    save_export(this, {tr("Save timesheet"), QStringLiteral("timesheet"), period.start, period.end, kind},
+    save_export(this, {tr("Save timesheet"), QStringLiteral("timesheet"), period, kind},
                 [&](const QString& path) { write(summaries, period, path); });
 }
 
@@ -217,7 +196,7 @@ void TimesheetsPage::export_pdf()
 {
     save_as(QStringLiteral("pdf"), [](const std::vector<Summary>& summaries, const Period& period,
                                       const QString& path) {
-        documents::export_pdf(summaries, period.start, period.end, path);
+        documents::export_pdf(summaries, period, path);
     });
 }
 

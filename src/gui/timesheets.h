@@ -6,6 +6,7 @@
 // is listed, an inactive one only with a counted day or a problem in the period. The page
 // has no rules of its own and changes no data.
 
+#include "core/period.h"
 #include "core/timesheet.h"
 #include "gui/record_table.h"
 
@@ -16,10 +17,9 @@
 #include <optional>
 #include <vector>
 
-class QDateEdit;
-
 namespace qm::gui {
 
+class DateRangeBar;
 class InPlace;
 
 class TimesheetsPage : public QWidget {
@@ -42,10 +42,6 @@ public:
     void export_pdf();
 
 private:
-    struct Period {
-        QDate start;
-        QDate end;
-    };
     // One row of the detail: a worked day, or a problem (no hours, its text as the note).
     struct DetailLine {
         QDate date;
@@ -54,12 +50,9 @@ private:
     };
     using Writer = std::function<void(const std::vector<Summary>&, const Period&, const QString& path)>;
 
-    // The period in the boxes; when it ends before it starts, a warning and nothing.
-    std::optional<Period> period();
     void save_as(const QString& kind, const Writer& write);
 
-    QDateEdit* start_ = nullptr;
-    QDateEdit* end_ = nullptr;
+    DateRangeBar* dates_ = nullptr;
     RecordTable<Summary>* summary_ = nullptr;
     RecordTable<DetailLine>* detail_ = nullptr;
     InPlace* summary_list_ = nullptr;  // the summaries, or why they can't be worked out

@@ -24,7 +24,7 @@ QStringList cells(const LeaveReportRow& row)
 std::vector<QStringList> report(const char* start, const char* end)
 {
     std::vector<QStringList> rows;
-    for (const LeaveReportRow& row : report_rows(day(start), day(end))) {
+    for (const LeaveReportRow& row : report_rows({day(start), day(end)})) {
         rows.push_back(cells(row));
     }
     return rows;
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(LeaveReportTest, NoEmployeesGiveNoRows)
 {
-    EXPECT_TRUE(report_rows(day("2025-03-03"), day("2025-03-14")).empty());
+    EXPECT_TRUE(report_rows({day("2025-03-03"), day("2025-03-14")}).empty());
 }
 
 TEST_F(LeaveReportTest, EveryActiveEmployeeAndInactiveOnesWithLeaveInNameOrder)

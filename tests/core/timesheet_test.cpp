@@ -455,7 +455,7 @@ TEST_F(TimesheetTest, SummariesOfManyEmployeesAreEachTheirOwnSummary)
     add_manual_event(bob.id, at(3, 6, 0), QStringLiteral("OUT"), QStringLiteral("Test"), std::nullopt);
 
     const std::vector<Summary> both =
-        employee_summaries(false, at(0, 0, 0).date(), at(6, 0, 0).date(), at(14, 12, 0));
+        employee_summaries(false, {at(0, 0, 0).date(), at(6, 0, 0).date()}, at(14, 12, 0));
     ASSERT_EQ(both.size(), 2u);
     for (const auto& [summary, employee] : {std::pair(both[0], ann), std::pair(both[1], bob)}) {
         const Summary alone = employee_summary(employee, at(0, 0, 0).date(), at(6, 0, 0).date(),
@@ -470,7 +470,7 @@ TEST_F(TimesheetTest, SummariesOfManyEmployeesAreEachTheirOwnSummary)
 
     db::get_connection().execute("UPDATE employees SET is_active = 0 WHERE id = ?", {bob.id});
     const std::vector<Summary> active =
-        employee_summaries(true, at(0, 0, 0).date(), at(6, 0, 0).date(), at(14, 12, 0));
+        employee_summaries(true, {at(0, 0, 0).date(), at(6, 0, 0).date()}, at(14, 12, 0));
     ASSERT_EQ(active.size(), 1u);
     EXPECT_EQ(active[0].employee.id, ann.id);
 }

@@ -49,18 +49,18 @@ TEST_F(SummariesTest, LandscapeA4WithTheirTitlesHeadingsAndPeriodLines)
         QString text_after_heading;
     };
     const Case cases[] = {
-        {"", [](const QString& path) { export_pdf({}, START, END, path); }, "Quillmere timesheet",
+        {"", [](const QString& path) { export_pdf({}, {START, END}, path); }, "Quillmere timesheet",
          "Timesheet",
          "Timesheet summary: 01 Mar 2024 to 31 Mar 2024 No Employee Department Days Ordinary Overtime "
          "Sunday Holiday Total Annual Sick Family Unpaid To check Hours are shown as hours:minutes. "
          "Leave is shown in days."},
-        {"", [](const QString& path) { export_leave_pdf({}, START, END, path); }, "Quillmere leave report",
+        {"", [](const QString& path) { export_leave_pdf({}, {START, END}, path); }, "Quillmere leave report",
          "Leave report",
          "Leave taken 01 Mar 2024 to 31 Mar 2024, with balances at 31 Mar 2024 (days) Annual Sick Family "
          "Unpaid Annual Sick Family No Employee taken taken taken taken balance balance balance"},
-        {"A & B <Ltd>", [](const QString& path) { export_pdf({}, START, START, path); },
+        {"A & B <Ltd>", [](const QString& path) { export_pdf({}, {START, START}, path); },
          "Quillmere timesheet", "A & B <Ltd>", "Timesheet summary: 01 Mar 2024 to 01 Mar 2024 No"},
-        {"A & B <Ltd>", [](const QString& path) { export_leave_pdf({}, START, START, path); },
+        {"A & B <Ltd>", [](const QString& path) { export_leave_pdf({}, {START, START}, path); },
          "Quillmere leave report", "A & B <Ltd>", "Leave taken 01 Mar 2024 to 01 Mar 2024,"},
     };
     for (const Case& c : cases) {
@@ -92,7 +92,7 @@ TEST_F(SummariesTest, TimesheetRowsShowEachSummarysDaysHoursLeaveAndProblems)
     worked.leave.add(LeaveType::Family, 1.0 / 3);
     worked.exceptions = {{START, "a"}, {START, "b"}, {END, "c"}, {END, "d"}};
     const Summary idle = summary_of("E002", "Sipho", "Dlamini", "");
-    export_pdf({worked, idle}, START, END, path);
+    export_pdf({worked, idle}, {START, END}, path);
     EXPECT_TRUE(test::page_words(path).value(0).contains(
         "To check E001 Thandi Mokoena Stores & <Yard> 3 7:30 1:05 10:00 0:05 18:40 1.5 2 0.333333 0 4 "
         "E002 Sipho Dlamini 0 0:00 0:00 0:00 0:00 0:00 0 0 0 0 Hours are shown"))
@@ -104,7 +104,7 @@ TEST_F(SummariesTest, TimesheetRowsShowEachSummarysDaysHoursLeaveAndProblems)
 
 TEST_F(SummariesTest, ALongEmployeeNumberStaysInItsColumn)
 {
-    export_pdf({summary_of("EMP-0001234", "Thandi", "Mokoena", "Stores")}, START, END, path);
+    export_pdf({summary_of("EMP-0001234", "Thandi", "Mokoena", "Stores")}, {START, END}, path);
     EXPECT_EQ(test::misplaced_words(path, test::printed_area(297, 210, 12)),
               QStringList());
     EXPECT_TRUE(test::page_words(path).value(0).contains("Thandi Mokoena Stores 0 0:00"))
@@ -117,7 +117,7 @@ TEST_F(SummariesTest, ALongTimesheetRepeatsItsHeaderRowOnEveryPage)
     for (int i = 1; i <= 90; ++i) {
         summaries.push_back(summary_of(QString("E%1").arg(i, 3, 10, QChar('0')), "Thandi", "Mokoena", "Yard"));
     }
-    export_pdf(summaries, START, END, path);
+    export_pdf(summaries, {START, END}, path);
     const QStringList pages = test::page_words(path);
     ASSERT_GE(pages.size(), 3);
     const QString header = "No Employee Department Days Ordinary Overtime Sunday Holiday Total Annual Sick "
@@ -144,7 +144,7 @@ TEST_F(SummariesTest, LeaveRowsPrintTheirTextsAsTheyStand)
         {"E1", "Sipho <Junior> & Sons", {"1.5", "0", "2", "0.33"}, {"12.5", "-2.5", "3"}},
         {"E2", "Thandi Mokoena", {"0", "0", "0", "0"}, {"-", "-", "-"}},
     };
-    export_leave_pdf(rows, START, END, path);
+    export_leave_pdf(rows, {START, END}, path);
     EXPECT_TRUE(test::page_words(path).value(0).endsWith(
         "E1 Sipho <Junior> & Sons 1.5 0 2 0.33 12.5 -2.5 3 E2 Thandi Mokoena 0 0 0 0 - - -"))
         << test::page_words(path).value(0).toStdString();
@@ -156,7 +156,7 @@ TEST_F(SummariesTest, LeaveRowsPrintTheirTextsAsTheyStand)
 TEST_F(SummariesTest, APathThatCannotBeWrittenLeavesNoFileAndGivesTheSystemsMessage)
 {
     const QString missing = QDir(folder()).filePath("missing/out.pdf");
-    EXPECT_EQ(test::refusal_of<OsError>([&] { export_leave_pdf({}, START, END, missing); }),
+    EXPECT_EQ(test::refusal_of<OsError>([&] { export_leave_pdf({}, {START, END}, missing); }),
               "Could not create " + missing.toStdString() + ": No such file or directory");
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath("missing")));
 }

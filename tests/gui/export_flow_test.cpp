@@ -21,7 +21,7 @@ namespace {
 
 class ExportFlowTest : public test::DataFolderTest {
 protected:
-    const ExportFile leave_csv{"Save leave report", "leave", QDate(2025, 1, 1), QDate(2025, 6, 30),
+    const ExportFile leave_csv{"Save leave report", "leave", {QDate(2025, 1, 1), QDate(2025, 6, 30)},
                                "csv"};
     QWidget page;
     test::FakeDialogs dialogs;
@@ -57,7 +57,7 @@ TEST_F(ExportFlowTest, ACancelledDialogWritesAndShowsNothing)
 TEST_F(ExportFlowTest, ARefusedFileShowsTheSystemsMessageAndNoSavedBox)
 {
     dialogs.files.push_back("/locked/payslips.pdf");
-    save_export(&page, {"Save", "payslips", QDate(2025, 6, 1), QDate(2025, 6, 30), "pdf"},
+    save_export(&page, {"Save", "payslips", {QDate(2025, 6, 1), QDate(2025, 6, 30)}, "pdf"},
                 [](const QString&) { throw OsError("Permission denied"); });
     ASSERT_EQ(dialogs.file_choices.size(), 1u);
     EXPECT_EQ(dialogs.file_choices[0].filter, "PDF files (*.pdf)");
@@ -109,7 +109,7 @@ TEST_F(ExportFlowTest, ADocumentsFolderThatCantBeMadeIsToldAndNoDialogOpens)
 
 TEST(ExportFileName, LaterDateFirstStaysAsGiven)
 {
-    EXPECT_EQ(export_file_name({"Save timesheet", "timesheet", QDate(2025, 3, 31), QDate(2025, 3, 1),
+    EXPECT_EQ(export_file_name({"Save timesheet", "timesheet", {QDate(2025, 3, 31), QDate(2025, 3, 1)},
                                 "pdf"}),
               "timesheet_2025-03-31_2025-03-01.pdf");
 }

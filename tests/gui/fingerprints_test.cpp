@@ -66,16 +66,7 @@ protected:
     QString prompt() const { return dialog->findChild<QLabel*>("prompt")->text(); }
     QString status() const { return dialog->findChild<QLabel*>("status")->text(); }
 
-    QPushButton* button(const QString& text) const
-    {
-        for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
-            if (candidate->text() == text) {
-                return candidate;
-            }
-        }
-        ADD_FAILURE() << "no button " << text.toStdString();
-        return nullptr;
-    }
+    QPushButton* button(const QString& text) const { return test::find_button(dialog.get(), text); }
 
     // Presses "Scan finger" and waits until the scans have ended in the prompt.
     void scan(const std::vector<FakeScanner::Capture>& captures)

@@ -93,24 +93,6 @@ protected:
 
     // The items of a row of the page, left to right: a label's or button's text ("*" after a
     // secondary button), a date box's date, "|" for the stretch.
-    static QStringList items(const QLayout* row)
-    {
-        QStringList texts;
-        for (int i = 0; i < row->count(); ++i) {
-            QWidget* widget = row->itemAt(i)->widget();
-            if (auto* button = qobject_cast<QPushButton*>(widget)) {
-                texts << button->text() + (button->property("secondary").toBool() ? "*" : "");
-            } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-                texts << label->text();
-            } else if (auto* date = qobject_cast<QDateEdit*>(widget)) {
-                texts << date->date().toString(Qt::ISODate);
-            } else {
-                texts << "|";
-            }
-        }
-        return texts;
-    }
-
     // Stores a leave record as it stands, past the leave rules, and gives its id.
     static qint64 store_leave(qint64 employee, const char* type, QDate first, QDate last,
                               double days, bool proof = false, const char* note = nullptr,
@@ -150,11 +132,12 @@ TEST_F(LeavePageTest, ThePeriodFromNewYearToTodayOverTheReportAndTheRecords)
     const auto* layout = qobject_cast<QVBoxLayout*>(page.layout());
     ASSERT_EQ(layout->count(), 4);
     const QDate today = local_today();
-    EXPECT_EQ(items(layout->itemAt(0)->layout()),
-              QStringList({"Leave", "|", "From", QDate(today.year(), 1, 1).toString(Qt::ISODate), "to",
-                           today.toString(Qt::ISODate), "Show", "Export CSV*", "Export PDF*"}));
+    EXPECT_EQ(test::layout_items(*layout->itemAt(0)->layout()),
+              QStringList({"Leave", "|", "From", "start", "to", "end", "Show", "Export CSV*", "Export PDF*"}));
+    EXPECT_EQ(page.findChild<QDateEdit*>("start")->date(), QDate(today.year(), 1, 1));
+    EXPECT_EQ(page.findChild<QDateEdit*>("end")->date(), today);
     EXPECT_TRUE(layout->itemAt(1)->widget()->isAncestorOf(table(page, "summary")));
-    EXPECT_EQ(items(layout->itemAt(2)->layout()),
+    EXPECT_EQ(test::layout_items(*layout->itemAt(2)->layout()),
               QStringList({"Leave records for the selected employee", "|", "Cancel selected leave*",
                            "Capture leave"}));
     EXPECT_TRUE(layout->itemAt(3)->widget()->isAncestorOf(table(page, "records")));

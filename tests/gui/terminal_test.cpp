@@ -175,16 +175,7 @@ protected:
     QLineEdit* pin() const { return window->findChild<QLineEdit*>("pin_input"); }
     QTimer* reset_timer() const { return window->findChild<QTimer*>("reset_timer"); }
 
-    QPushButton* button(const QString& text) const
-    {
-        for (QPushButton* candidate : window->findChildren<QPushButton*>()) {
-            if (candidate->text() == text) {
-                return candidate;
-            }
-        }
-        ADD_FAILURE() << "no button " << text.toStdString();
-        return nullptr;
-    }
+    QPushButton* button(const QString& text) const { return test::find_button(window, text); }
 
     void press_keys(const QString& keys) const
     {

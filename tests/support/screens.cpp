@@ -174,6 +174,8 @@ QStringList layout_items(const QLayout& layout)
             items << button->text() + (button->property("secondary").toBool() ? "*" : "");
         } else if (auto* label = qobject_cast<QLabel*>(widget)) {
             items << label->text();
+        } else if (widget != nullptr && widget->layout() != nullptr) {
+            items << layout_items(*widget->layout());  // a bar of widgets: what it holds
         } else if (widget != nullptr) {
             items << widget->objectName();
         } else {

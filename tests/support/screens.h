@@ -82,7 +82,8 @@ QStringList shown_column(const QTableView& table, int column);
 QString problem_instead_of(const QWidget& content);
 
 // A row of widgets as the user sees it, in order: a label's text, a button's text (with
-// "*" when it is a secondary one), "|" for a stretch, and the object name of anything else.
+// "*" when it is a secondary one), "|" for a stretch, the items of a widget that lays out
+// others (a bar of boxes, say), and the object name of anything else.
 QStringList layout_items(const QLayout& layout);
 
 // Deletes the windows that were closed and are waiting for the event loop to release
