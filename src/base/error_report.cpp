@@ -2,7 +2,9 @@
 
 #include <typeinfo>
 
-#if defined(__GNUG__)
+// The demangler of the Itanium C++ ABI, where the standard library has one (those of GCC
+// and Clang); elsewhere the name that typeid gives is readable already.
+#if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -15,7 +17,7 @@ namespace {
 // The class name with its namespaces.
 QString type_name(const std::type_info& type)
 {
-#if defined(__GNUG__)
+#if __has_include(<cxxabi.h>)
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);

@@ -12,7 +12,7 @@
 namespace qm {
 namespace {
 
-using Coefficient = unsigned __int128;
+using Coefficient = boost::multiprecision::uint128_t;
 // Wide enough for every exact intermediate: a product of two coefficients, or a dividend
 // scaled for a quotient of 30 digits, is below 10 to the 85th.
 using Wide = boost::multiprecision::uint512_t;

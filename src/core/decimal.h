@@ -15,10 +15,13 @@
 #include <QString>
 #include <QStringView>
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 #include <compare>
 #include <concepts>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace qm {
 
@@ -36,6 +39,22 @@ enum class Rounding {
 };
 
 class Decimal {
+    // Wide enough for every coefficient; a fixed-width integer of Boost's, so that the
+    // program needs no compiler's own 128-bit type.
+    using Coefficient = boost::multiprecision::uint128_t;
+
+    // The magnitude of a whole number, worked out in the unsigned type of its width, so that
+    // the most negative value has its magnitude too. Defined before the members that call
+    // it: in a constant expression Clang can't evaluate a call to a member template that the
+    // class defines only after the caller.
+    template <std::integral T>
+    static constexpr Coefficient magnitude(T whole)
+    {
+        using Unsigned = std::make_unsigned_t<T>;
+        const auto bits = static_cast<Unsigned>(whole);
+        return Coefficient(whole < 0 ? Unsigned(Unsigned(0) - bits) : bits);
+    }
+
 public:
     // Significant digits of every result.
     static constexpr int PRECISION = 28;
@@ -100,19 +119,9 @@ public:
     friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
 
 private:
-    using Coefficient = unsigned __int128;
-
     constexpr Decimal(bool negative, Coefficient coefficient, int exponent)
         : negative_(negative), coefficient_(coefficient), exponent_(exponent)
     {
-    }
-
-    template <std::integral T>
-    static constexpr Coefficient magnitude(T whole)
-    {
-        // Unsigned arithmetic, so that the most negative value has its magnitude too.
-        return whole < 0 ? Coefficient(0) - static_cast<Coefficient>(whole)
-                         : static_cast<Coefficient>(whole);
     }
 
     bool negative_ = false;

@@ -24,6 +24,9 @@ struct Field {
     QStringView key;
     Value Record::*member;
 };
+// The guide that C++20 gives an aggregate by itself, spelled out for Clang before 17.
+template <typename Record, typename Value>
+Field(QStringView, Value Record::*) -> Field<Record, Value>;
 
 // The employee's texts, after its id.
 constexpr std::tuple EMPLOYEE_TEXTS{

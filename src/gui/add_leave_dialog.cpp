@@ -144,7 +144,8 @@ void AddLeaveDialog::save()
     if (!range) {
         return;
     }
-    const auto [first, last] = *range;
+    const QDate first = range->start;
+    const QDate last = range->end;
     const QString code = kind_->currentData().toString();
     const QString typed = days_->text().trimmed();
     std::optional<double> days;  // none: every working day of the range

@@ -142,7 +142,7 @@ TEST_F(ClockingTest, EmptyFieldsAreRefusedWithoutCounting)
     };
     for (int round = 0; round < 2; ++round) {
         for (const auto& [number, pin] : cases) {
-            EXPECT_EQ(test::refusal_of<ClockError>([&] { punch(number, pin, at(0, 8, 0)); }),
+            EXPECT_EQ(test::refusal_of<ClockError>([&, number = number, pin = pin] { punch(number, pin, at(0, 8, 0)); }),
                       "Please enter your employee number and PIN.");
         }
     }

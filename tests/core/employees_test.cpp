@@ -215,7 +215,7 @@ TEST_F(EmployeesTest, APayRateIsStoredOnlyWhenPayLinesCanPriceItAndItKeepsEveryD
     };
     for (const auto& [rate, message] : refused) {
         EXPECT_EQ(test::refusal_of<ValueError>(
-                      [&] { save_employee(with(person("E1"), {{"pay_rate", rate}})); }),
+                      [rate = rate] { save_employee(with(person("E1"), {{"pay_rate", rate}})); }),
                   message)
             << rate.toString().left(30).toStdString();
     }

@@ -130,7 +130,7 @@ TEST_F(SettingsTest, EveryNumberHasItsOwnNameAndBounds)
          "BCEA earnings threshold must be between 0 and 100000000."},
     };
     for (const auto& [setting, low, high, refusal] : rules) {
-        const auto saving = [setting](const QString& text) {
+        const auto saving = [setting = setting](const QString& text) {
             return test::refusal_of([&] { save_settings({{setting, text}}); });
         };
         SCOPED_TRACE(setting_key(setting).toStdString());
@@ -187,7 +187,7 @@ TEST_F(SettingsTest, StoredRowsAreCheckedAsThePageWouldSaveThem)
         {"colour", "abc", "<accepted>"},
     };
     for (const auto& [key, value, refusal] : rows) {
-        EXPECT_EQ(test::refusal_of([&] { check_setting(key, value); }), refusal) << key << " " << value;
+        EXPECT_EQ(test::refusal_of([key = key, value = value] { check_setting(key, value); }), refusal) << key << " " << value;
     }
 }
 

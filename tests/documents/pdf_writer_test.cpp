@@ -19,7 +19,6 @@ namespace {
 
 using test::mm_points;
 
-constexpr double A4_SHORT_MM = 210.0;
 constexpr double A4_LONG_MM = 297.0;
 
 class PdfWriterTest : public ::testing::Test {
