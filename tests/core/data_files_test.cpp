@@ -15,7 +15,7 @@ namespace {
 
 using Rights = QFileDevice::Permissions;
 
-const Rights READABLE = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr Rights READABLE = test::READABLE_FILE;
 
 class DataFilesTest : public test::DataFolderTest {
 protected:

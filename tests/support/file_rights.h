@@ -15,6 +15,11 @@ inline QFileDevice::Permissions rights_of(const QString& path)
     return QFileInfo(path).permissions() & MODE_BITS;
 }
 
+// A file that its owner may write and everyone may read (0644).
+inline constexpr QFileDevice::Permissions READABLE_FILE =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+    | QFileDevice::ReadOther;
+
 inline constexpr QFileDevice::Permissions OPEN_FOLDER =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
     | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
