@@ -1,11 +1,12 @@
 #include "db/sqlite.h"
 
+#include "base/system_error.h"
+
 #include <QLocale>
 
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace qm::db {
@@ -350,7 +351,7 @@ void Connection::raise(int result) const
     // SQLite keeps the system's error only for some calls; for the others it is the last
     // one this thread saw.
     const int system = sqlite3_system_errno(db_) != 0 ? sqlite3_system_errno(db_) : system_error;
-    const QString problem = system != 0 ? QString::fromLocal8Bit(std::strerror(system))
+    const QString problem = system != 0 ? system_message(system)
                             : primary == SQLITE_FULL ? QStringLiteral("The disk is full")
                                                      : message;
     const bool reading = extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ;
