@@ -5,7 +5,6 @@
 
 #include "core/period.h"
 
-#include <QDate>
 #include <QString>
 
 #include <array>

@@ -5,8 +5,6 @@
 #include "core/typed_text.h"
 #include "db/database.h"
 
-#include <QList>
-
 namespace qm {
 namespace {
 

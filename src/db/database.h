@@ -2,14 +2,12 @@
 // The database file: its schema, how every operation opens its connection, the audit
 // line that changes to business records leave behind.
 
-#include "db/secrets.h"
 #include "db/sqlite.h"
 
 #include <QString>
 
 #include <map>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace qm::db {

@@ -14,7 +14,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace qm::gui {

@@ -3,7 +3,6 @@
 #include "base/paths.h"
 #include "core/crash_guard.h"
 #include "core/users.h"
-#include "db/database.h"
 #include "gui/dashboard.h"
 #include "gui/dialogs.h"
 #include "gui/terminal.h"

@@ -3,7 +3,6 @@
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "core/users.h"
-#include "db/database.h"
 
 #include <QLabel>
 #include <QLineEdit>

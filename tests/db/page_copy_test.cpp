@@ -3,7 +3,6 @@
 #include "support/files.h"
 #include "support/qt_printers.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

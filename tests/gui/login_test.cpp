@@ -3,7 +3,6 @@
 #include "base/paths.h"
 #include "core/access.h"
 #include "core/users.h"
-#include "db/database.h"
 #include "gui/dashboard.h"
 #include "gui/terminal.h"
 #include "gui/windows.h"

@@ -1,7 +1,6 @@
 #include "gui/users_tab.h"
 
 #include "core/users.h"
-#include "db/database.h"
 #include "gui/user_dialog.h"
 
 #include "support/data_folder.h"

@@ -2,7 +2,6 @@
 
 #include "core/access.h"
 #include "core/users.h"
-#include "db/database.h"
 #include "gui/dashboard.h"
 #include "gui/first_run.h"
 #include "gui/login.h"

@@ -7,7 +7,6 @@
 #include "support/file_rights.h"
 #include "support/files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
