@@ -64,8 +64,8 @@ QString setup_logging()
 {
     const QString path = qm::join_path(qm::logs_dir(), QString::fromLatin1(LOG_FILE_NAME));
     qm::set_root_logging(qm::LogLevel::Info,
-                         std::make_shared<qm::platform::RotatingFileHandler>(path, LOG_MAX_BYTES,
-                                                                   LOG_BACKUP_COUNT));
+                         std::make_shared<qm::platform::RotatingFileHandler>(
+                             path, LOG_MAX_BYTES, LOG_BACKUP_COUNT));
     qm::install_crash_hook();
     return path;
 }

@@ -62,7 +62,7 @@ using StoredTime = StoredValue<QDateTime>;
 // The day of a stored date text, as read_iso_date reads it.
 StoredDate stored_date(const QString& text);
 
-// The time of a stored time text, as read_stamp reads it.
+// The time of a stored time text, as parse_stamp reads it.
 StoredTime stored_time(const QString& text);
 
 // "2026-11-04", empty for no date, or the text that did not read as it stands.

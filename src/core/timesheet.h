@@ -98,9 +98,10 @@ Summary employee_summary(db::Connection& conn, const Settings& settings,
                          const QDateTime& now);
 
 // The summary of every employee (or every active one), in the order of list_employees, over
-// the same period (as employee_summary's from `start` to `end`): the employees, the settings and all the records are read on one
-// connection in one read transaction, so that a page showing every employee's hours gets
-// them from the same moment of the database.
+// the same period, each as employee_summary gives it from the period's start to its end: the
+// employees, the settings and all the records are read on one connection in one read
+// transaction, so that a page showing every employee's hours gets them from the same moment
+// of the database.
 std::vector<Summary> employee_summaries(bool active_only, const Period& period,
                                         const std::optional<QDateTime>& now = std::nullopt);
 
