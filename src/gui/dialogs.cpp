@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyle>
 #include <QUrl>
 
 namespace qm::gui {
@@ -30,8 +29,7 @@ void qt_message(const Message& message)
 void redraw_as_secondary(QAbstractButton* button)
 {
     secondary(qobject_cast<QPushButton*>(button));
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    repolish(button);
 }
 
 // Every question asks before something that can't be taken back (or before saving past a
