@@ -15,9 +15,9 @@ namespace qm::platform {
 // readable by its owner only when this creates it) that rolls over by size: before a
 // record would take a non-empty file to `max_bytes` or more, the file becomes "<path>.1"
 // (the old ".1" becoming ".2" and so on, up to `backup_count` old files, at least 1; the
-// oldest is deleted) and a new file is started. A record is
-// never split, so a record longer than the limit is written whole. Records are written
-// one at a time under the handler's lock.
+// oldest is deleted) and a new file is started. A record is never split, so a record
+// longer than the limit is written whole. Records are written one at a time under the
+// handler's lock.
 //
 // Handlers of the same file in other copies of the program (a terminal beside a dashboard)
 // take turns with this one: each record, with the rollover before it, is written in a turn
@@ -39,7 +39,7 @@ private:
     const qint64 max_bytes_;
     const int backup_count_;
     std::mutex mutex_;
-    platform::SharedAppendFile file_;
+    SharedAppendFile file_;
 };
 
 }  // namespace qm::platform
