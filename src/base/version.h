@@ -7,7 +7,6 @@
 namespace qm {
 
 inline constexpr char APP_NAME[] = "Quillmere";
-inline constexpr char APP_VERSION[] = QUILLMERE_VERSION;
 inline constexpr char APP_PUBLISHER[] = "Orvane";
 inline constexpr char VERSION_LABEL[] = "v" QUILLMERE_VERSION;
 

@@ -1,13 +1,12 @@
 #include "core/age.h"
 
+#include "core/numbers.h"
 #include "core/tax.h"
 
 namespace qm {
 namespace {
 
 constexpr int ID_NUMBER_LENGTH = 13;
-
-bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Whether the text has the shape of the pattern, where 'd' stands for any ASCII digit and
 // every other character for itself.

@@ -1,5 +1,7 @@
 #include "core/decimal.h"
 
+#include "core/numbers.h"
+
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include <algorithm>
@@ -139,8 +141,6 @@ struct DigitText {
     std::string digits;
     long long exponent = 0;
 };
-
-bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Exponents beyond any that a Decimal holds are kept at this size, so that reading them
 // can't overflow; they are refused as out of range afterwards.

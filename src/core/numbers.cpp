@@ -8,8 +8,6 @@
 namespace qm {
 namespace {
 
-bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // Takes the sign, if any, off the front of `text`; gives whether it was a minus.
 bool take_sign(QStringView& text)
 {

@@ -12,6 +12,9 @@
 
 namespace qm {
 
+// Whether the character is one of the ASCII digits 0 to 9 (no other script's digits).
+inline bool is_ascii_digit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 struct DecimalReading {
     enum class Kind {
         NotANumber,  // not a decimal at all

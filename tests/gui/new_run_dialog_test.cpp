@@ -2,7 +2,6 @@
 
 #include "core/access.h"
 #include "core/payroll.h"
-#include "db/database.h"
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"

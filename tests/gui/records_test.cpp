@@ -1,7 +1,6 @@
 #include "gui/records.h"
 
 #include "base/local_time.h"
-#include "db/database.h"
 #include "gui/dashboard.h"
 #include "gui/windows.h"
 
