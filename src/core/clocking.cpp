@@ -138,8 +138,8 @@ PunchResult record_punch(db::Connection& conn, const EmployeeRecord& employee,
     }
     conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type, source, note) "
                  "VALUES (?, ?, ?, ?, ?)",
-                 {employee_id, stamp, event_type_text(event_type), source_text(ClockSource::Terminal),
-                  method_note(method)});
+                 {employee_id, stamp, event_type_text(event_type),
+                  source_text(ClockSource::Terminal), method_note(method)});
     transaction.commit();
     return {name, event_type == ClockEventType::Out ? PunchEvent::Out : PunchEvent::In, now, note};
 }

@@ -21,11 +21,11 @@ struct LeaveReportRow {
 };
 
 // The report for the period, with the balances as at its last day; callers pass a period
-// that does not end before it starts. Every active employee has a line, an
-// inactive one only with leave in the period (any share of a day, however small), in the
-// order of list_employees: last name, then first name. Days taken are rounded to two
-// decimals; every figure is in the short general form, a negative zero as "-0". Reads the
-// database afresh on every call; its errors reach the caller.
+// that does not end before it starts. Every active employee has a line, an inactive one
+// only with leave in the period (any share of a day, however small), in the order of
+// list_employees: last name, then first name. Days taken are rounded to two decimals;
+// every figure is in the short general form, a negative zero as "-0". Reads the database
+// afresh on every call; its errors reach the caller.
 std::vector<LeaveReportRow> report_rows(const Period& period);
 
 }  // namespace qm

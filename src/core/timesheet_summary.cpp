@@ -192,7 +192,8 @@ std::vector<Summary> employee_summaries(bool active_only, const Period& period,
     std::vector<Summary> summaries;
     summaries.reserve(employees.size());
     for (const EmployeeRecord& employee : employees) {
-        summaries.push_back(employee_summary(conn, settings, employee, period.start, period.end, moment));
+        summaries.push_back(
+            employee_summary(conn, settings, employee, period.start, period.end, moment));
     }
     return summaries;
 }

@@ -37,8 +37,8 @@ void export_leave_pdf(const std::vector<LeaveReportRow>& rows, const Period& per
     write_summary(path, {
         .own_name = QStringLiteral("Leave report"),
         .document_title = QStringLiteral("Quillmere leave report"),
-        .period_line = QStringLiteral("Leave taken ") + report_date(period.start) + QStringLiteral(" to ")
-                       + report_date(period.end) + QStringLiteral(", with balances at ")
+        .period_line = QStringLiteral("Leave taken ") + report_date(period.start)
+                       + QStringLiteral(" to ") + report_date(period.end) + QStringLiteral(", with balances at ")
                        + report_date(period.end) + QStringLiteral(" (days)"),
         .table = std::move(table),
     });

@@ -71,7 +71,8 @@ Dialogs qt_dialogs();
 Dialogs& dialogs();
 
 // A modal warning box over `parent`, shown through the dialogs in use.
-void warn(QWidget* parent, const QString& text, const QString& title = QStringLiteral("Please check"));
+void warn(QWidget* parent, const QString& text,
+          const QString& title = QStringLiteral("Please check"));
 
 // A modal information box over `parent`, shown through the dialogs in use.
 void inform(QWidget* parent, const QString& text, const QString& title);

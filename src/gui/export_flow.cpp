@@ -12,8 +12,8 @@ namespace qm::gui {
 QString export_file_name(const ExportFile& file)
 {
     return QStringLiteral("%1_%2_%3.%4")
-        .arg(file.stem, file.period.start.toString(Qt::ISODate), file.period.end.toString(Qt::ISODate),
-             file.kind);
+        .arg(file.stem, file.period.start.toString(Qt::ISODate),
+             file.period.end.toString(Qt::ISODate), file.kind);
 }
 
 void save_export(QWidget* page, const ExportFile& file,

@@ -192,7 +192,8 @@ void LeavePage::export_report(const QString& kind, const Writer& write)
     // The rows are built when the file is written, so the file holds the leave of the
     // moment, whether or not the page shows that period.
     const ExportFile file{tr("Save leave report"), QStringLiteral("leave"), *chosen, kind};
-    save_export(this, file, [&](const QString& path) { write(report_rows(*chosen), *chosen, path); });
+    save_export(this, file,
+                [&](const QString& path) { write(report_rows(*chosen), *chosen, path); });
 }
 
 void LeavePage::export_csv()

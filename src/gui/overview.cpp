@@ -27,7 +27,8 @@ QStringList problem_lines(const QDateTime& now)
 {
     const QDate end = now.date();
     QStringList lines;
-    for (const Summary& summary : employee_summaries(true, {end.addDays(-PROBLEM_DAYS), end}, now)) {
+    const Period recent{end.addDays(-PROBLEM_DAYS), end};
+    for (const Summary& summary : employee_summaries(true, recent, now)) {
         for (const Problem& problem : summary.exceptions) {
             lines << problem_line(problem.date, summary.employee.first_name,
                                   summary.employee.last_name, problem.text);

@@ -91,8 +91,8 @@ QPushButton* button(PayrollPage* page, const QString& text, void (PayrollPage::*
 
 PayrollPage::PayrollPage(std::function<QDate()> today)
     : runs_(new RecordTable<PayRun>(run_columns(), [](const PayRun& run) { return run.id; }, 0)),
-      lines_(new RecordTable<ListedLine>(line_columns(), [](const ListedLine& line) { return line.line_id; },
-                                         TO_CHECK_COLUMN)),
+      lines_(new RecordTable<ListedLine>(
+          line_columns(), [](const ListedLine& line) { return line.line_id; }, TO_CHECK_COLUMN)),
       today_(std::move(today)),
       cautions_(new QLabel),
       totals_(new QLabel)
@@ -251,7 +251,8 @@ void PayrollPage::delete_run()
     // The run that takes the deleted run's row is selected then: the one below it, or the one
     // above it when it was the last.
     const std::vector<PayRun>& runs = runs_->records();
-    const auto at = std::find_if(runs.begin(), runs.end(), [&](const PayRun& r) { return r.id == run->id; });
+    const auto at =
+        std::find_if(runs.begin(), runs.end(), [&](const PayRun& r) { return r.id == run->id; });
     std::optional<qint64> successor;
     if (runs.size() > 1) {
         successor = (std::next(at) != runs.end() ? std::next(at) : std::prev(at))->id;

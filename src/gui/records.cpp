@@ -129,14 +129,17 @@ RecordsPage::RecordsPage()
       table_(new RecordTable<Entry>(
           {
               column(tr("Date and time"),
-                     [](const auto& r) { return shown_time(recorded_time(r)).left(MINUTE_LENGTH); }),
+                     [](const auto& r) {
+                         return shown_time(recorded_time(r)).left(MINUTE_LENGTH);
+                     }),
               column(tr("Type"), [](const auto& r) { return type_text(r); }),
               column(tr("Source"), [](const auto& r) { return source_text(r); }),
               column(tr("Note"), [](const auto& r) { return r.note.value_or(QString()); }),
               column(tr("Status"), [](const auto& r) { return status_text(r); }),
           },
           [](const Entry& entry) {
-              return std::visit([&](const auto& r) { return QVariantList{int(entry.index()), r.id}; }, entry);
+              return std::visit(
+                  [&](const auto& r) { return QVariantList{int(entry.index()), r.id}; }, entry);
           },
           3))
 {

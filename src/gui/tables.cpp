@@ -31,7 +31,8 @@ public:
         }
         const QString text = index.data(Qt::DisplayRole).toString();
         // The item's text keeps a margin on either side within its cell.
-        const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
+        const int margin =
+            table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
         const QRect cell = table_->visualRect(index);
         if (table_->fontMetrics().horizontalAdvance(text) + 2 * margin <= cell.width()) {
             return false;  // shown whole: the table shows no tip

@@ -90,7 +90,9 @@ QWidget#terminal, #terminal QWidget { background: %1; color: white; }
     border-radius: 8px; min-height: 62px;
 }
 #terminal QPushButton:hover { background: %2; }
-#terminal QDialog#close_dialog, #terminal #close_dialog QWidget { background: %4; color: %1; font-size: 13px; }
+#terminal QDialog#close_dialog, #terminal #close_dialog QWidget {
+    background: %4; color: %1; font-size: 13px;
+}
 #terminal #close_dialog QLineEdit { font-size: 13px; padding: 6px; }
 #terminal #close_dialog QPushButton { font-size: 13px; min-height: 30px; }
 #terminal #close_dialog QLineEdit:focus { border: 2px solid %3; }
@@ -112,7 +114,9 @@ QWidget#terminal, #terminal QWidget { background: %1; color: white; }
 #terminal QLabel#result[state="refused"] { background: %6; }
 #terminal QPushButton#submit { background: white; color: %1; }
 #terminal QPushButton#clear_key, #terminal QPushButton#back_key { font-size: 18px; }
-#terminal QPushButton#lunch_button, #terminal QPushButton#tea_button { background: %2; color: white; }
+#terminal QPushButton#lunch_button, #terminal QPushButton#tea_button {
+    background: %2; color: white;
+}
 #terminal QPushButton#close_terminal {
     font-size: 13px; min-height: 28px; padding: 4px 12px; background: transparent; color: %4;
     font-weight: 400;
