@@ -8,18 +8,37 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
 namespace qm {
 namespace {
 
-using Coefficient = boost::multiprecision::uint128_t;
+// A coefficient as Boost's 128-bit integer, the form every operation works on.
+using Integer128 = boost::multiprecision::uint128_t;
 // Wide enough for every exact intermediate: a product of two coefficients, or a dividend
 // scaled for a quotient of 30 digits, is below 10 to the 85th.
 using Wide = boost::multiprecision::uint512_t;
 
 constexpr int PRECISION = Decimal::PRECISION;
+
+Integer128 integer_of(DecimalCoefficient coefficient)
+{
+    return (Integer128(coefficient.high) << 64) | Integer128(coefficient.low);
+}
+
+Wide wide_of(DecimalCoefficient coefficient)
+{
+    return Wide(integer_of(coefficient));
+}
+
+DecimalCoefficient coefficient_of(const Integer128& value)
+{
+    const Integer128 low_bits = std::numeric_limits<std::uint64_t>::max();
+    return {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value & low_bits)};
+}
 // The largest adjusted exponent (the power of ten of the first digit) of a nonzero value,
 // and the smallest exponent of its last digit.
 constexpr long long MAX_ADJUSTED = 999'999;
@@ -61,7 +80,7 @@ struct Exact {
 // A value ready to become a Decimal: a coefficient of at most 28 digits, within range.
 struct Parts {
     bool negative = false;
-    Coefficient coefficient = 0;
+    DecimalCoefficient coefficient;
     int exponent = 0;
 };
 
@@ -74,7 +93,8 @@ Parts checked(bool negative, const Wide& coefficient, long long exponent)
     } else if (exponent < MIN_EXPONENT) {
         throw DecimalError("The number is too small for a decimal.");
     }
-    return {negative, static_cast<Coefficient>(coefficient), static_cast<int>(exponent)};
+    return {negative, coefficient_of(static_cast<Integer128>(coefficient)),
+            static_cast<int>(exponent)};
 }
 
 // The coefficient without its lowest `drop` digits, rounded on what was dropped.
@@ -233,7 +253,7 @@ Parts exact_parts(DigitText parts)
     return checked(parts.negative, wide_of(digits), parts.exponent);
 }
 
-std::string digit_string(Coefficient value)
+std::string digit_string(Integer128 value)
 {
     std::string digits;
     do {
@@ -246,10 +266,10 @@ std::string digit_string(Coefficient value)
 
 // -1, 0 or 1 as the magnitude of coefficient a times 10 to ea is below, equal to or above
 // that of b.
-int compare_magnitudes(Coefficient a, int ea, Coefficient b, int eb)
+int compare_magnitudes(DecimalCoefficient a, int ea, DecimalCoefficient b, int eb)
 {
-    const Wide wa = a;
-    const Wide wb = b;
+    const Wide wa = wide_of(a);
+    const Wide wb = wide_of(b);
     const long long adjusted_a = ea + digits_of(wa) - 1;
     const long long adjusted_b = eb + digits_of(wb) - 1;
     if (adjusted_a != adjusted_b) {
@@ -337,17 +357,18 @@ Decimal Decimal::from_double(double value)
 
 Decimal Decimal::rounded(int places, Rounding rounding) const
 {
-    const Parts result = quantized({negative_, coefficient_, exponent_, false}, -places, rounding);
+    const Parts result =
+        quantized({negative_, wide_of(coefficient_), exponent_, false}, -places, rounding);
     return Decimal(result.negative, result.coefficient, result.exponent);
 }
 
 QString Decimal::text() const
 {
-    std::string digits = digit_string(coefficient_);
+    std::string digits = digit_string(integer_of(coefficient_));
     std::string result = negative_ ? "-" : "";
     if (exponent_ >= 0) {
         result += digits;
-        if (coefficient_ != 0) {
+        if (!coefficient_.is_zero()) {
             result.append(static_cast<std::size_t>(exponent_), '0');
         }
     } else {
@@ -364,14 +385,14 @@ Decimal operator+(const Decimal& a, const Decimal& b)
 {
     const long long lowest = std::min(a.exponent_, b.exponent_);
     if (a.is_zero() && b.is_zero()) {
-        return Decimal(a.negative_ && b.negative_, 0, static_cast<int>(lowest));
+        return Decimal(a.negative_ && b.negative_, {}, static_cast<int>(lowest));
     }
     if (a.is_zero() || b.is_zero()) {
         // The other value, with its last digit no lower than the 29th digit needs.
         const Decimal& other = a.is_zero() ? b : a;
         const long long exponent = std::max(lowest, other.exponent_ - PRECISION - 1LL);
         const Parts sum = fitted(
-            {other.negative_, Wide(other.coefficient_) * power_of_ten(other.exponent_ - exponent),
+            {other.negative_, wide_of(other.coefficient_) * power_of_ten(other.exponent_ - exponent),
              exponent, false});
         return Decimal(sum.negative, sum.coefficient, sum.exponent);
     }
@@ -380,15 +401,16 @@ Decimal operator+(const Decimal& a, const Decimal& b)
     const Decimal& low = a_higher ? b : a;
     // A lower value that lies wholly below two places past the 28 digits that the higher
     // one can keep only decides the rounding: one unit at that place stands in for it.
-    const int high_digits = digits_of(Wide(high.coefficient_));
+    const int high_digits = digits_of(wide_of(high.coefficient_));
     const long long floor_exponent = high.exponent_ + std::min(-1, high_digits - PRECISION - 2);
-    Wide low_coefficient = low.coefficient_;
+    Wide low_coefficient = wide_of(low.coefficient_);
     long long low_exponent = low.exponent_;
     if (low_exponent + digits_of(low_coefficient) - 1 < floor_exponent) {
         low_coefficient = 1;
         low_exponent = floor_exponent;
     }
-    const Wide high_coefficient = Wide(high.coefficient_) * power_of_ten(high.exponent_ - low_exponent);
+    const Wide high_coefficient =
+        wide_of(high.coefficient_) * power_of_ten(high.exponent_ - low_exponent);
     Exact sum{high.negative_, 0, low_exponent, false};
     if (high.negative_ == low.negative_) {
         sum.coefficient = high_coefficient + low_coefficient;
@@ -405,8 +427,9 @@ Decimal operator+(const Decimal& a, const Decimal& b)
 
 Decimal operator*(const Decimal& a, const Decimal& b)
 {
-    const Parts product = fitted({a.negative_ != b.negative_, Wide(a.coefficient_) * Wide(b.coefficient_),
-                                  static_cast<long long>(a.exponent_) + b.exponent_, false});
+    const Parts product =
+        fitted({a.negative_ != b.negative_, wide_of(a.coefficient_) * wide_of(b.coefficient_),
+                static_cast<long long>(a.exponent_) + b.exponent_, false});
     return Decimal(product.negative, product.coefficient, product.exponent);
 }
 
@@ -424,11 +447,12 @@ Decimal operator/(const Decimal& a, const Decimal& b)
         return Decimal(zero.negative, zero.coefficient, zero.exponent);
     }
     // Scaled so that the quotient has 29 or 30 digits: one more than it keeps at least.
-    const int shift = digits_of(Wide(b.coefficient_)) - digits_of(Wide(a.coefficient_)) + PRECISION + 1;
+    const int shift =
+        digits_of(wide_of(b.coefficient_)) - digits_of(wide_of(a.coefficient_)) + PRECISION + 1;
     Wide quotient;
     Wide remainder;
-    boost::multiprecision::divide_qr(Wide(a.coefficient_) * power_of_ten(shift), Wide(b.coefficient_),
-                                     quotient, remainder);
+    boost::multiprecision::divide_qr(wide_of(a.coefficient_) * power_of_ten(shift),
+                                     wide_of(b.coefficient_), quotient, remainder);
     long long exponent = ideal - shift;
     if (remainder == 0) {
         while (exponent < ideal && quotient % 10 == 0) {

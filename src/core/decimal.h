@@ -15,10 +15,9 @@
 #include <QString>
 #include <QStringView>
 
-#include <boost/multiprecision/cpp_int.hpp>
-
 #include <compare>
 #include <concepts>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -38,10 +37,19 @@ enum class Rounding {
     HalfUp,    // away from zero: 0.125 gives 0.13, -0.125 gives -0.13
 };
 
+// The coefficient of a Decimal, a whole number below 10 to the 28th, as the two 64-bit
+// halves of a 128-bit integer. The type keeps it in this form of its own, so that the
+// files that use decimals need no wide-integer library: decimal.cpp alone works on it, in
+// Boost's fixed-width integers, whatever the compiler.
+struct DecimalCoefficient {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+
+    constexpr bool is_zero() const { return high == 0 && low == 0; }
+};
+
 class Decimal {
-    // Wide enough for every coefficient; a fixed-width integer of Boost's, so that the
-    // program needs no compiler's own 128-bit type.
-    using Coefficient = boost::multiprecision::uint128_t;
+    using Coefficient = DecimalCoefficient;
 
     // The magnitude of a whole number, worked out in the unsigned type of its width, so that
     // the most negative value has its magnitude too. Defined before the members that call
@@ -50,9 +58,10 @@ class Decimal {
     template <std::integral T>
     static constexpr Coefficient magnitude(T whole)
     {
+        static_assert(sizeof(T) <= sizeof(std::uint64_t), "a whole number of 64 bits at most");
         using Unsigned = std::make_unsigned_t<T>;
         const auto bits = static_cast<Unsigned>(whole);
-        return Coefficient(whole < 0 ? Unsigned(Unsigned(0) - bits) : bits);
+        return {0, std::uint64_t(whole < 0 ? Unsigned(Unsigned(0) - bits) : bits)};
     }
 
 public:
@@ -102,7 +111,7 @@ public:
     // Plain notation with the digits it holds, never an exponent: 1.50, -0.00, 1000, 0.0001.
     QString text() const;
 
-    bool is_zero() const { return coefficient_ == 0; }
+    bool is_zero() const { return coefficient_.is_zero(); }
 
     // The sign flipped, also that of a zero.
     Decimal operator-() const { return Decimal(!negative_, coefficient_, exponent_); }
@@ -125,7 +134,7 @@ private:
     }
 
     bool negative_ = false;
-    Coefficient coefficient_ = 0;  // below 10 to the 28th
+    Coefficient coefficient_;  // below 10 to the 28th
     int exponent_ = 0;             // the power of ten of the coefficient's last digit
 };
 
