@@ -51,7 +51,8 @@ case "$command" in
   test)
     install_missing_packages "${PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build build g++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-    build build-clang clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    # The benchmarks are built once, with GCC: CI never runs them.
+    build build-clang clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DQUILLMERE_BUILD_BENCH=OFF
     run_tests build
     run_tests build-clang
     ;;

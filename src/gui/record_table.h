@@ -58,10 +58,11 @@ struct Column {
     using SortKey = std::function<QVariant(const Record&)>;
     using Colour = std::function<std::optional<QColor>(const Record&)>;
 
-    Column(QString header, Text text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
-           SortKey sort_key = {}, Colour colour = {})
-        : header(std::move(header)), text(std::move(text)), alignment(alignment),
-          sort_key(std::move(sort_key)), colour(std::move(colour))
+    Column(QString header_text, Text cell_text,
+           Qt::Alignment cell_alignment = Qt::AlignLeft | Qt::AlignVCenter,
+           SortKey cell_sort_key = {}, Colour cell_colour = {})
+        : header(std::move(header_text)), text(std::move(cell_text)), alignment(cell_alignment),
+          sort_key(std::move(cell_sort_key)), colour(std::move(cell_colour))
     {
     }
 

@@ -177,11 +177,11 @@ RecordsPage::RecordsPage()
 
 std::optional<EmployeeRecord> RecordsPage::chosen() const
 {
-    const QVariant data = employee_->currentData();
-    if (!data.isValid()) {
+    const QVariant employee = employee_->currentData();
+    if (!employee.isValid()) {
         return std::nullopt;
     }
-    return data.value<EmployeeRecord>();
+    return employee.value<EmployeeRecord>();
 }
 
 void RecordsPage::refresh()

@@ -207,7 +207,7 @@ TEST_P(CsvExportTest, ReadsBackAsRowsOfTheirKindsWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CsvExportTest, ::testing::ValuesIn(cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CsvExports, OutsideTextsReadBackGuardedAndWhole)
 {

@@ -49,18 +49,18 @@ TEST_F(SummariesTest, LandscapeA4WithTheirTitlesHeadingsAndPeriodLines)
         QString text_after_heading;
     };
     const Case cases[] = {
-        {"", [](const QString& path) { export_pdf({}, {START, END}, path); }, "Quillmere timesheet",
+        {"", [](const QString& file) { export_pdf({}, {START, END}, file); }, "Quillmere timesheet",
          "Timesheet",
          "Timesheet summary: 01 Mar 2024 to 31 Mar 2024 No Employee Department Days Ordinary Overtime "
          "Sunday Holiday Total Annual Sick Family Unpaid To check Hours are shown as hours:minutes. "
          "Leave is shown in days."},
-        {"", [](const QString& path) { export_leave_pdf({}, {START, END}, path); }, "Quillmere leave report",
+        {"", [](const QString& file) { export_leave_pdf({}, {START, END}, file); }, "Quillmere leave report",
          "Leave report",
          "Leave taken 01 Mar 2024 to 31 Mar 2024, with balances at 31 Mar 2024 (days) Annual Sick Family "
          "Unpaid Annual Sick Family No Employee taken taken taken taken balance balance balance"},
-        {"A & B <Ltd>", [](const QString& path) { export_pdf({}, {START, START}, path); },
+        {"A & B <Ltd>", [](const QString& file) { export_pdf({}, {START, START}, file); },
          "Quillmere timesheet", "A & B <Ltd>", "Timesheet summary: 01 Mar 2024 to 01 Mar 2024 No"},
-        {"A & B <Ltd>", [](const QString& path) { export_leave_pdf({}, {START, START}, path); },
+        {"A & B <Ltd>", [](const QString& file) { export_leave_pdf({}, {START, START}, file); },
          "Quillmere leave report", "A & B <Ltd>", "Leave taken 01 Mar 2024 to 01 Mar 2024,"},
     };
     for (const Case& c : cases) {
