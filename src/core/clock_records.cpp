@@ -2,8 +2,8 @@
 
 #include "base/errors.h"
 #include "base/local_time.h"
-#include "core/clocking.h"
 #include "core/employees.h"
+#include "core/longest_shift.h"
 #include "core/stored_code.h"
 #include "db/database.h"
 

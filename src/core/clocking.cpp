@@ -4,20 +4,18 @@
 #include "base/local_time.h"
 #include "core/clock_records.h"
 #include "core/employees.h"
+#include "core/longest_shift.h"
 #include "core/pin_lockout.h"
-#include "core/settings.h"
 #include "core/stored_code.h"
 #include "db/database.h"
 #include "db/secrets.h"
 
-#include <cmath>
 #include <utility>
 
 namespace qm {
 namespace {
 
 constexpr qint64 DOUBLE_TAP_MSECS = DOUBLE_TAP_SECONDS * 1000;
-constexpr double MSECS_AN_HOUR = 3600.0 * 1000.0;
 const QString FINGERPRINT_METHOD = QStringLiteral("Fingerprint");
 const QString NOT_RECOGNISED =
     QStringLiteral("Fingerprint not recognised. Please use your number and PIN.");
@@ -210,16 +208,6 @@ PunchClock::PunchClock(std::function<QDateTime()> read) : read_(std::move(read))
 QDateTime PunchClock::read() const
 {
     return cut_to_second(read_ ? read_() : local_now());
-}
-
-qint64 shift_msecs(double hours)
-{
-    return std::llround(hours * MSECS_AN_HOUR);
-}
-
-qint64 max_shift_msecs(db::Connection& conn)
-{
-    return shift_msecs(get_float(conn, Setting::MaxShiftHours));
 }
 
 PunchResult punch(const std::optional<QString>& employee_no, const std::optional<QString>& pin,

@@ -4,8 +4,6 @@
 // employee's last clock record and the longest-shift setting; refusals are ClockErrors
 // whose text is the sentence to show the employee.
 
-#include "db/sqlite.h"
-
 #include <QDateTime>
 #include <QString>
 
@@ -57,13 +55,5 @@ PunchResult break_punch(const std::optional<QString>& employee_no,
 
 PunchResult break_employee(qint64 employee_id, const QString& break_type,
                            const PunchClock& now = {});
-
-// A longest shift of `hours` as whole milliseconds, rounded to the nearest: every rule
-// that measures shifts compares with this one exact length, so that a setting of 8.2
-// hours is 8 h 12 min to the millisecond wherever it is used.
-qint64 shift_msecs(double hours);
-
-// The longest-shift setting, read on the caller's connection, as whole milliseconds.
-qint64 max_shift_msecs(db::Connection& conn);
 
 }  // namespace qm

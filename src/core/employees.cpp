@@ -5,7 +5,7 @@
 #include "core/employee_form.h"
 #include "core/fingerprint.h"
 #include "core/lookalike.h"
-#include "core/pay_line.h"
+#include "core/money.h"
 #include "core/stored_code.h"
 #include "core/typed_text.h"
 #include "db/database.h"

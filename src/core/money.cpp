@@ -49,4 +49,9 @@ QString grouped_digits(const Decimal& value)
     return grouped + digits.mid(point);
 }
 
+QString pay_figure_limit_text()
+{
+    return QStringLiteral("R ") + grouped_digits(PAY_FIGURE_LIMIT);
+}
+
 }  // namespace qm

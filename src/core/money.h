@@ -35,6 +35,14 @@ QString grouped_money_text(const Decimal& value);
 // "0.00". The one grouping of every amount that people read; each caller rounds and signs.
 QString grouped_digits(const Decimal& value);
 
+// What every figure typed for pricing, an adjustment or a pay rate, stays below: a million
+// million rand. Priced from such figures, at any multiplier and over the hours of any
+// period, every amount of a pay line keeps its cents within the digits that money() holds;
+// and a pay rate below it with cents is kept digit for digit by its floating-point column.
+inline constexpr Decimal PAY_FIGURE_LIMIT = 1'000'000'000'000LL;
+// The limit as refusals name it: "R 1 000 000 000 000".
+QString pay_figure_limit_text();
+
 template <std::integral T>
     requires(!std::same_as<T, bool>)
 Decimal money(T whole)

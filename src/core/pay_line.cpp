@@ -1,6 +1,5 @@
 #include "core/pay_line.h"
 
-#include "base/errors.h"
 #include "base/local_time.h"
 #include "core/age.h"
 #include "core/code_texts.h"
@@ -21,16 +20,6 @@ namespace {
 constexpr qint64 MINUTES_AN_HOUR = 60;
 constexpr int MONTHS_A_YEAR = 12;
 constexpr double DEFAULT_WEEKLY_HOURS = 45.0;
-
-Decimal number_setting(const Settings& settings, Setting setting)
-{
-    const std::optional<Decimal> value = settings.decimal(setting);
-    if (!value) {
-        throw DataError(QStringLiteral("The pay setting %1 holds '%2', which is not a number.")
-                            .arg(setting_key(setting), settings.text(setting)));
-    }
-    return *value;
-}
 
 // The employee's and the period's figures for pricing, with every floating-point figure
 // of the record and of the leave as an exact decimal: this is the one place where they
@@ -212,12 +201,15 @@ LeaveDays rounded_leave(const LeaveDays& leave)
 
 PayRules pay_rules(const Settings& settings)
 {
+    const auto pay_setting = [&](Setting setting) {
+        return settings.number<Decimal>(setting, SettingReader::Pay);
+    };
     PayRules rules;
-    rules.overtime_rate = number_setting(settings, Setting::OvertimeRate);
-    rules.holiday_rate = number_setting(settings, Setting::HolidayRate);
-    rules.sunday_rate = number_setting(settings, Setting::SundayRate);
-    rules.sunday_usual_rate = number_setting(settings, Setting::SundayUsualRate);
-    rules.bcea_threshold = number_setting(settings, Setting::BceaThreshold);
+    rules.overtime_rate = pay_setting(Setting::OvertimeRate);
+    rules.holiday_rate = pay_setting(Setting::HolidayRate);
+    rules.sunday_rate = pay_setting(Setting::SundayRate);
+    rules.sunday_usual_rate = pay_setting(Setting::SundayUsualRate);
+    rules.bcea_threshold = pay_setting(Setting::BceaThreshold);
     rules.public_holidays_on = settings.is_on(Setting::PublicHolidaysOn);
     rules.sdl_liable = settings.is_on(Setting::SdlLiable);
     return rules;
@@ -247,11 +239,6 @@ std::optional<Quantity> read_quantity(QStringView text)
 QString full_name(const LineEmployee& employee)
 {
     return employee.first_name + u' ' + employee.last_name;
-}
-
-QString pay_figure_limit_text()
-{
-    return QStringLiteral("R ") + grouped_digits(PAY_FIGURE_LIMIT);
 }
 
 Decimal hourly_rate(const EmployeeRecord& employee)

@@ -36,13 +36,6 @@ inline constexpr Decimal UIF_RATE = Decimal::scaled(1, 2);
 inline constexpr Decimal UIF_MONTHLY_CEILING = 17712;
 // The Skills Development Levy on gross pay, paid by the employer alone.
 inline constexpr Decimal SDL_RATE = Decimal::scaled(1, 2);
-// What every figure typed for pricing, an adjustment or a pay rate, stays below: a million
-// million rand. Priced from such figures, at any multiplier and over the hours of any
-// period, every amount of a line keeps its cents within the digits that money() holds; and
-// a pay rate below it with cents is kept digit for digit by its floating-point column.
-inline constexpr Decimal PAY_FIGURE_LIMIT = 1'000'000'000'000LL;
-// The limit as refusals name it: "R 1 000 000 000 000".
-QString pay_figure_limit_text();
 
 // The settings that price a line.
 struct PayRules {

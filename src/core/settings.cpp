@@ -5,6 +5,8 @@
 #include "core/numbers.h"
 #include "db/database.h"
 
+#include <type_traits>
+
 namespace qm {
 namespace {
 
@@ -79,15 +81,29 @@ bool Settings::is_on(Setting setting) const
     return text(setting) == u"1";
 }
 
-std::optional<double> Settings::number(Setting setting) const
+template <typename Number>
+Number Settings::number(Setting setting, SettingReader reader) const
 {
-    return read_decimal(text(setting));
+    const auto read = [](const QString& text) {
+        if constexpr (std::is_same_v<Number, Decimal>) {
+            return Decimal::read(text);
+        } else {
+            return read_decimal(text);
+        }
+    };
+    if (const std::optional<Number> value = read(text(setting))) {
+        return *value;
+    }
+    if (reader == SettingReader::Clocking) {
+        return read(QString::fromLatin1(entry_of(setting).fallback)).value();
+    }
+    throw DataError(QStringLiteral("The %1 setting %2 holds '%3', which is not a number.")
+                        .arg(reader == SettingReader::Hours ? u"hours" : u"pay",
+                             setting_key(setting), text(setting)));
 }
 
-std::optional<Decimal> Settings::decimal(Setting setting) const
-{
-    return Decimal::read(text(setting));
-}
+template double Settings::number<double>(Setting, SettingReader) const;
+template Decimal Settings::number<Decimal>(Setting, SettingReader) const;
 
 Settings get_all()
 {
@@ -105,20 +121,6 @@ Settings get_all(db::Connection& conn)
         }
     }
     return result;
-}
-
-double get_float(Setting setting)
-{
-    db::Connection conn = db::get_connection();
-    return get_float(conn, setting);
-}
-
-double get_float(db::Connection& conn, Setting setting)
-{
-    if (const std::optional<double> value = get_all(conn).number(setting)) {
-        return *value;
-    }
-    return Settings::defaults().number(setting).value_or(0.0);
 }
 
 void check_setting(const QString& key, const QString& value)

@@ -103,6 +103,14 @@ std::optional<Setting> read_setting_key(QStringView key);
 // Settings as typed, some or all of them, to be saved.
 using SettingTexts = std::map<Setting, QString>;
 
+// Who reads a number setting, which decides what a stored text that is no number (which
+// only another program can write) gives.
+enum class SettingReader {
+    Clocking,  // the punches and who is in: the setting's default
+    Hours,     // the worked hours: a DataError that names the setting as an hours setting
+    Pay,       // the pricing of a pay line: a DataError that names it as a pay setting
+};
+
 // Every setting's text, read once: as stored, or its default while none is stored.
 class Settings {
 public:
@@ -117,13 +125,13 @@ public:
     // Whether a yes/no setting says yes: its text is exactly "1", and anything else is no.
     bool is_on(Setting setting) const;
 
-    // The text as the reader of typed numbers takes it (the settings page saves nothing
-    // else), or nothing when it is no finite number.
-    std::optional<double> number(Setting setting) const;
-
-    // The text as an exact decimal with the digits as stored ("1.50" keeps its places), read
-    // as Decimal::parse reads it, or nothing when it does not read.
-    std::optional<Decimal> decimal(Setting setting) const;
+    // A number setting's value as a `double`, as the reader of typed numbers takes the text
+    // (the settings page saves nothing else), or as an exact `Decimal` with the digits as
+    // stored ("1.50" keeps its places), as Decimal::parse reads it. A text that does not
+    // read gives what `reader` takes instead: the default, or a DataError such as "The hours
+    // setting max_shift_hours holds 'abc', which is not a number.".
+    template <typename Number>
+    Number number(Setting setting, SettingReader reader) const;
 
     bool operator==(const Settings&) const = default;
 
@@ -137,12 +145,6 @@ private:
 Settings get_all();
 // The same on the caller's connection, for an operation that reads more besides.
 Settings get_all(db::Connection& conn);
-
-// The current value of a numeric setting as a number; a stored text that is not a number
-// reads as the setting's default.
-double get_float(Setting setting);
-// The same on the caller's connection.
-double get_float(db::Connection& conn, Setting setting);
 
 // Refuses (ValueError) a value stored under `key` that the settings page would not save: for
 // a numeric setting a text that save_settings refuses, with its sentence; for a yes/no

@@ -2,10 +2,9 @@
 
 #include "core/timesheet.h"
 
-#include "base/errors.h"
 #include "base/local_time.h"
-#include "core/clocking.h"
 #include "core/holidays.h"
+#include "core/longest_shift.h"
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "db/database.h"
@@ -33,25 +32,17 @@ struct HoursRules {
     bool tea_paid = false;
 };
 
-double number_setting(const Settings& settings, Setting setting)
-{
-    const std::optional<double> value = settings.number(setting);
-    if (!value) {
-        throw DataError(QStringLiteral("The hours setting %1 holds '%2', which is not a number.")
-                            .arg(setting_key(setting), settings.text(setting)));
-    }
-    return *value;
-}
-
 HoursRules read_rules(const Settings& settings)
 {
+    const auto hours_setting = [&](Setting setting) {
+        return settings.number<double>(setting, SettingReader::Hours);
+    };
     HoursRules rules;
-    rules.weekly_limit = round_even(number_setting(settings, Setting::WeeklyOrdinaryHours) * 60);
-    rules.daily_limit = round_even(number_setting(settings, Setting::DailyOrdinaryHours) * 60);
-    rules.max_shift_msecs = shift_msecs(number_setting(settings, Setting::MaxShiftHours));
-    rules.auto_break = round_even(number_setting(settings, Setting::AutoBreakMinutes));
-    rules.auto_break_after =
-        round_even(number_setting(settings, Setting::AutoBreakAfterHours) * 60);
+    rules.weekly_limit = round_even(hours_setting(Setting::WeeklyOrdinaryHours) * 60);
+    rules.daily_limit = round_even(hours_setting(Setting::DailyOrdinaryHours) * 60);
+    rules.max_shift_msecs = shift_msecs(hours_setting(Setting::MaxShiftHours));
+    rules.auto_break = round_even(hours_setting(Setting::AutoBreakMinutes));
+    rules.auto_break_after = round_even(hours_setting(Setting::AutoBreakAfterHours) * 60);
     rules.holidays_on = settings.is_on(Setting::PublicHolidaysOn);
     rules.lunch_paid = settings.is_on(Setting::LunchPaid);
     rules.tea_paid = settings.is_on(Setting::TeaPaid);

@@ -1,6 +1,7 @@
 #include "base/errors.h"
 #include "core/clock_records.h"
 #include "core/clocking.h"
+#include "core/longest_shift.h"
 #include "core/pin_lockout.h"
 #include "core/settings.h"
 #include "db/database.h"
@@ -383,9 +384,9 @@ TEST_F(ClockingTest, TheLongestShiftIsExactlyAsLongAsItsSetting)
     for (const auto& setting : settings) {
         SCOPED_TRACE(setting.hours);
         save_settings({{Setting::MaxShiftHours, QString::fromLatin1(setting.hours)}});
-        EXPECT_EQ(shift_msecs(get_float(Setting::MaxShiftHours)), setting.seconds * 1000LL);
         {
             db::Connection conn = db::get_connection();
+            EXPECT_EQ(max_shift_msecs(conn), setting.seconds * 1000LL);
             conn.exec("DELETE FROM break_events; DELETE FROM clock_events");
         }
         // Exactly the longest shift after the clock-in: still in, a break is taken, and the

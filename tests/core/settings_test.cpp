@@ -3,6 +3,7 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/decimal_printer.h"
 #include "support/refusal.h"
 
 #include <string>
@@ -63,7 +64,7 @@ TEST_F(SettingsTest, FreshDatabaseReadsTheDefaults)
     for (const char16_t* key : {u"colour", u"Company_name", u" tea_paid", u""}) {
         EXPECT_EQ(read_setting_key(key), std::nullopt) << QString::fromUtf16(key).toStdString();
     }
-    EXPECT_EQ(get_float(Setting::MaxShiftHours), 16.0);
+    EXPECT_EQ(get_all().number<double>(Setting::MaxShiftHours, SettingReader::Clocking), 16.0);
 }
 
 TEST_F(SettingsTest, StoredTextsOverrideButStrangeRowsAreIgnored)
@@ -80,8 +81,35 @@ TEST_F(SettingsTest, StoredTextsOverrideButStrangeRowsAreIgnored)
     EXPECT_EQ(all, expected);
     EXPECT_EQ(all.text(Setting::MaxShiftHours), u"abc");
     EXPECT_TRUE(all.is_on(Setting::TeaPaid));
-    EXPECT_EQ(all.number(Setting::MaxShiftHours), std::nullopt);
-    EXPECT_EQ(get_float(Setting::MaxShiftHours), 16.0);
+}
+
+// A number reads as its reader needs it; a text that does not read, which only another
+// program can store, is the clocking's default and the hours' and the pay's fault.
+TEST_F(SettingsTest, EachReaderTakesANumberAsItsRulesSay)
+{
+    Settings settings = Settings::defaults();
+    settings.set(Setting::OvertimeRate, QStringLiteral(" 1.50 "));
+    EXPECT_EQ(settings.number<Decimal>(Setting::OvertimeRate, SettingReader::Pay).text(), "1.50");
+    EXPECT_EQ(settings.number<double>(Setting::OvertimeRate, SettingReader::Hours), 1.5);
+    settings.set(Setting::BceaThreshold, QStringLiteral("2.7e5"));  // no typed number
+    EXPECT_EQ(settings.number<Decimal>(Setting::BceaThreshold, SettingReader::Pay), 270000);
+
+    for (const char* unreadable : {"abc", "", "1,5", "inf"}) {
+        SCOPED_TRACE(unreadable);
+        settings.set(Setting::MaxShiftHours, QString::fromLatin1(unreadable));
+        EXPECT_EQ(settings.number<double>(Setting::MaxShiftHours, SettingReader::Clocking), 16.0);
+        EXPECT_EQ(settings.number<Decimal>(Setting::MaxShiftHours, SettingReader::Clocking), 16);
+        const std::string held =
+            "max_shift_hours holds '" + std::string(unreadable) + "', which is not a number.";
+        EXPECT_EQ(test::refusal_of<DataError>([&] {
+                      settings.number<double>(Setting::MaxShiftHours, SettingReader::Hours);
+                  }),
+                  "The hours setting " + held);
+        EXPECT_EQ(test::refusal_of<DataError>([&] {
+                      settings.number<Decimal>(Setting::MaxShiftHours, SettingReader::Pay);
+                  }),
+                  "The pay setting " + held);
+    }
 }
 
 struct RefusalCase {
@@ -162,7 +190,7 @@ TEST_F(SettingsTest, BoundsAreInclusiveAndValuesAreStoredTrimmedAsTyped)
 
     save_settings({{Setting::WeeklyOrdinaryHours, "80"}, {Setting::MaxShiftHours, "4"}});
     EXPECT_EQ(stored("weekly_ordinary_hours"), u"80");
-    EXPECT_EQ(get_float(Setting::MaxShiftHours), 4.0);
+    EXPECT_EQ(get_all().number<double>(Setting::MaxShiftHours, SettingReader::Clocking), 4.0);
     EXPECT_EQ(row_count(), 7);
 }
 
