@@ -21,6 +21,13 @@ constexpr std::array<RoleName, 4> ROLE_LABELS = {{
     {"viewer", "View only"},
 }};
 
+// Every permission, in the order of the enum.
+constexpr std::array<Permission, 9> PERMISSIONS = {
+    Permission::EmployeesEdit, Permission::PayView, Permission::ClockCorrect,
+    Permission::LeaveManage, Permission::ContractsManage, Permission::PayrollRun,
+    Permission::ReportsView, Permission::SettingsManage, Permission::UsersManage,
+};
+
 const RoleName& names_of(Role role)
 {
     return ROLE_LABELS.at(static_cast<std::size_t>(role));
@@ -37,15 +44,12 @@ CurrentUser& current()
     return user;
 }
 
-// The permissions of each role: the administrator's are every one of the table, the
+// The permissions of each role: the administrator's are every one of the list, the
 // others' are written out, so that a permission added later is the administrator's alone.
 const std::map<Role, std::set<Permission>>& role_permissions()
 {
     static const std::map<Role, std::set<Permission>> permissions = [] {
-        std::set<Permission> everything;
-        for (const PermissionName& name : PERMISSION_LABELS) {
-            everything.insert(name.permission);
-        }
+        const std::set<Permission> everything(PERMISSIONS.begin(), PERMISSIONS.end());
         return std::map<Role, std::set<Permission>>{
             {Role::Admin, everything},
             {Role::Manager,

@@ -42,25 +42,6 @@ enum class Permission {
     UsersManage,
 };
 
-struct PermissionName {
-    Permission permission;
-    const char* key;    // the permission's name
-    const char* label;  // what it lets a user do
-};
-
-// The permissions in the order of the enum, with their keys and labels.
-inline constexpr std::array<PermissionName, 9> PERMISSION_LABELS = {{
-    {Permission::EmployeesEdit, "employees_edit", "Add and edit employees"},
-    {Permission::PayView, "pay_view", "See and change pay details"},
-    {Permission::ClockCorrect, "clock_correct", "Correct clock records"},
-    {Permission::LeaveManage, "leave_manage", "Capture leave and see leave records"},
-    {Permission::ContractsManage, "contracts_manage", "Upload and open staff contracts"},
-    {Permission::PayrollRun, "payroll_run", "Run payroll and see payslips"},
-    {Permission::ReportsView, "reports_view", "View timesheets and export"},
-    {Permission::SettingsManage, "settings_manage", "Change company settings"},
-    {Permission::UsersManage, "users_manage", "Manage users"},
-}};
-
 // Whether `role` holds `permission`. An administrator holds every permission.
 bool role_can(Role role, Permission permission);
 

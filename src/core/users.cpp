@@ -4,6 +4,7 @@
 #include "core/stored_code.h"
 #include "core/typed_text.h"
 #include "db/database.h"
+#include "db/secrets.h"
 
 namespace qm {
 namespace {
@@ -82,22 +83,6 @@ bool has_users()
     return row && row->integer("n") > 0;
 }
 
-void create_user(const QString& username, const QString& password, const QString& role)
-{
-    const db::SecretHash hash = db::hash_secret(password, QString(), db::PBKDF2_ROUNDS);
-    db::Connection conn = db::get_connection();
-    db::Transaction transaction(conn);
-    create_user(conn, username, hash, role);
-    transaction.commit();
-}
-
-void create_user(db::Connection& conn, const QString& username, const db::SecretHash& password,
-                 const QString& role)
-{
-    conn.execute("INSERT INTO users (username, password_hash, salt, role) VALUES (?, ?, ?, ?)",
-                 {normalise_username(username), password.digest, password.salt, role});
-}
-
 void set_user_password(qint64 user_id, const QString& password)
 {
     const db::SecretHash hash = db::hash_secret(password, QString(), db::PBKDF2_ROUNDS);
@@ -158,7 +143,8 @@ void add_user(const std::optional<QString>& username, const QString& password, c
     db::Transaction transaction(conn);
     check_acting_admin(conn, acting_username);
     try {
-        create_user(conn, name, hash, role_key(chosen));
+        conn.execute("INSERT INTO users (username, password_hash, salt, role) VALUES (?, ?, ?, ?)",
+                     {name, hash.digest, hash.salt, role_key(chosen)});
     } catch (const db::DbError& error) {
         if (error.is_unique_violation()) {
             throw ValueError(QStringLiteral("That username is already taken."));

@@ -5,8 +5,6 @@
 
 #include "core/access.h"
 #include "core/stored_value.h"
-#include "db/secrets.h"
-#include "db/sqlite.h"
 
 #include <QString>
 
@@ -50,14 +48,6 @@ bool has_users();
 // nothing.
 std::optional<QString> verify_user(const std::optional<QString>& username,
                                    const std::optional<QString>& password);
-
-// Stores a new account with the name stripped and lower-cased and the role key as given,
-// unchecked. A name that is taken raises the database's uniqueness error.
-void create_user(const QString& username, const QString& password, const QString& role);
-// The same with the password's digest worked out already, on the caller's connection and
-// inside its transaction.
-void create_user(db::Connection& conn, const QString& username, const db::SecretHash& password,
-                 const QString& role);
 
 // Replaces an account's salt and password digest.
 void set_user_password(qint64 user_id, const QString& password);

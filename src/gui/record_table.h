@@ -11,7 +11,7 @@
 //     table_ = new RecordTable<Listing>(
 //         {{tr("No"), [](const Listing& l) { return l.employee.employee_no; }},
 //          {tr("Fingerprints"), [](const Listing& l) { return QString::number(l.fingers); },
-//           Qt::AlignRight | Qt::AlignVCenter, [](const Listing& l) { return l.fingers; }}},
+//           Qt::AlignRight | Qt::AlignVCenter}},
 //         [](const Listing& l) { return l.employee.id; },   // the key
 //         0);                                   // column 0 takes the spare width
 //     layout->addWidget(table_, 1);
@@ -29,9 +29,7 @@
 //     const std::optional<Listing> chosen =
 //         table_->selected_or_warn(this, tr("Please select an employee first."));
 //
-// Rows keep the order given unless sorting is switched on (`setSortingEnabled`); a column
-// then sorts by its sort key, or by its text when it has none, and the selection stays with
-// its record. Main thread only.
+// Rows keep the order given. Main thread only.
 
 #include "gui/dialogs.h"
 #include "gui/tables.h"
@@ -45,7 +43,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -55,31 +52,26 @@ namespace qm::gui {
 template <typename Record>
 struct Column {
     using Text = std::function<QString(const Record&)>;
-    using SortKey = std::function<QVariant(const Record&)>;
     using Colour = std::function<std::optional<QColor>(const Record&)>;
 
     Column(QString header_text, Text cell_text,
            Qt::Alignment cell_alignment = Qt::AlignLeft | Qt::AlignVCenter,
-           SortKey cell_sort_key = {}, Colour cell_colour = {})
+           Colour cell_colour = {})
         : header(std::move(header_text)), text(std::move(cell_text)), alignment(cell_alignment),
-          sort_key(std::move(cell_sort_key)), colour(std::move(cell_colour))
+          colour(std::move(cell_colour))
     {
     }
 
     QString header;
     Text text;
     Qt::Alignment alignment;
-    SortKey sort_key;  // what the column sorts by; none: its text
-    Colour colour;     // the text colour of a record's cell; none, or no colour: the table's own
+    Colour colour;  // the text colour of a record's cell; none, or no colour: the table's own
 };
 
-// The records and their columns as a Qt table model. The model role SORT_ROLE gives a
-// cell's sort key.
+// The records and their columns as a Qt table model.
 template <typename Record>
 class RecordModel : public QAbstractTableModel {
 public:
-    static constexpr int SORT_ROLE = Qt::UserRole;
-
     explicit RecordModel(std::vector<Column<Record>> columns, QObject* parent = nullptr)
         : QAbstractTableModel(parent), columns_(std::move(columns))
     {
@@ -136,8 +128,6 @@ public:
             return column.alignment.toInt();
         case Qt::ForegroundRole:
             return foreground(column, record);
-        case SORT_ROLE:
-            return sort_key(column, record);
         default:
             return {};
         }
@@ -152,48 +142,7 @@ public:
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
-    // A stable sort on the column's sort key; records with equal keys keep their order.
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override
-    {
-        if (column < 0 || column >= columnCount()) {
-            return;
-        }
-        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        const Column<Record>& by = columns_[std::size_t(column)];
-        std::vector<QVariant> keys;
-        for (const Record& record : records_) {
-            keys.push_back(sort_key(by, record));
-        }
-        std::vector<int> moved(records_.size());  // new position -> old position
-        std::iota(moved.begin(), moved.end(), 0);
-        std::stable_sort(moved.begin(), moved.end(), [&](int a, int b) {
-            const QPartialOrdering ordering = QVariant::compare(keys[std::size_t(a)], keys[std::size_t(b)]);
-            return ordering == (order == Qt::AscendingOrder ? QPartialOrdering::Less
-                                                            : QPartialOrdering::Greater);
-        });
-        std::vector<int> position(records_.size());  // old position -> new position
-        std::vector<Record> sorted;
-        sorted.reserve(records_.size());
-        for (std::size_t now = 0; now < moved.size(); ++now) {
-            position[std::size_t(moved[now])] = int(now);
-            sorted.push_back(std::move(records_[std::size_t(moved[now])]));
-        }
-        records_ = std::move(sorted);
-        const QModelIndexList from = persistentIndexList();
-        QModelIndexList to;
-        for (const QModelIndex& index : from) {
-            to.append(this->index(position[std::size_t(index.row())], index.column()));
-        }
-        changePersistentIndexList(from, to);
-        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    }
-
 private:
-    static QVariant sort_key(const Column<Record>& column, const Record& record)
-    {
-        return column.sort_key ? column.sort_key(record) : QVariant(column.text(record));
-    }
-
     static QVariant foreground(const Column<Record>& column, const Record& record)
     {
         const std::optional<QColor> colour = column.colour ? column.colour(record) : std::nullopt;

@@ -85,7 +85,7 @@ TimesheetsPage::TimesheetsPage()
             leave_column(tr("Unpaid"), LeaveType::Unpaid),
             {tr("To check"),
              [](const S& s) { return s.exceptions.empty() ? QString() : QString::number(s.exceptions.size()); },
-             Qt::AlignLeft | Qt::AlignVCenter, {},
+             Qt::AlignLeft | Qt::AlignVCenter,
              [](const S& s) { return s.exceptions.empty() ? std::nullopt : std::optional(QColor(RED)); }},
         },
         [](const S& s) { return s.employee.id; }, 1);

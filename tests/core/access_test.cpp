@@ -15,23 +15,18 @@ protected:
 TEST_F(AccessTest, EachRoleHoldsExactlyItsPermissions)
 {
     // Rows: permissions in order; columns: admin, manager, supervisor, viewer.
-    const std::vector<std::tuple<Permission, const char*, const char*, std::array<bool, 4>>> matrix = {
-        {Permission::EmployeesEdit, "employees_edit", "Add and edit employees", {true, true, false, false}},
-        {Permission::PayView, "pay_view", "See and change pay details", {true, true, false, false}},
-        {Permission::ClockCorrect, "clock_correct", "Correct clock records", {true, true, true, false}},
-        {Permission::LeaveManage, "leave_manage", "Capture leave and see leave records", {true, true, false, false}},
-        {Permission::ContractsManage, "contracts_manage", "Upload and open staff contracts", {true, true, false, false}},
-        {Permission::PayrollRun, "payroll_run", "Run payroll and see payslips", {true, true, false, false}},
-        {Permission::ReportsView, "reports_view", "View timesheets and export", {true, true, true, true}},
-        {Permission::SettingsManage, "settings_manage", "Change company settings", {true, false, false, false}},
-        {Permission::UsersManage, "users_manage", "Manage users", {true, false, false, false}},
+    const std::vector<std::tuple<Permission, const char*, std::array<bool, 4>>> matrix = {
+        {Permission::EmployeesEdit, "employees_edit", {true, true, false, false}},
+        {Permission::PayView, "pay_view", {true, true, false, false}},
+        {Permission::ClockCorrect, "clock_correct", {true, true, true, false}},
+        {Permission::LeaveManage, "leave_manage", {true, true, false, false}},
+        {Permission::ContractsManage, "contracts_manage", {true, true, false, false}},
+        {Permission::PayrollRun, "payroll_run", {true, true, false, false}},
+        {Permission::ReportsView, "reports_view", {true, true, true, true}},
+        {Permission::SettingsManage, "settings_manage", {true, false, false, false}},
+        {Permission::UsersManage, "users_manage", {true, false, false, false}},
     };
-    ASSERT_EQ(PERMISSION_LABELS.size(), matrix.size());
-    for (std::size_t p = 0; p < matrix.size(); ++p) {
-        const auto& [permission, key, label, held] = matrix[p];
-        EXPECT_EQ(PERMISSION_LABELS[p].permission, permission) << key;
-        EXPECT_STREQ(PERMISSION_LABELS[p].key, key);
-        EXPECT_STREQ(PERMISSION_LABELS[p].label, label);
+    for (const auto& [permission, key, held] : matrix) {
         for (std::size_t r = 0; r < ROLE_ORDER.size(); ++r) {
             EXPECT_EQ(role_can(ROLE_ORDER[r], permission), held[r])
                 << key << " for " << role_key(ROLE_ORDER[r]).toStdString();

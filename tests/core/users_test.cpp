@@ -188,7 +188,7 @@ db::Row account(const char* name)
 TEST_F(AccountsTest, NamesAreStoredStrippedAndLowerCaseAndSignInIgnoresCase)
 {
     EXPECT_FALSE(has_users());
-    create_user(QStringLiteral("  Clerk2 "), QStringLiteral("correct horse"), QStringLiteral("manager"));
+    add_user(QStringLiteral("  Clerk2 "), QStringLiteral("correct horse"), QStringLiteral("manager"));
     EXPECT_TRUE(has_users());
     EXPECT_EQ(account("clerk2").text("role"), u"manager");
     EXPECT_EQ(verify_user(QStringLiteral("CLERK2"), QStringLiteral("correct horse")), u"manager");
@@ -200,18 +200,18 @@ TEST_F(AccountsTest, NamesAreStoredStrippedAndLowerCaseAndSignInIgnoresCase)
 
 TEST_F(AccountsTest, TakenNamesAreRefusedWhateverTheirCase)
 {
-    create_user(QStringLiteral("ann"), QStringLiteral("password1"), QStringLiteral("viewer"));
-    try {
-        create_user(QStringLiteral(" ANN "), QStringLiteral("password2"), QStringLiteral("viewer"));
-        FAIL() << "a taken name was stored";
-    } catch (const db::DbError& error) {
-        EXPECT_TRUE(error.is_unique_violation());
-    }
+    add_user(QStringLiteral("ann"), QStringLiteral("password1"), QStringLiteral("viewer"));
+    EXPECT_EQ(test::refusal_of([] {
+                  add_user(QStringLiteral(" ANN "), QStringLiteral("password2"),
+                           QStringLiteral("viewer"));
+              }),
+              "That username is already taken.");
+    EXPECT_EQ(verify_user(QStringLiteral("ann"), QStringLiteral("password2")), std::nullopt);
 }
 
 TEST_F(AccountsTest, DisabledAccountsCannotSignInButStillCount)
 {
-    create_user(QStringLiteral("ann"), QStringLiteral("password1"), QStringLiteral("admin"));
+    add_user(QStringLiteral("ann"), QStringLiteral("password1"), QStringLiteral("admin"));
     {
         db::Connection conn = db::get_connection();
         conn.execute("UPDATE users SET is_active = 0");
@@ -222,7 +222,7 @@ TEST_F(AccountsTest, DisabledAccountsCannotSignInButStillCount)
 
 TEST_F(AccountsTest, NewPasswordReplacesSaltAndDigest)
 {
-    create_user(QStringLiteral("ann"), QStringLiteral("password1"), QStringLiteral("admin"));
+    add_user(QStringLiteral("ann"), QStringLiteral("password1"), QStringLiteral("admin"));
     const db::Row before = account("ann");
     set_user_password(before.integer("id"), QStringLiteral("password2"));
     EXPECT_NE(account("ann").text("salt"), before.text("salt"));

@@ -3,7 +3,6 @@
 #include "base/log.h"
 #include "core/access.h"
 #include "core/backup.h"
-#include "core/users.h"
 #include "db/database.h"
 #include "gui/backup_tab.h"
 #include "gui/login.h"
@@ -183,7 +182,7 @@ TEST_F(DashboardTest, RestoreStopsTheOverviewsReloadingUntilItFails)
 // other pages are built, and the Backups tab puts a good copy back.
 TEST_F(DashboardTest, SigningInOpensTheDashboardWhateverTheDatabaseHolds)
 {
-    create_user("alice", "right password", "admin");
+    test::seed_user("alice", "right password", "admin");
     const qint64 thandi = test::seed_employee("E1", "Thandi", "Mokoena");
     const QString good = backup_database("good");
     struct Case {

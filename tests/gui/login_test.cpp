@@ -2,7 +2,6 @@
 
 #include "base/paths.h"
 #include "core/access.h"
-#include "core/users.h"
 #include "gui/dashboard.h"
 #include "gui/terminal.h"
 #include "gui/windows.h"
@@ -11,6 +10,7 @@
 #include "support/fake_dialogs.h"
 #include "support/files.h"
 #include "support/screens.h"
+#include "support/seed.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        create_user("alice", "right password", "admin");
+        test::seed_user("alice", "right password", "admin");
         login = new_window<LoginWindow>();
         login->show();
     }

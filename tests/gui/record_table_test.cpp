@@ -8,7 +8,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QHeaderView>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -26,21 +25,11 @@ std::vector<Column<Person>> person_columns()
 {
     return {
         {"Name", [](const Person& p) { return p.name; }},
-        {"Age", [](const Person& p) { return QString::number(p.age); }, Qt::AlignRight | Qt::AlignVCenter,
-         [](const Person& p) { return p.age; }},
+        {"Age", [](const Person& p) { return QString::number(p.age); }, Qt::AlignRight | Qt::AlignVCenter},
     };
 }
 
 const RecordKey<Person> by_name = [](const Person& p) { return p.name; };
-
-QStringList names(const RecordTable<Person>& table)
-{
-    QStringList shown;
-    for (int row = 0; row < table.model()->rowCount(); ++row) {
-        shown << table.model()->index(row, 0).data().toString();
-    }
-    return shown;
-}
 
 TEST(RecordTable, ShowsEachRecordThroughItsColumns)
 {
@@ -175,7 +164,7 @@ TEST(RecordTable, WithoutASelectedRowTheUserIsAskedToSelectOne)
 TEST(RecordTable, AColumnMayColourTheTextOfSomeRecords)
 {
     RecordTable<Person> table({{"Age", [](const Person& p) { return QString::number(p.age); },
-                                Qt::AlignLeft | Qt::AlignVCenter, {},
+                                Qt::AlignLeft | Qt::AlignVCenter,
                                 [](const Person& p) {
                                     return p.age < 18 ? std::optional(QColor(Qt::red)) : std::nullopt;
                                 }},
@@ -198,23 +187,6 @@ TEST(RecordTable, ColumnsSizedToTheirContentsGrowWithNewRecords)
     table.set_records({{"Ann", 3}, {"Bob", 1234567890123}});
     QCoreApplication::processEvents();
     EXPECT_GT(table.horizontalHeader()->sectionSize(1), narrow);
-}
-
-TEST(RecordTable, SortingUsesTheSortKeyAndTheSelectionFollowsItsRecord)
-{
-    RecordTable<Person> table(person_columns(), by_name);
-    table.set_records({{"Cat", 7}, {"Ann", 30}, {"Bob", 4}, {"Abe", 7}});
-    EXPECT_EQ(names(table), QStringList({"Cat", "Ann", "Bob", "Abe"}));  // as given
-    table.selectRow(0);
-    table.setSortingEnabled(true);
-    table.sortByColumn(1, Qt::AscendingOrder);  // 4 before 7 before 30, not as texts
-    EXPECT_EQ(names(table), QStringList({"Bob", "Cat", "Abe", "Ann"}));
-    EXPECT_EQ(table.selected()->name, "Cat");
-    table.sortByColumn(1, Qt::DescendingOrder);
-    EXPECT_EQ(names(table), QStringList({"Ann", "Cat", "Abe", "Bob"}));  // equal keys keep their order
-    table.sortByColumn(0, Qt::AscendingOrder);  // no key: the text
-    EXPECT_EQ(names(table), QStringList({"Abe", "Ann", "Bob", "Cat"}));
-    EXPECT_EQ(table.selected()->name, "Cat");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         SignedInTest::SetUp();
-        create_user("alice", "password1", "admin");
+        test::seed_user("alice", "password1", "admin");
     }
 
     static UserRow stored(const QString& username)
@@ -98,7 +98,7 @@ TEST_F(UsersTest, AddRefusals)
 
 TEST_F(UsersTest, EditUnderTheAccountRules)
 {
-    create_user("bob", "password1", "manager");
+    test::seed_user("bob", "password1", "manager");
     struct Case {
         QString username;
         QString role;
@@ -138,7 +138,7 @@ TEST_F(UsersTest, EditUnderTheAccountRules)
 // Alice's dashboard stays open after another copy of the program disabled her account.
 TEST_F(UsersTest, ASignedInUserDisabledMeanwhileCanNeitherAddNorChangeUsers)
 {
-    create_user("bob", "password1", "admin");
+    test::seed_user("bob", "password1", "admin");
     const UserRow shown = stored("alice");
     update_user(shown.id, "admin", false, std::nullopt, QStringLiteral("bob"));
     const QString refused = "Your account is no longer an active administrator, so it can't change users.";
@@ -153,7 +153,7 @@ TEST_F(UsersTest, ASignedInUserDisabledMeanwhileCanNeitherAddNorChangeUsers)
 
 TEST_F(UsersTest, AStoredRoleThatIsNoRoleIsNotQuietlyReplaced)
 {
-    create_user("bob", "password1", "auditor");
+    test::seed_user("bob", "password1", "auditor");
     UserDialog dialog(&parent, stored("bob"));
     const auto* roles = dialog.findChild<QComboBox*>("role");
     EXPECT_EQ(roles->currentIndex(), -1);
@@ -166,9 +166,9 @@ TEST_F(UsersTest, AStoredRoleThatIsNoRoleIsNotQuietlyReplaced)
 
 TEST_F(UsersTest, TabListsEveryAccountAndReloadsAfterASave)
 {
-    create_user("bob", "password1", "auditor");
+    test::seed_user("bob", "password1", "auditor");
     update_user(stored("bob").id, "viewer", false);
-    create_user("aaron", "password1", "supervisor");
+    test::seed_user("aaron", "password1", "supervisor");
     UsersTab tab;
     auto* table = tab.findChild<QTableView*>();
     EXPECT_EQ(test::column_headers(*table), QStringList({"Username", "Role", "Status"}));

@@ -1,7 +1,6 @@
 #include "gui/windows.h"
 
 #include "core/access.h"
-#include "core/users.h"
 #include "gui/dashboard.h"
 #include "gui/first_run.h"
 #include "gui/login.h"
@@ -10,6 +9,7 @@
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
 #include "support/screens.h"
+#include "support/seed.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        create_user("alice", "password1", "admin");
+        test::seed_user("alice", "password1", "admin");
     }
 
     void TearDown() override

@@ -2,12 +2,22 @@
 
 #include "base/local_time.h"
 #include "core/employees.h"
+#include "core/users.h"
 #include "db/database.h"
+#include "db/secrets.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace qm::test {
+
+void seed_user(const QString& username, const QString& password, const QString& role)
+{
+    const db::SecretHash hash = db::hash_secret(password, QString(), db::PBKDF2_ROUNDS);
+    db::get_connection().execute(
+        "INSERT INTO users (username, password_hash, salt, role) VALUES (?, ?, ?, ?)",
+        {normalise_username(username), hash.digest, hash.salt, role});
+}
 
 qint64 seed_employee(const QString& number, const QString& first_name, const QString& last_name,
                      const QString& pin, bool active)

@@ -11,6 +11,11 @@
 
 namespace qm::test {
 
+// Adds an active sign-in account as a database may hold it: the name stripped and in lower
+// case, the password's salted digest, and the role key as given, also one that is no role
+// ("auditor"), which the program's own way of adding accounts refuses.
+void seed_user(const QString& username, const QString& password, const QString& role);
+
 // Adds an employee with a PIN and gives its id.
 qint64 seed_employee(const QString& number, const QString& first_name, const QString& last_name,
                      const QString& pin = QStringLiteral("1234"), bool active = true);
