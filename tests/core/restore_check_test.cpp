@@ -124,6 +124,9 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"bad_break_end.db", "INSERT INTO break_events (employee_id, break_type, start_time, "
                              "end_time) VALUES (1, 'TEA', '2026-11-02 10:00:00', "
                              "'2026-11-02 10:15');"},
+        // The hours take an empty end for none, but no program of ours stores one.
+        {"empty_break_end.db", "INSERT INTO break_events (employee_id, break_type, start_time, "
+                               "end_time) VALUES (1, 'TEA', '2026-11-02 10:00:00', '');"},
         {"bad_leave_day.db", "INSERT INTO leave_records (employee_id, leave_type, start_date, "
                              "end_date, days) VALUES (1, 'SICK', '2026-11-02', '2026-11-31', 1);"},
         {"bad_pay_rate.db", "UPDATE employees SET pay_rate = 'R 40';"},
@@ -202,6 +205,8 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"bad_break_end.db", UNREADABLE + "break_events row 1 does not read: time data "
                                           "'2026-11-02 10:15' does not match format "
                                           "'%Y-%m-%d %H:%M:%S'."},
+        {"empty_break_end.db", UNREADABLE + "break_events row 1 does not read: time data '' "
+                                            "does not match format '%Y-%m-%d %H:%M:%S'."},
         {"bad_leave_day.db", UNREADABLE + "leave_records row 1 does not read: Leave record 1 has "
                                           "the date '2026-11-31', which does not read."},
         {"bad_pay_rate.db", UNREADABLE + "employees row 1 does not read: employees.pay_rate holds "

@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include "support/data_folder.h"
+#include "support/full_disk.h"
 
 #include "base/paths.h"
 
@@ -127,6 +128,28 @@ TEST_F(SqliteTest, UniqueViolationIsRecognised)
     } catch (const DbError& error) {
         EXPECT_TRUE(error.is_constraint_violation());
         EXPECT_FALSE(error.is_unique_violation());
+    }
+}
+
+// A disk that fills up while a change is written: the failure names the file that could not
+// be written and says why, as the system words it.
+TEST_F(SqliteTest, AFullDiskIsToldWithTheFileThatCouldNotBeWritten)
+{
+    Connection conn = get_connection();
+    Transaction transaction(conn);
+    for (int i = 0; i < 500; ++i) {
+        conn.execute("INSERT INTO audit_log (action, detail) VALUES ('filler', ?)",
+                     {QString(1000, u'x')});
+    }
+    try {
+        const test::FullDisk full;
+        transaction.commit();
+        FAIL() << "the commit was written";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.code(), SQLITE_FULL);
+        EXPECT_EQ(std::string(error.what()),
+                  "Could not write " + db_path().toStdString() + ": No space left on device");
+        EXPECT_EQ(error.file_problem(), "No space left on device");
     }
 }
 

@@ -231,6 +231,29 @@ TEST_F(BackupTabTest, ABackupsFolderThatCantBeMadeIsShownInPlaceOfTheList)
     EXPECT_EQ(log.records().size(), 3u);  // the list, the backup and the restore
 }
 
+// A refresh after the folder stopped being usable takes its line away with the list, and
+// one after it is usable again puts both back.
+TEST_F(BackupTabTest, TheFolderLineGoesWhileTheFolderCantBeUsed)
+{
+    BackupTab tab;
+    const auto* line = tab.findChild<QLabel*>("backups_folder");
+    const QString kept_in = "Backups are kept in: " + QDir::toNativeSeparators(backups_dir());
+    EXPECT_EQ(line->text(), kept_in);
+
+    const QString backups = join_path(folder(), "backups");
+    ASSERT_TRUE(QDir(backups).removeRecursively());
+    test::write_file(backups, "a file where the folder should be");
+    const test::LogCapture log;
+    tab.refresh();
+    EXPECT_EQ(line->text(), "");
+    EXPECT_TRUE(tab.findChild<QTableView*>()->isHidden());
+
+    ASSERT_TRUE(QFile::remove(backups));
+    tab.refresh();
+    EXPECT_EQ(line->text(), kept_in);
+    EXPECT_FALSE(tab.findChild<QTableView*>()->isHidden());
+}
+
 TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)
 {
     const QString copy = backup_database("one_employee");

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
@@ -19,6 +21,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace qm::gui {
 namespace {
@@ -204,6 +208,66 @@ TEST_F(ShownDateBoxes, ATextThatIsNoDateStaysAsTypedAndIsRefused)
         window->show();
         EXPECT_EQ(box->text(), typed);
         EXPECT_TRUE(date_box_problem(box));
+    }
+}
+
+// An unfinished text stays as typed however the user leaves the box: by Tab, or by a click
+// on another field, with no Return pressed first.
+TEST_F(ShownDateBoxes, LeavingTheBoxKeepsAnUnfinishedTextAsTyped)
+{
+    for (const bool by_click : {false, true}) {
+        SCOPED_TRACE(by_click ? "click" : "Tab");
+        QDateEdit* box = shown(date_edit(QDate(2026, 12, 16)));
+        type_over(box, "2026-11-0");
+        if (by_click) {
+            QTest::mouseClick(elsewhere, Qt::LeftButton);
+        } else {
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        ASSERT_TRUE(elsewhere->hasFocus());
+        EXPECT_EQ(box->text(), "2026-11-0");
+        EXPECT_EQ(date_box_problem(box), "Type the date as 2026-11-05.");
+        EXPECT_THROW(to_date(box), ValueError);
+    }
+}
+
+// Once the text is the user's own it stays refused while it is not in the box's own form,
+// also when it reads as a date another way ("2026-1-5" where the box writes "2026-01-05").
+TEST_F(ShownDateBoxes, TheUsersOwnTextIsNoDateUntilItIsInTheBoxsForm)
+{
+    QDateEdit* box = shown(date_edit(QDate(2026, 12, 16)));
+    type_over(box, "05/11/2026");
+    ASSERT_TRUE(date_box_problem(box));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, "2026-1-5");
+    elsewhere->setFocus();
+    EXPECT_EQ(box->text(), "2026-1-5");
+    EXPECT_EQ(date_box_problem(box), "Type the date as 2026-11-05.");
+    EXPECT_THROW(to_date(box), ValueError);
+}
+
+// Return in a box whose text is no date goes on to the dialog, whose default button then
+// reads the box and is told why it can't.
+TEST_F(ShownDateBoxes, ReturnOverATextThatIsNoDateReachesTheDialog)
+{
+    for (const char* typed : {"2026-11-0", "05/11/2026"}) {
+        SCOPED_TRACE(typed);
+        QDialog dialog;
+        auto* layout = new QHBoxLayout(&dialog);
+        QDateEdit* box = date_edit(QDate(2026, 12, 16));
+        layout->addWidget(box);
+        auto* save = new QPushButton("Save");
+        save->setDefault(true);
+        layout->addWidget(save);
+        std::optional<std::string> refusal;
+        QObject::connect(save, &QPushButton::clicked, &dialog,
+                         [&] { refusal = test::refusal_of([&] { to_date(box); }); });
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        type_over(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(refusal, "Type the date as 2026-11-05.");
+        EXPECT_EQ(box->text(), typed);
     }
 }
 

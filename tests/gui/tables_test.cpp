@@ -84,5 +84,53 @@ TEST(Tables, ACutCellShowsItsWholeTextAsATooltip)
     QToolTip::hideText();
 }
 
+// Whether the table draws a text cut short is told by its pixels: the cell as drawn at a
+// width, beside the same cell drawn wide enough for any text. The tip shows wherever the
+// text is cut, also when it is only a few pixels short of the cell's width, since the cell
+// keeps a margin on either side of its text.
+TEST(Tables, TheTipShowsWhereverTheTableDrawsTheTextCut)
+{
+    const QString text = "No tax number";
+    const std::unique_ptr<QTableWidget> table(make_table({"To check", "Next"}));
+    fill_table(table.get(), {{text, ""}});
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    table->resize(400, 120);
+    table->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table.get()));
+    const auto cell_as_drawn = [&](int width, int drawn_width) {
+        table->setColumnWidth(0, drawn_width);
+        QApplication::processEvents();
+        const QRect cell = table->visualRect(table->model()->index(0, 0));
+        // Inside the cell's edges, which are drawn wherever the cell ends.
+        const QRect inside(cell.left() + 1, cell.top() + 2, width - 5, cell.height() - 4);
+        return table->viewport()->grab(inside).toImage();
+    };
+    const auto tip_at = [&](int width) {
+        table->setColumnWidth(0, width);
+        QApplication::processEvents();
+        const QPoint at = table->visualRect(table->model()->index(0, 0)).center();
+        // A tip that is hidden keeps its text for a moment, so one of another text stands
+        // first: it stays when the cell shows none.
+        QToolTip::showText(table->viewport()->mapToGlobal(at), "none", table->viewport());
+        QHelpEvent event(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        const QString tip = QToolTip::text();
+        QToolTip::hideText();
+        return tip == "none" ? QString() : tip;
+    };
+    const int advance = table->fontMetrics().horizontalAdvance(text);
+    int cut_widths = 0;
+    int whole_widths = 0;
+    for (int width = advance - 2; width <= advance + 16; ++width) {
+        SCOPED_TRACE(width);
+        const bool cut = cell_as_drawn(width, width) != cell_as_drawn(width, width + 200);
+        (cut ? cut_widths : whole_widths) += 1;
+        EXPECT_EQ(tip_at(width), cut ? text : QString());
+    }
+    // Some widths a little over the text's own still cut it, the widest leave it whole.
+    EXPECT_GT(cut_widths, 2);
+    EXPECT_GT(whole_widths, 0);
+}
+
 }  // namespace
 }  // namespace qm::gui

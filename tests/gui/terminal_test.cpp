@@ -190,17 +190,19 @@ protected:
         pin()->setText(pin_text);
     }
 
-    // Waits until the punch that the last press started has shown its outcome.
-    void settle() const
+    // Waits until the punch that the last press started has shown its outcome; false when
+    // it has not by the end of the wait, so that the test stops there instead of reading
+    // what the punch has not written.
+    [[nodiscard]] bool settled() const
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->punching(); }, 15000));
+        return QTest::qWaitFor([this] { return !window->punching(); }, 15000);
     }
 
-    // Presses a button that punches, and waits for the outcome.
-    void punch_with(const QString& text) const
+    // Presses a button that punches, and waits for the outcome as settled() does.
+    [[nodiscard]] bool punched_with(const QString& text) const
     {
         button(text)->click();
-        settle();
+        return settled();
     }
 
     // Runs the reset that the countdown would run.
@@ -215,7 +217,7 @@ protected:
         db::Connection conn = db::get_connection();
         const auto row = conn.query_one(std::string("SELECT ") + column + " AS t FROM " + table
                                         + " ORDER BY id DESC LIMIT 1");
-        return hm_text(read_stamp(row->text("t")));
+        return row ? hm_text(read_stamp(row->text("t"))) : QStringLiteral("<no row>");
     }
 
     static QDateTime hours_ago(int hours) { return local_now().addSecs(-3600 * hours); }
@@ -279,7 +281,7 @@ TEST_F(TerminalTest, KeypadTypesIntoTheFieldThatLastHadTheFocus)
     EXPECT_EQ(pin()->text(), "987654");
     button("Back")->click();
     EXPECT_EQ(pin()->text(), "98765");
-    punch_with("Clock in / out");  // refused: the PIN is cleared, the focus stays
+    ASSERT_TRUE(punched_with("Clock in / out"));  // refused: the PIN is cleared, the focus stays
     EXPECT_EQ(QApplication::focusWidget(), pin());
     button("Back")->click();
     EXPECT_EQ(pin()->text(), "");
@@ -314,7 +316,7 @@ TEST_F(TerminalTest, NumberAndPinClockInAndOutInTheirColours)
         number()->setText(" e1 ");
         pin()->setFocus();
         press_keys("1234");
-        punch_with("Clock in / out");
+        ASSERT_TRUE(punched_with("Clock in / out"));
 
         EXPECT_EQ(result()->text(), "Ann Bee\nClocked " + c.word + " at " + last_time("clock_events", "event_time") + c.note);
         EXPECT_EQ(panel_colour(), QColor(c.colour));
@@ -332,7 +334,7 @@ TEST_F(TerminalTest, RefusalsShowInRedAndClearOnlyThePin)
     const auto attempt = [this](const QString& pin_text) {
         type("E1", pin_text);
         QTest::keyClick(pin(), Qt::Key_Return);
-        settle();
+        EXPECT_TRUE(settled());
         EXPECT_EQ(panel_colour(), QColor(RED));
         EXPECT_EQ(number()->text(), "E1");
         EXPECT_EQ(pin()->text(), "");
@@ -365,20 +367,20 @@ TEST_F(TerminalTest, BreakButtonsStartAndEndBreaksByNumberAndPin)
     punch_employee(ann, hours_ago(3));
     open();
     type("E1", "1234");
-    punch_with("Lunch");
+    ASSERT_TRUE(punched_with("Lunch"));
     EXPECT_EQ(result()->text(), "Ann Bee\nStarted lunch at " + last_time("break_events", "start_time"));
     EXPECT_EQ(panel_colour(), QColor(AMBER));
     EXPECT_EQ(number()->text(), "");
 
     type("E1", "1234");
-    punch_with("Tea");
+    ASSERT_TRUE(punched_with("Tea"));
     EXPECT_EQ(result()->text(), "Ann Bee, you're on lunch. Please end that first.");
     EXPECT_EQ(panel_colour(), QColor(RED));
     EXPECT_EQ(number()->text(), "E1");
 
     // A blank number with no scanner goes to the clocking rules, which refuse it.
     type("   ", "1234");
-    punch_with("Tea");
+    ASSERT_TRUE(punched_with("Tea"));
     EXPECT_EQ(result()->text(), "Please enter your employee number and PIN.");
     EXPECT_EQ(test::count_rows("break_events"), 1);
 }
@@ -436,7 +438,7 @@ TEST_F(TerminalTest, ALostScannerBringsBackTheTypedTextsAtOnce)
 
     // Without a scanner a break button no longer waits for a finger.
     type("E1", "1234");
-    punch_with("Tea");
+    ASSERT_TRUE(punched_with("Tea"));
     EXPECT_EQ(result()->text(), "Ann Bee, please clock in first.");
 }
 
@@ -455,7 +457,7 @@ TEST_F(TerminalTest, APunchThatCannotBeStoredIsShownInRedAndLeavesNothingTyped)
     press_keys("5");  // the keypad still types while the punch waits
     EXPECT_EQ(number()->text(), "E15");
     button("Clock in / out")->click();  // a second press while the first waits does nothing
-    settle();
+    ASSERT_TRUE(settled());
 
     EXPECT_EQ(result()->text(), NOT_RECORDED);
     EXPECT_EQ(panel_colour(), QColor(RED));
@@ -466,7 +468,7 @@ TEST_F(TerminalTest, APunchThatCannotBeStoredIsShownInRedAndLeavesNothingTyped)
     EXPECT_TRUE(logged_failure(log, "database is locked"));
 
     other_program.exec("ROLLBACK");
-    punch_with("Clock in / out");
+    ASSERT_TRUE(punched_with("Clock in / out"));
     EXPECT_EQ(result()->text(), "Please enter your employee number and PIN.");
     EXPECT_EQ(test::count_rows("clock_events"), 0);
 }
@@ -480,13 +482,13 @@ TEST_F(TerminalTest, AnEmployeeWhoseLastRecordDoesNotReadCantPunchAndIsToldInRed
     open();
     const test::LogCapture log;
     type("E1", "1234");
-    punch_with("Clock in / out");
+    ASSERT_TRUE(punched_with("Clock in / out"));
     EXPECT_EQ(result()->text(), NOT_RECORDED);
     EXPECT_EQ(panel_colour(), QColor(RED));
     EXPECT_TRUE(logged_failure(log, "time data 'garbage' does not match format"));
 
     type("E2", "5678");
-    punch_with("Clock in / out");
+    ASSERT_TRUE(punched_with("Clock in / out"));
     EXPECT_TRUE(result()->text().startsWith("Bob Cox")) << result()->text().toStdString();
     EXPECT_EQ(test::count_rows("clock_events"), 2);
 }
@@ -506,7 +508,7 @@ TEST_F(TerminalTest, AFingerPunchThatCannotBeStoredIsShownInRed)
     press_keys("34");
     scanner->place("ann");
     ASSERT_TRUE(wait_for_result([](const QString& text) { return text == NOT_RECORDED; }));
-    settle();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(panel_colour(), QColor(RED));
     EXPECT_EQ(number()->text(), "34");
     EXPECT_TRUE(logged_failure(log, "no such table: break_events"));
