@@ -162,9 +162,9 @@ TEST_F(AddLeaveDialogTest, TheFormStartsOnTodayWithTheFirstTypeOfLeave)
     const auto* certificate = dialog.findChild<QCheckBox*>("certificate");
     EXPECT_EQ(certificate->text(), "Medical certificate or proof seen");
     EXPECT_FALSE(certificate->isChecked());
-    const auto* line = dialog.findChild<QLabel*>("info");
+    auto* line = dialog.findChild<QLabel*>("info");
     EXPECT_TRUE(line->wordWrap());
-    EXPECT_EQ(line->styleSheet(), QString("color: %1;").arg(MUTED));
+    EXPECT_EQ(test::drawn_text_colour(*line), QColor(MUTED));
     EXPECT_TRUE(line->text().endsWith("working day(s), leaving out weekends and public holidays."));
     const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
     ASSERT_EQ(buttons.size(), 1);

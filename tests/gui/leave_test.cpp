@@ -141,8 +141,8 @@ TEST_F(LeavePageTest, ThePeriodFromNewYearToTodayOverTheReportAndTheRecords)
               QStringList({"Leave records for the selected employee", "|", "Cancel selected leave*",
                            "Capture leave"}));
     EXPECT_TRUE(layout->itemAt(3)->widget()->isAncestorOf(table(page, "records")));
-    EXPECT_EQ(layout->stretch(1), 3);
-    EXPECT_EQ(layout->stretch(3), 2);
+    // The report takes three fifths of the spare height, the records two.
+    EXPECT_EQ(test::growth_of_items(page, 500), std::vector<int>({0, 300, 0, 200}));
     EXPECT_EQ(headers(page, "summary"),
               QStringList({"No", "Name", "Annual taken", "Sick taken", "Family taken", "Unpaid taken",
                            "Annual left", "Sick left", "Family left"}));

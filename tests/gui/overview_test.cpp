@@ -57,7 +57,7 @@ TEST(OverviewTexts, ProblemsBeyondTheEighthAreCounted)
 class OverviewPageTest : public test::DataFolderTest {
 protected:
     QString count(const OverviewPage& page) const { return page.findChild<QLabel*>("count")->text(); }
-    const QLabel* problems(const OverviewPage& page) const { return page.findChild<QLabel*>("problems"); }
+    QLabel* problems(const OverviewPage& page) const { return page.findChild<QLabel*>("problems"); }
 };
 
 TEST_F(OverviewPageTest, EmptyInstallation)
@@ -66,7 +66,7 @@ TEST_F(OverviewPageTest, EmptyInstallation)
     EXPECT_EQ(count(page), "0 of 0 employees clocked in");
     EXPECT_EQ(page.findChild<QTableWidget*>()->rowCount(), 0);
     EXPECT_EQ(problems(page)->text(), "Nothing to check.");
-    EXPECT_EQ(problems(page)->styleSheet(), QStringLiteral("color: %1;").arg(MUTED));
+    EXPECT_EQ(test::drawn_text_colour(*problems(page)), QColor(MUTED));
 }
 
 TEST_F(OverviewPageTest, WhoIsInAmongTheActiveEmployees)
@@ -118,7 +118,7 @@ TEST_F(OverviewPageTest, ProblemsOfTheLastSevenDaysByEmployee)
     EXPECT_EQ(problems(page)->text(),
               problem_line(today.addDays(-7), "Piet", "Appel", "Clock-out at 11:00 has no clock-in") + "\n"
                   + problem_line(today.addDays(-2), "Anna", "Botha", "Missing clock-out after 08:00"));
-    EXPECT_EQ(problems(page)->styleSheet(), QStringLiteral("color: %1;").arg(RED));
+    EXPECT_EQ(test::drawn_text_colour(*problems(page)), QColor(RED));
 }
 
 TEST_F(OverviewPageTest, ReloadsEveryThirtySeconds)

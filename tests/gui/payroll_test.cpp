@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "db/database.h"
 #include "gui/dashboard.h"
+#include "gui/theme.h"
 #include "gui/windows.h"
 
 #include "support/data_folder.h"
@@ -113,16 +114,16 @@ TEST_F(PayrollPageTest, StartsWithNothingSelectedAndTheDraftButtonsDisabled)
     EXPECT_EQ(layout->itemAt(2)->widget(), page.findChild<QLabel*>("cautions"));
     EXPECT_TRUE(page.findChild<QLabel*>("cautions")->isHidden());
     EXPECT_EQ(layout->itemAt(3)->widget(), table(page, "lines"));
-    EXPECT_EQ(layout->stretch(3), 1);
+    // The lines take the page's spare height, the runs keep theirs.
+    EXPECT_EQ(test::growth_of_items(page, 300), std::vector<int>({0, 0, 0, 300, 0, 0, 0}));
     EXPECT_EQ(test::layout_items(*layout->itemAt(5)->layout()),
               QStringList({"Adjust employee*", "Delete draft*", "|", "Summary CSV*", "Summary PDF*",
                            "Payslips (PDF)", "Finalise"}));
-    const auto* note = qobject_cast<QLabel*>(layout->itemAt(6)->widget());
+    auto* note = qobject_cast<QLabel*>(layout->itemAt(6)->widget());
     EXPECT_EQ(note->text(), "Have your accountant check the first pay run. Not included yet: pension or "
                             "retirement annuity deductions, fringe benefits, tax directives and SARS filing.");
     EXPECT_TRUE(note->wordWrap());
-    EXPECT_EQ(note->styleSheet(), "color: #B26A00;");
-    EXPECT_EQ(page.findChild<QLabel*>("totals")->styleSheet(), "color: #61756B;");
+    EXPECT_EQ(test::drawn_text_colour(*note), QColor(AMBER));
     EXPECT_EQ(table(page, "runs")->maximumHeight(), 170);
     EXPECT_EQ(layout->itemAt(1)->widget()->maximumHeight(), 170);  // no gap below the runs
 
@@ -170,6 +171,7 @@ TEST_F(PayrollPageTest, ListsTheRunsNewestFirstAndADraftsLinesWithExactTotals)
     // Net pay as listed, added exactly; the employer's cost is gross, 1% UIF and 1% SDL.
     const QString net = grouped_money_text(Decimal::parse(lines[0][9]) + Decimal::parse(lines[1][9]));
     EXPECT_EQ(totals(page), "Gross R 35 000.50   Net R " + net + "   Employer cost R 35 677.64");
+    EXPECT_EQ(test::drawn_text_colour(*page.findChild<QLabel*>("totals")), QColor(MUTED));
     EXPECT_EQ(draft_buttons(page), std::vector<bool>({true, true, true}));
 
     // A final run shows its frozen lines, and nothing of it can be changed.

@@ -69,13 +69,13 @@ protected:
 
 TEST_F(RecordsPageTest, ItsRowsOfControlsAndItsTable)
 {
-    const RecordsPage page;
+    RecordsPage page;
     const auto* layout = qobject_cast<QVBoxLayout*>(page.layout());
     ASSERT_EQ(layout->count(), 3);
     EXPECT_EQ(test::layout_items(*layout->itemAt(0)->layout()),
               QStringList({"Clock records", "|", "employee", "start", "to", "end", "Show"}));
     EXPECT_TRUE(layout->itemAt(1)->widget()->isAncestorOf(table(page)));
-    EXPECT_EQ(layout->stretch(1), 1);
+    EXPECT_EQ(test::growth_of_items(page, 300), std::vector<int>({0, 300, 0}));  // the table
     EXPECT_EQ(test::layout_items(*layout->itemAt(2)->layout()),
               QStringList({"|", "Remove selected record*", "Add missed break*", "Add missed record"}));
     EXPECT_EQ(test::column_headers(*table(page)),

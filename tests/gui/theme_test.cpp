@@ -1,8 +1,10 @@
 #include "gui/theme.h"
 
 #include "support/files.h"
+#include "support/screens.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -13,13 +15,20 @@
 namespace qm::gui {
 namespace {
 
-TEST(Theme, HeadingSheet)
+// A heading is bold, in the dark green, at 18 pixels unless it is given a size.
+TEST(Theme, Headings)
 {
     QLabel label("Overview");
     EXPECT_EQ(heading(&label), &label);
-    EXPECT_EQ(label.styleSheet(), "font-size: 18px; font-weight: 700; color: #143F30;");
-    heading(&label, 22);
-    EXPECT_EQ(label.styleSheet(), "font-size: 22px; font-weight: 700; color: #143F30;");
+    for (const int size : {18, 22}) {
+        if (size != 18) {
+            heading(&label, size);
+        }
+        label.ensurePolished();
+        EXPECT_EQ(QFontInfo(label.font()).pixelSize(), size);
+        EXPECT_TRUE(QFontInfo(label.font()).bold());
+        EXPECT_EQ(test::drawn_text_colour(label), QColor(VERDEL_DARK));
+    }
 }
 
 // Buttons drawn under the application style sheet.

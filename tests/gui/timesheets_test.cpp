@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -112,18 +113,21 @@ const std::vector<QStringList> WEEK_SUMMARY = {
 
 TEST_F(TimesheetsPageTest, ItsControlsTablesAndFirstPeriod)
 {
-    const TimesheetsPage page;
+    TimesheetsPage page;
     const auto* layout = qobject_cast<QVBoxLayout*>(page.layout());
     ASSERT_EQ(layout->count(), 4);
     EXPECT_EQ(test::layout_items(*layout->itemAt(0)->layout()),
               QStringList({"Timesheets", "|", "From", "start", "to", "end", "Show", "Export CSV*", "Export PDF*"}));
     EXPECT_TRUE(layout->itemAt(1)->widget()->isAncestorOf(summary(page)));
-    EXPECT_EQ(layout->stretch(1), 3);
-    const auto* label = qobject_cast<QLabel*>(layout->itemAt(2)->widget());
+    auto* label = qobject_cast<QLabel*>(layout->itemAt(2)->widget());
     EXPECT_EQ(label->text(), "Daily detail (select an employee above)");
-    EXPECT_TRUE(label->styleSheet().startsWith("font-size: 14px;"));
+    label->ensurePolished();
+    EXPECT_EQ(QFontInfo(label->font()).pixelSize(), 14);  // a small heading
+    EXPECT_TRUE(QFontInfo(label->font()).bold());
+    EXPECT_EQ(test::drawn_text_colour(*label), QColor(VERDEL_DARK));
     EXPECT_EQ(layout->itemAt(3)->widget(), detail(page));
-    EXPECT_EQ(layout->stretch(3), 2);
+    // The summary takes three fifths of the spare height, the detail two.
+    EXPECT_EQ(test::growth_of_items(page, 500), std::vector<int>({0, 300, 0, 200}));
 
     EXPECT_EQ(test::column_headers(*summary(page)),
               QStringList({"No", "Name", "Days", "Ordinary", "Overtime", "Sunday", "Holiday", "Total", "Annual",

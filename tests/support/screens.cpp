@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -20,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace qm::test {
@@ -183,6 +187,56 @@ QStringList layout_items(const QLayout& layout)
         }
     }
     return items;
+}
+
+QColor drawn_text_colour(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    const QColor background(std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                                return a.second < b.second;
+                            })->first);
+    const auto distance = [&](QRgb pixel) {
+        const QColor colour(pixel);
+        return std::abs(colour.red() - background.red())
+               + std::abs(colour.green() - background.green())
+               + std::abs(colour.blue() - background.blue());
+    };
+    QRgb farthest = background.rgb();
+    for (const auto& [pixel, count] : counts) {
+        if (distance(pixel) > distance(farthest)) {
+            farthest = pixel;
+        }
+    }
+    return QColor(farthest);
+}
+
+std::vector<int> growth_of_items(QWidget& page, int extra)
+{
+    const auto heights = [&page] {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        page.layout()->activate();
+        std::vector<int> shown;
+        for (int i = 0; i < page.layout()->count(); ++i) {
+            shown.push_back(page.layout()->itemAt(i)->geometry().height());
+        }
+        return shown;
+    };
+    page.resize(1100, 700);
+    page.show();
+    const std::vector<int> before = heights();
+    page.resize(1100, 700 + extra);
+    std::vector<int> growth = heights();
+    for (std::size_t i = 0; i < growth.size(); ++i) {
+        growth[i] -= before[i];
+    }
+    return growth;
 }
 
 void release_closed_windows()

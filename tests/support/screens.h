@@ -3,6 +3,7 @@
 // text, saving a dialog, reading what a list shows, and releasing the windows that the
 // screens open.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -85,6 +86,15 @@ QString problem_instead_of(const QWidget& content);
 // "*" when it is a secondary one), "|" for a stretch, the items of a widget that lays out
 // others (a bar of boxes, say), and the object name of anything else.
 QStringList layout_items(const QLayout& layout);
+
+// The colour in which the widget draws its text, as its pixels show it: the one of its
+// pixels that lies farthest from its background (the colour that most of them have). The
+// inside of a glyph's stroke is the text's own colour; only its edges blend.
+QColor drawn_text_colour(QWidget& widget);
+
+// How many pixels each item of `page`'s top-level layout grows by, top to bottom, when the
+// page, shown, is made `extra` pixels taller: the share of the height that each one takes.
+std::vector<int> growth_of_items(QWidget& page, int extra);
 
 // Deletes the windows that were closed and are waiting for the event loop to release
 // them, as the loop would.
