@@ -159,6 +159,31 @@ Decimal typed_amount(const QString& text)
     }
 }
 
+// The adjustments of a line as the adjustment dialog's amounts and note are stored, or the
+// dialog's refusal of them.
+Adjustments checked_adjustments(const QString& allowance, const QString& bonus,
+                                const QString& other_deductions, const QString& note)
+{
+    const Adjustments checked{typed_amount(allowance), typed_amount(bonus),
+                              typed_amount(other_deductions), note.trimmed()};
+    const std::array<Decimal, 3> amounts = {checked.allowance, checked.bonus,
+                                            checked.other_deductions};
+    if (std::any_of(amounts.begin(), amounts.end(),
+                    [](const Decimal& amount) { return amount < 0; })) {
+        throw PayrollError(QStringLiteral("Amounts can't be negative."));
+    }
+    if (std::any_of(amounts.begin(), amounts.end(),
+                    [](const Decimal& amount) { return amount >= PAY_FIGURE_LIMIT; })) {
+        throw PayrollError(
+            QStringLiteral("Amounts must be below %1.").arg(pay_figure_limit_text()));
+    }
+    if (!checked.other_deductions.is_zero() && checked.deduction_note.isEmpty()) {
+        throw PayrollError(
+            QStringLiteral("Please say what the other deduction is for. It shows on the payslip."));
+    }
+    return checked;
+}
+
 }  // namespace
 
 PayRun run_from_row(const db::Row& row)
@@ -173,6 +198,23 @@ PayRun run_from_row(const db::Row& row)
             row.text("created_at"),
             row.optional_text("finalised_by"),
             row.optional_text("finalised_at")};
+}
+
+void check_draft_adjustments(const db::Row& line)
+{
+    checked_adjustments(line.text("allowance"), line.text("bonus"),
+                        line.text("other_deductions"), line.text("deduction_note"));
+}
+
+void check_draft_run(db::Connection& conn, const PayRun& run)
+{
+    if (run.start_date > run.end_date || run.start_date.addYears(1) <= run.end_date) {
+        throw DataError(QStringLiteral("Pay run %1 covers %2 to %3, which is no period of a "
+                                       "pay run.")
+                            .arg(QString::number(run.id), iso_text(run.start_date),
+                                 iso_text(run.end_date)));
+    }
+    lines_of(conn, run);
 }
 
 std::vector<PayRun> list_runs()
@@ -278,22 +320,7 @@ void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
                  const QString& other_deductions, const QString& note,
                  const std::optional<QString>& actor)
 {
-    const std::array<Decimal, 3> amounts
-        = {typed_amount(allowance), typed_amount(bonus), typed_amount(other_deductions)};
-    if (std::any_of(amounts.begin(), amounts.end(),
-                    [](const Decimal& amount) { return amount < 0; })) {
-        throw PayrollError(QStringLiteral("Amounts can't be negative."));
-    }
-    if (std::any_of(amounts.begin(), amounts.end(),
-                    [](const Decimal& amount) { return amount >= PAY_FIGURE_LIMIT; })) {
-        throw PayrollError(
-            QStringLiteral("Amounts must be below %1.").arg(pay_figure_limit_text()));
-    }
-    const QString stripped_note = note.trimmed();
-    if (!amounts[2].is_zero() && stripped_note.isEmpty()) {
-        throw PayrollError(
-            QStringLiteral("Please say what the other deduction is for. It shows on the payslip."));
-    }
+    const Adjustments checked = checked_adjustments(allowance, bonus, other_deductions, note);
 
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
@@ -307,7 +334,8 @@ void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
     conn.execute(
         "UPDATE pay_lines SET allowance = ?, bonus = ?, other_deductions = ?, "
         "deduction_note = ? WHERE id = ?",
-        {amounts[0].text(), amounts[1].text(), amounts[2].text(), stripped_note, line_id});
+        {checked.allowance.text(), checked.bonus.text(), checked.other_deductions.text(),
+         checked.deduction_note, line_id});
     db::log_action(conn, actor && !actor->isEmpty() ? actor : current_username(),
                    QStringLiteral("Pay line adjusted"),
                    QStringLiteral("Line ") + QString::number(line_id));

@@ -58,6 +58,15 @@ struct ListedLine : PayLine {
 // date or a code of it does not read.
 PayRun run_from_row(const db::Row& row);
 
+// Refuses, as the adjustment dialog would, the adjustments stored in a row that holds a
+// draft line's allowance, bonus, other_deductions and deduction_note (PayrollError).
+void check_draft_adjustments(const db::Row& line);
+
+// Raises what listing the draft's lines would, inside the caller's transaction; a period
+// that ends before it starts, or that lasts longer than a year, is a DataError: such a run
+// would keep every new run of its frequency out of its years.
+void check_draft_run(db::Connection& conn, const PayRun& run);
+
 // Every run, latest period first; runs of the same first day latest created first.
 std::vector<PayRun> list_runs();
 std::vector<PayRun> list_runs(db::Connection& conn);

@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "core/crash_guard.h"
 #include "core/users.h"
+#include "gui/actions.h"
 #include "gui/dashboard.h"
 #include "gui/dialogs.h"
 #include "gui/terminal.h"
@@ -77,7 +78,15 @@ LoginWindow::LoginWindow()
 void LoginWindow::check_login()
 {
     const QString username = username_input_->text();
-    const std::optional<QString> role = verify_user(username, password_input_->text());
+    std::optional<QString> role;
+    try {
+        role = verify_user(username, password_input_->text());
+    } catch (...) {
+        // A damaged database is told with its way back, which needs nobody signed in.
+        warn(this, failure_text(tr("The accounts can't be read, so nobody can sign in now.")),
+             tr("Sign-in failed"));
+        return;
+    }
     if (!role) {
         warn(this, tr("Incorrect username or password."), tr("Failed"));
         password_input_->clear();
