@@ -20,7 +20,8 @@ int main(int argc, char** argv)
     QImageReader reader(arguments[1]);
     const int count = reader.imageCount();
     if (count < 1) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(arguments[1]), qPrintable(reader.errorString()));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(arguments[1]),
+                     qPrintable(reader.errorString()));
         return 1;
     }
     for (int i = 0; i < count; ++i) {
@@ -30,8 +31,10 @@ int main(int argc, char** argv)
                          qPrintable(reader.errorString()));
             return 1;
         }
-        const QString folder =
-            QStringLiteral("%1/%2x%3/apps").arg(arguments[2]).arg(image.width()).arg(image.height());
+        const QString folder = QStringLiteral("%1/%2x%3/apps")
+                                   .arg(arguments[2])
+                                   .arg(image.width())
+                                   .arg(image.height());
         const QString file = QStringLiteral("%1/%2.png").arg(folder, arguments[3]);
         if (!QDir().mkpath(folder) || !image.save(file)) {
             std::fprintf(stderr, "Could not write %s\n", qPrintable(file));
