@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/local_time.h"
 #include "core/age.h"
+#include "core/clock_codes.h"
 #include "core/code_texts.h"
 #include "core/holidays.h"
 #include "core/money.h"
@@ -191,6 +192,18 @@ QStringList leave_on_worked_days(const PayInputs& in)
     return days;
 }
 
+// The period's days on which the clock-out ended a break of that type, as ISO dates.
+QStringList clocked_out_days(const Summary& summary, BreakType type)
+{
+    QStringList days;
+    for (const ClockedOutBreak& pause : summary.clocked_out_breaks) {
+        if (pause.type == type) {
+            days << iso_text(pause.day);
+        }
+    }
+    return days;
+}
+
 LineEmployee line_employee(const EmployeeRecord& e)
 {
     return {e.id,         e.employee_no, e.first_name,
@@ -370,6 +383,11 @@ PayLine calculate_line(const PayInputs& in)
         warnings.push_back(QString::number(summary.exceptions.size())
                            + QStringLiteral(" clock record(s) to check"));
     }
+    for (const BreakName& name : BREAK_NAMES) {
+        if (const QStringList days = clocked_out_days(summary, name.type); !days.isEmpty()) {
+            warnings.push_back(clocked_out_text(name.type, days));
+        }
+    }
     if (!age) {
         warnings.push_back(QStringLiteral("No date of birth, so age rebates weren't applied"));
     }
@@ -382,6 +400,10 @@ PayLine calculate_line(const PayInputs& in)
     if (!figures.exempt && gross * periods > rules.bcea_threshold) {
         warnings.push_back(
             QStringLiteral("Above the BCEA earnings threshold: check overtime and Sunday terms"));
+    }
+    if (!employee.is_active && summary.worked_or_on_leave()) {
+        warnings.push_back(
+            QStringLiteral("Inactive employee: included for hours and leave in this period"));
     }
     if (const QStringList days = leave_on_worked_days(in); !days.isEmpty()) {
         warnings.push_back(QStringLiteral("Leave on a day with clocked hours: ")

@@ -184,6 +184,35 @@ Adjustments checked_adjustments(const QString& allowance, const QString& bonus,
     return checked;
 }
 
+// The ids of the employees a new run pays, by surname and then first name: those paid on
+// that frequency who have started by the period's last day, every active one and every
+// inactive one with worked hours or leave in the period, which no other run can pay.
+std::vector<qint64> due_employees(db::Connection& conn, PayFrequency frequency, QDate start,
+                                  QDate end)
+{
+    const std::vector<db::Row> rows = conn.query(
+        "SELECT * FROM employees WHERE pay_frequency = ? "
+        "AND (start_date IS NULL OR start_date = '' OR start_date <= ?) "
+        "ORDER BY last_name, first_name",
+        {frequency_text(frequency), iso_text(end)});
+    std::optional<Settings> settings;  // read only for an inactive employee
+    const QDateTime now = local_now();
+    std::vector<qint64> due;
+    for (const db::Row& row : rows) {
+        if (row.integer("is_active") == 0) {
+            if (!settings) {
+                settings = get_all(conn);
+            }
+            if (!employee_summary(conn, *settings, employee_from_row(row), start, end, now)
+                     .worked_or_on_leave()) {
+                continue;
+            }
+        }
+        due.push_back(row.integer("id"));
+    }
+    return due;
+}
+
 }  // namespace
 
 PayRun run_from_row(const db::Row& row)
@@ -276,11 +305,7 @@ qint64 create_run(PayFrequency frequency, QDate start, QDate end, QDate pay_date
         throw PayrollError(
             QStringLiteral("There is already a pay run covering some of those dates."));
     }
-    const std::vector<db::Row> due = conn.query(
-        "SELECT id FROM employees WHERE is_active = 1 AND pay_frequency = ? "
-        "AND (start_date IS NULL OR start_date = '' OR start_date <= ?) "
-        "ORDER BY last_name, first_name",
-        {stored_frequency, last});
+    const std::vector<qint64> due = due_employees(conn, frequency, start, end);
     if (due.empty()) {
         throw PayrollError(QStringLiteral("No active employees are paid on that frequency."));
     }
@@ -291,8 +316,8 @@ qint64 create_run(PayFrequency frequency, QDate start, QDate end, QDate pay_date
         {stored_frequency, first, last, iso_text(pay_date), actor});
     const qint64 run_id = conn.last_insert_id();
     db::Statement add_line(conn, "INSERT INTO pay_lines (run_id, employee_id) VALUES (?, ?)");
-    for (const db::Row& employee : due) {
-        add_line.bind({run_id, employee.integer("id")});
+    for (const qint64 employee_id : due) {
+        add_line.bind({run_id, employee_id});
         add_line.step();
         add_line.reset();
     }

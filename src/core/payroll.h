@@ -80,8 +80,9 @@ std::optional<PayRun> get_run(db::Connection& conn, qint64 run_id);
 // new run, so a screen turns its choice into a frequency before it calls create_run.
 PayFrequency chosen_frequency(QStringView text);
 
-// Creates a draft run with a line for every active employee paid on that frequency who has
-// started by the period's last day, and gives its id. Refused for a first day after the
+// Creates a draft run with a line for every employee paid on that frequency who has started
+// by the period's last day and is active, or is inactive with worked hours or leave in the
+// period, and gives its id. Refused for a first day after the
 // last, a pay date without a tax table, a period that a run of the same frequency already
 // covers in part (touching counts), and a run without employees.
 qint64 create_run(PayFrequency frequency, QDate start, QDate end, QDate pay_date,

@@ -61,6 +61,8 @@ BackupTab::BackupTab()
     auto* note = new QLabel(tr("A backup is made automatically each day. Copy the backups off this "
                                "computer regularly, for example to a USB stick."));
     note->setWordWrap(true);
+    // Named by its tab, which stands over it.
+    table_->setAccessibleName(tr("Backups"));
     // The folder to copy off the computer, as the note asks.
     folder_->setObjectName(QStringLiteral("backups_folder"));
     folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -63,9 +63,9 @@ LoginWindow::LoginWindow()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(logo_label());
     layout->addSpacing(6);
-    layout->addWidget(new QLabel(tr("Username:")));
+    layout->addWidget(field_label(tr("Username:"), username_input_));
     layout->addWidget(username_input_);
-    layout->addWidget(new QLabel(tr("Password:")));
+    layout->addWidget(field_label(tr("Password:"), password_input_));
     layout->addWidget(password_input_);
     layout->addWidget(login_button);
     layout->addWidget(terminal_button);
