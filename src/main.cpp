@@ -1,5 +1,7 @@
 // Quillmere: time and attendance and payroll for a small employer.
 
+#include "base/error_report.h"
+#include "base/local_time.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "core/backup.h"
@@ -8,14 +10,18 @@
 #include "core/employees.h"
 #include "core/users.h"
 #include "db/database.h"
+#include "db/sqlite.h"
 #include "gui/application.h"
 #include "gui/contracts.h"
+#include "gui/daily_copy.h"
 #include "gui/damage_notice.h"
+#include "gui/damage_watch.h"
 #include "gui/first_run.h"
 #include "gui/login.h"
 #include "gui/start_failure.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
+#include "gui/waiting.h"
 #include "gui/windows.h"
 #include "platform/app_user_model.h"
 #include "platform/log_file.h"
@@ -93,15 +99,42 @@ int end_failed_start(const std::exception_ptr& error, const std::optional<QStrin
     return 1;
 }
 
-// A damaged database is told at once, where the user sees it; the start goes on, so that an
-// administrator can sign in and put a good backup back.
-void tell_damage(const qm::DatabaseDamage& damage)
+// Brings the database up to date for this start. A start that is to change it makes the
+// day's copy first, so that the copy holds the database as the last run left it; gives
+// whether it did (a database made by this start has nothing to copy today either).
+bool set_up_database()
 {
-    if (has_screen()) {
-        qm::gui::show_damage_notice(damage);
-    } else {
-        std::fprintf(stderr, "%s\n", qm::gui::damage_notice_text(damage).toLocal8Bit().constData());
+    const bool made_now = !QFileInfo::exists(qm::db_path());
+    bool copied = made_now;
+    if (!made_now && !qm::db::schema_is_current()) {
+        std::optional<qm::DatabaseDamage> damage;
+        qm::gui::wait_for(nullptr,
+                          QStringLiteral("Making the day's backup before the database is "
+                                         "brought up to date..."),
+                          [&damage] { damage = qm::auto_backup(); });
+        if (damage) {
+            qm::gui::DamageWatch::instance().found(*damage);
+        }
+        copied = true;
     }
+    qm::db::initialize_database();
+    return copied;
+}
+
+// A database that no longer opens: the start tells so with the newest good backup and
+// offers to put it back, which reads nothing of the damaged file. Gives the exit status.
+int offer_way_back(const std::exception_ptr& error)
+{
+    qm::logger().error(QStringLiteral("The database can't be opened"), error);
+    qm::DatabaseDamage damage{qm::error_message(error), std::nullopt, false};
+    qm::gui::wait_for(nullptr, QStringLiteral("Looking for the newest good backup..."),
+                      [&damage] { damage.good_copy = qm::newest_good_backup(); });
+    if (!has_screen()) {
+        std::fprintf(stderr, "%s\n",
+                     qm::gui::damage_notice_text(damage).toLocal8Bit().constData());
+        return 1;
+    }
+    return qm::gui::offer_good_copy(nullptr, damage) ? 0 : 1;
 }
 
 // From the Qt application to the end of the event loop; gives the exit status. Without
@@ -118,13 +151,25 @@ int run(int& argc, char** argv, bool terminal, const std::optional<QString>& log
     if (!log_path) {
         return end_failed_start(log_failure, log_path);
     }
+    if (!has_screen()) {
+        qm::gui::DamageWatch::instance().tell_on_standard_error();
+    }
+    // The day's copy and check go on off the window's thread, and again each new day.
+    qm::gui::DailyCopy daily_copy(qm::local_now);
     try {
         qm::restrict_data_files();
         qm::gui::remove_leftover_copies();
-        if (const std::optional<qm::DatabaseDamage> damage = qm::auto_backup()) {
-            tell_damage(*damage);
+        try {
+            if (set_up_database()) {
+                daily_copy.made_today();
+            }
+        } catch (const qm::db::DbError& error) {
+            if (!error.is_unreadable_database()) {
+                throw;
+            }
+            return offer_way_back(std::current_exception());
         }
-        qm::db::initialize_database();
+        daily_copy.check_day();
         qm::warn_of_lookalike_numbers();
         if (!qm::has_users()) {
             qm::gui::FirstRunDialog first_run;

@@ -189,11 +189,8 @@ TEST_F(StartupTest, ErrorDuringTheStartIsLoggedAndEndsWithStatusOne)
     QFile log(data() + "/logs/quillmere.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(log.readAll()).split('\n');
-    // The day's automatic copy could not be made either, and said so first.
-    EXPECT_TRUE(lines[0].endsWith(" ERROR The day's automatic backup could not be made"))
-        << lines[0].toStdString();
     const qsizetype crash = lines.indexOf(QRegularExpression(".* CRITICAL Unhandled error$"));
-    ASSERT_GT(crash, 0);
+    ASSERT_GE(crash, 0);
     ASSERT_LT(crash + 1, lines.size());
     EXPECT_TRUE(lines[crash + 1].startsWith("DbError: ")) << lines[crash + 1].toStdString();
 }
@@ -205,23 +202,27 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
     struct Case {
         const char* name;
         std::function<void()> damage;
-        const char* told;   // what the standard error stream says
-        bool logged;        // whether the log file could take the error
-        bool needs_rights;  // only a user whom file rights bind can be kept from writing
+        const char* told;    // what the standard error stream says
+        const char* logged;  // what the log file holds, when it could take the error
+        bool needs_rights;   // only a user whom file rights bind can be kept from writing
     };
     const QString db = data() + "/quillmere.db";
+    const char* const UNHANDLED = "CRITICAL Unhandled error";
+    // A file that no longer opens as a database is told as damage, with the way back.
+    const char* const UNREADABLE = "Quillmere can't open its database, because the file is "
+                                   "damaged:";
+    const char* const NOT_OPENED = "ERROR The database can't be opened";
     const std::vector<Case> cases = {
-        {"garbage", [&] { write_file(db, QByteArray(8192, 'x')); }, "DbError: file is not a database",
-         true, false},
-        {"truncated", [&] { write_file(db, database.left(100)); }, "DbError: ", true, false},
+        {"garbage", [&] { write_file(db, QByteArray(8192, 'x')); }, UNREADABLE, NOT_OPENED, false},
+        {"truncated", [&] { write_file(db, database.left(100)); }, UNREADABLE, NOT_OPENED, false},
         {"logs is a file", [&] { write_file(data() + "/logs", "not a folder"); },
-         "OsError: Could not create the folder", false, false},
+         "OsError: Could not create the folder", nullptr, false},
         {"read-only file",
          [&] {
              write_file(db, database);
              QFile::setPermissions(db, QFile::ReadOwner);
          },
-         "DbError: ", true, true},
+         "DbError: ", UNHANDLED, true},
         {"read-only folder",
          [&] {
              write_file(db, database);
@@ -229,7 +230,7 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
              QDir().mkpath(data() + "/backups");
              QFile::setPermissions(data(), QFile::ReadOwner | QFile::ExeOwner);
          },
-         "DbError: ", true, true},
+         "DbError: ", UNHANDLED, true},
     };
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     for (const Case& c : cases) {
@@ -246,7 +247,11 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
         EXPECT_TRUE(outcome.errors.contains(c.told))
             << c.name << ": " << outcome.errors.toStdString();
         const QByteArray log = file_bytes(data() + "/logs/quillmere.log");
-        EXPECT_EQ(log.contains("CRITICAL Unhandled error"), c.logged) << c.name;
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << c.name;
+        } else {
+            EXPECT_FALSE(log.contains(UNHANDLED)) << c.name;
+        }
     }
 }
 
@@ -283,12 +288,36 @@ TEST_F(StartupTest, ADamagedDatabaseIsToldAtOnceAndTheStartGoesOn)
     EXPECT_EQ(process.state(), QProcess::Running);
     process.kill();
     process.waitForFinished();
-    EXPECT_TRUE(errors.contains("Quillmere found its database damaged")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Quillmere's database file is damaged")) << errors.toStdString();
     EXPECT_TRUE(errors.contains(told)) << errors.toStdString();
     EXPECT_TRUE(file_bytes(data() + "/logs/quillmere.log")
-                    .contains("ERROR The day's automatic backup found the database damaged"));
+                    .contains("ERROR The day's check found the database damaged"));
     EXPECT_EQ(QDir(data() + "/backups").entryList(QDir::Files),
               QStringList{QFileInfo(good).fileName()});
+}
+
+// A database whose header is gone opens no more: the start says so, with the newest good
+// backup, where nobody could answer the question that a screen would ask, and ends.
+TEST_F(StartupTest, ADatabaseThatNoLongerOpensIsToldWithTheNewestGoodBackup)
+{
+    const QString db = data() + "/quillmere.db";
+    const QString good = data() + "/backups/quillmere_2020-01-01_000000_auto.db";
+    ASSERT_TRUE(QDir().mkpath(data() + "/backups"));
+    const QByteArray database = file_bytes(made_database());
+    write_file(good, database);
+    write_file(db, QByteArray(100, '\0') + database.mid(100));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const Outcome outcome = run({});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.errors.contains("Quillmere can't open its database, because the file is "
+                                        "damaged:\n" + db))
+        << outcome.errors.toStdString();
+    EXPECT_TRUE(outcome.errors.contains("The newest backup that passes the check is:\n" + good))
+        << outcome.errors.toStdString();
+    EXPECT_TRUE(outcome.errors.contains("What SQLite found, for whoever repairs the file:\nfile "
+                                        "is not a database"))
+        << outcome.errors.toStdString();
+    EXPECT_EQ(file_bytes(db), QByteArray(100, '\0') + database.mid(100));  // nothing written
 }
 
 TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)

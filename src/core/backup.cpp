@@ -6,6 +6,7 @@
 #include "base/paths.h"
 #include "core/backup_check.h"
 #include "core/restore_check.h"
+#include "core/unreadable_database.h"
 #include "db/database.h"
 #include "db/page_copy.h"
 #include "db/sqlite.h"
@@ -27,6 +28,9 @@ namespace {
 // The private copies of a chosen file that a check and a restore work on.
 const QString CHECKED_COPY = QStringLiteral("restore_check.db");
 const QString RESTORED_COPY = QStringLiteral("restore.db");
+// The copy of the live database, in the data folder, that a start checks once the day's
+// backup is made; it is never kept.
+const QString LIVE_CHECK_COPY = QStringLiteral("check.db");
 
 // The files this program writes in the backups folder, which may be shared with others.
 bool is_own_file(const QString& name)
@@ -48,7 +52,7 @@ db::Connection open_live()
     return conn;
 }
 
-// The two kinds of copy of the live database.
+// The kinds of copy of the live database.
 enum class CopyKind {
     // A backup: a damaged database gives none and the backup fails; a copy of the same
     // label made in the same second replaces the one before.
@@ -56,7 +60,26 @@ enum class CopyKind {
     // A restore's safety copy: the records as they were, damage and all, so that nothing is
     // thrown away, under a name that no file has yet.
     SafetyCopy,
+    // A copy made only to be checked, as a backup is, and then thrown away.
+    Check,
 };
+
+// How far a copy's pages have come, told as `step`; nothing when nobody is told, and the
+// copy is then made in one step.
+db::PagesCopied pages_told(const BackupProgress& progress, BackupStep step)
+{
+    if (!progress) {
+        return {};
+    }
+    return [progress, step](qint64 done, qint64 total) { progress(step, done, total); };
+}
+
+void tell(const BackupProgress& progress, BackupStep step)
+{
+    if (progress) {
+        progress(step, 0, 0);
+    }
+}
 
 // Runs `work`, which writes a file of ours under a temporary name; a failure to write it is
 // told as `told` and the system's words, not naming the temporary file.
@@ -78,12 +101,13 @@ QString could_not_write(const QString& path)
     return QStringLiteral("Could not write the backup %1").arg(path);
 }
 
-// Makes a copy an ordinary SQLite file and closes it; a backup of a damaged database is
-// refused.
-void finish_copy(db::Connection& copy, CopyKind kind)
+// Makes a copy an ordinary SQLite file and closes it; a backup or a check of a damaged
+// database is refused.
+void finish_copy(db::Connection& copy, CopyKind kind, const BackupProgress& progress)
 {
     use_rollback_journal(copy);
-    if (kind == CopyKind::Backup) {
+    if (kind != CopyKind::SafetyCopy) {
+        tell(progress, BackupStep::Checking);
         if (const std::optional<QString> found = damage_in(copy)) {
             throw DamagedDatabase(*found);
         }
@@ -99,25 +123,29 @@ void put_in_place(platform::PendingFile& file, CopyKind kind)
 }
 
 // Copies the database of `source` to `final_path` through a temporary file that takes the
-// final name only once the copy has passed its check and is on disk.
-void write_copy(db::Connection& source, const QString& final_path, CopyKind kind)
+// final name only once the copy has passed its check and is on disk; a copy made to be
+// checked never takes it.
+void write_copy(db::Connection& source, const QString& final_path, CopyKind kind,
+                const BackupProgress& progress = {})
 {
     platform::PendingFile file(final_path);
     telling_write_failures(could_not_write(final_path), [&] {
         db::Connection copy(file.path(), db::Connection::Mode::ReadWrite);
         without_flushing(copy);
-        db::copy_pages(source, copy);
-        finish_copy(copy, kind);
+        db::copy_pages(source, copy, pages_told(progress, BackupStep::Copying));
+        finish_copy(copy, kind, progress);
     });
-    put_in_place(file, kind);
+    if (kind != CopyKind::Check) {
+        put_in_place(file, kind);
+    }
 }
 
 // "quillmere_<stamp>[_<label>].db" in the backups folder. A safety copy takes the first of
 // that name, "..._2.db", "..._3.db" and so on that no file has: each sorts before the one
 // it follows, as a later copy does, and is listed as a backup.
-QString copy_path(const QString& label, CopyKind kind)
+QString copy_path(const QString& label, CopyKind kind, const QDateTime& now = local_now())
 {
-    const QString stamp = local_now().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     const QString suffix = label.isEmpty() ? QString() : u'_' + label;
     const QString stem = join_path(backups_dir(), QStringLiteral("quillmere_") + stamp + suffix);
     QString path = stem + QStringLiteral(".db");
@@ -127,12 +155,23 @@ QString copy_path(const QString& label, CopyKind kind)
     return path;
 }
 
-QString copy_live_database(const QString& label, CopyKind kind)
+QString copy_live_database(const QString& label, CopyKind kind,
+                           const BackupProgress& progress = {},
+                           const QDateTime& now = local_now())
 {
-    const QString path = copy_path(label, kind);
+    const QString path = copy_path(label, kind, now);
     db::Connection source = open_live();
-    write_copy(source, path, kind);
+    write_copy(source, path, kind, progress);
     return path;
+}
+
+// Checks a copy of the live database, as a backup is checked, and keeps none.
+void check_live_database()
+{
+    const QString folder = data_dir();
+    platform::remove_leftovers(folder, [](const QString& name) { return name == LIVE_CHECK_COPY; });
+    db::Connection source = open_live();
+    write_copy(source, join_path(folder, LIVE_CHECK_COPY), CopyKind::Check);
 }
 
 QStringList names_in(const QString& folder)
@@ -174,7 +213,7 @@ QString copy_locked_database(db::Connection& live, bool write_ahead_log)
     telling_write_failures(could_not_write(path), [&] {
         db::Connection copy(file.path(), db::Connection::Mode::ReadWrite);
         without_flushing(copy);
-        finish_copy(copy, CopyKind::SafetyCopy);
+        finish_copy(copy, CopyKind::SafetyCopy, {});
     });
     put_in_place(file, CopyKind::SafetyCopy);
     return path;
@@ -200,21 +239,20 @@ void match_page_size(db::Connection& chosen, db::Connection& live)
     }
 }
 
-// The newest of the program's own backups that a restore would take, or nothing.
-std::optional<QString> newest_restorable_backup()
+// What a start or the day's copy tells of damage found: the finding, whether the
+// database still opens, and the newest backup that would put it right.
+DatabaseDamage damage_found(const QString& finding, const std::exception_ptr& error)
 {
-    for (const BackupEntry& entry : list_backups()) {
-        if (!is_backup_name(QFileInfo(entry.path).fileName())) {
-            continue;
-        }
-        try {
-            check_backup_file(entry.path);
-            return entry.path;
-        } catch (const ValueError&) {
-            // damaged, or not one the program can take back: the next older one
-        }
+    logger().error(QStringLiteral("The day's check found the database damaged"), error);
+    DatabaseDamage damage{finding, std::nullopt, true};
+    try {
+        damage.opens = live_database_opens();
+        damage.good_copy = newest_good_backup();
+    } catch (...) {
+        logger().error(QStringLiteral("The backups could not be checked"),
+                       std::current_exception());
     }
-    return std::nullopt;
+    return damage;
 }
 
 // Removes the oldest automatic copies beyond KEEP_AUTO_BACKUPS; a copy that can't be
@@ -252,10 +290,10 @@ bool is_backup_name(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
-QString backup_database(const QString& label)
+QString backup_database(const QString& label, const BackupProgress& progress)
 {
     remove_own_leftovers();
-    return copy_live_database(label, CopyKind::Backup);
+    return copy_live_database(label, CopyKind::Backup, progress);
 }
 
 std::vector<BackupEntry> list_backups()
@@ -281,35 +319,53 @@ std::vector<BackupEntry> list_backups()
     return entries;
 }
 
-std::optional<DatabaseDamage> auto_backup()
+std::optional<QString> newest_good_backup()
+{
+    for (const BackupEntry& entry : list_backups()) {
+        if (!is_backup_name(QFileInfo(entry.path).fileName())) {
+            continue;
+        }
+        try {
+            check_backup_file(entry.path);
+            return entry.path;
+        } catch (const ValueError&) {
+            // damaged, or not one the program can take back: the next older one
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DatabaseDamage> auto_backup(const QDateTime& now)
 {
     try {
-        const QString today = iso_text(local_today());
         const QString folder = backups_dir();
         if (!QFileInfo::exists(db_path())) {
             return std::nullopt;
         }
-        const QString todays_prefix = QStringLiteral("quillmere_") + today;
-        for (const QString& name : names_in(folder)) {
-            if (name.startsWith(todays_prefix) && name.endsWith(u"_auto.db")) {
-                return std::nullopt;
-            }
+        const QString todays_prefix = QStringLiteral("quillmere_") + iso_text(now.date());
+        const auto todays = [&todays_prefix](const QString& name) {
+            return name.startsWith(todays_prefix) && name.endsWith(u"_auto.db");
+        };
+        const QStringList names = names_in(folder);
+        if (std::any_of(names.begin(), names.end(), todays)
+            || platform::pending_in_hand(folder, todays)) {
+            // Made already, or being made by another copy of the program.
+            check_live_database();
+            return std::nullopt;
         }
         // Only after a copy that passed its check: a damaged database makes none, so the
         // older copies, the good ones among them, all stay.
-        backup_database(QStringLiteral("auto"));
+        remove_own_leftovers();
+        copy_live_database(QStringLiteral("auto"), CopyKind::Backup, {}, now);
         prune_automatic_copies(folder);
     } catch (const DamagedDatabase& damaged) {
-        logger().error(QStringLiteral("The day's automatic backup found the database damaged"),
-                       std::current_exception());
-        DatabaseDamage damage{damaged.finding(), std::nullopt};
-        try {
-            damage.good_copy = newest_restorable_backup();
-        } catch (...) {
-            logger().error(QStringLiteral("The backups could not be checked"),
-                           std::current_exception());
+        return damage_found(damaged.finding(), std::current_exception());
+    } catch (const db::DbError& error) {
+        if (error.is_unreadable_database()) {
+            return damage_found(QString::fromUtf8(error.what()), std::current_exception());
         }
-        return damage;
+        logger().error(QStringLiteral("The day's automatic backup could not be made"),
+                       std::current_exception());
     } catch (...) {
         // A backup problem must never stop the program from opening.
         logger().error(QStringLiteral("The day's automatic backup could not be made"),
@@ -326,9 +382,11 @@ void check_backup_file(const QString& path)
                            [&] { open_checked(staged.path()); });
 }
 
-QString restore_database(const QString& path, const std::function<void()>& before_replacing)
+QString restore_database(const QString& path, const std::function<void()>& before_replacing,
+                         const BackupProgress& progress)
 {
     refuse_live_database(path);
+    tell(progress, BackupStep::Checking);
     remove_own_leftovers();
     platform::PendingFile staged(join_path(backups_dir(), RESTORED_COPY));
     stage_chosen_file(path, staged.path());
@@ -342,6 +400,13 @@ QString restore_database(const QString& path, const std::function<void()>& befor
         db::upgrade_schema(*chosen);
         upgrade.commit();
     });
+    tell(progress, BackupStep::SavingSafetyCopy);
+    if (!live_database_opens()) {
+        const QString safety_copy = copy_path(QStringLiteral("before_restore"),
+                                              CopyKind::SafetyCopy);
+        replace_unreadable_database(*chosen, safety_copy, before_replacing);
+        return safety_copy;
+    }
     db::Connection live(db_path(), db::Connection::Mode::ReadWrite);
     telling_write_failures(not_copied, [&] { match_page_size(*chosen, live); });
     const bool write_ahead_log = uses_write_ahead_log(live);
@@ -357,7 +422,7 @@ QString restore_database(const QString& path, const std::function<void()>& befor
         if (before_replacing) {
             before_replacing();
         }
-        replacement.finish();
+        replacement.finish(pages_told(progress, BackupStep::Restoring));
     }
     db::fold_in_log(live);
     return safety_copy;

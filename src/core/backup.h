@@ -9,7 +9,9 @@
 // owner only.
 
 #include "base/errors.h"
+#include "base/local_time.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -37,11 +39,25 @@ private:
     QString finding_;
 };
 
-// What the day's automatic backup found when the database was damaged.
+// What a check found when the database was damaged.
 struct DatabaseDamage {
-    QString finding;                   // what the integrity check found first
+    QString finding;                   // what SQLite found first, in its own words
     std::optional<QString> good_copy;  // the newest of the program's backups that restores
+    bool opens = true;                 // whether the database still opens as one
 };
+
+// The steps of a long copy, for a screen that shows how far it has come.
+enum class BackupStep {
+    Copying,           // the database's pages into the copy
+    Checking,          // the copy, or the chosen file, with SQLite's full check
+    SavingSafetyCopy,  // the live records, before a restore replaces them
+    Restoring,         // the chosen file's pages in place of the live ones
+};
+
+// Told as a copy goes on, on the thread that makes it: the step, and for the steps that
+// copy pages the pages done of all (0 of 0 for the others). With someone to tell, pages are
+// copied in steps of some thousand, one consistent state of the database all the same.
+using BackupProgress = std::function<void(BackupStep step, qint64 done, qint64 total)>;
 
 // Whether `name` is one the program gives its backups: "quillmere_<stamp>[_<label>].db".
 bool is_backup_name(const QString& name);
@@ -52,15 +68,21 @@ bool is_backup_name(const QString& name);
 // lock that another connection holds for more than a few seconds makes it fail
 // (db::DbError), a copy that can't be written an OsError naming it, and a damaged database
 // DamagedDatabase.
-QString backup_database(const QString& label = QString());
+QString backup_database(const QString& label = QString(), const BackupProgress& progress = {});
 
 // Every ".db" file of the backups folder (any letter case), highest name first.
 std::vector<BackupEntry> list_backups();
 
-// The day's automatic copy, then pruning to KEEP_AUTO_BACKUPS; only a copy that passed its
-// check is followed by pruning. Never raises: a failure is logged. When the database is
-// damaged, gives what was found and the newest backup that a restore would take.
-std::optional<DatabaseDamage> auto_backup();
+// The automatic copy of the day of `now`, named by `now`, then pruning to KEEP_AUTO_BACKUPS; only a copy that passed its
+// check is followed by pruning. When the day's copy is made already, or another copy of the
+// program is making it, a copy of the live database is checked the same way and thrown
+// away, so that damage that came later in the day is found too. Never raises: a failure is
+// logged. When the database is damaged, gives what was found and the newest backup that a
+// restore would take. Takes the time of a backup: a start runs it off the window's thread.
+std::optional<DatabaseDamage> auto_backup(const QDateTime& now = local_now());
+
+// The newest of the program's own backups that check_backup_file takes, or nothing.
+std::optional<QString> newest_good_backup();
 
 // Refuses, with a ValueError whose text says why, a file that could not serve as the
 // database, by the checks of core/restore_check.h: one that cannot be read as a database
@@ -74,7 +96,9 @@ std::optional<DatabaseDamage> auto_backup();
 void check_backup_file(const QString& path);
 
 // Refuses the live database itself (also through a link) and whatever check_backup_file
-// refuses; then brings the chosen records to the current schema, takes the live database's
+// refuses. A live database that no longer opens is replaced whole, its file kept byte for
+// byte as the "before_restore" copy (core/unreadable_database.h). Otherwise brings the
+// chosen records to the current schema, takes the live database's
 // write lock, saves a "before_restore" copy of the live records as they stand (also when
 // they are damaged) under a name that no file has yet, calls `before_replacing`, and puts
 // the chosen records in place of the live ones, which stay in the program's own journal
@@ -84,6 +108,7 @@ void check_backup_file(const QString& path);
 // after the checks leaves the live records as they were; one to write a file names the
 // chosen file, the backup or the database, never a temporary file.
 QString restore_database(const QString& path,
-                         const std::function<void()>& before_replacing = {});
+                         const std::function<void()>& before_replacing = {},
+                         const BackupProgress& progress = {});
 
 }  // namespace qm

@@ -276,6 +276,36 @@ qint64 write_employee(const CheckedEmployee& checked, const std::optional<QStrin
     return id;
 }
 
+// The values that the employee dialog shows of a stored employee, and would save unchanged,
+// with no new PIN.
+EmployeeForm stored_form(const db::Row& row, const EmployeeRecord& e)
+{
+    return {.employee_no = normal_employee_no(e.employee_no),
+            .first_name = e.first_name.trimmed(),
+            .last_name = e.last_name.trimmed(),
+            .pin = QString(),
+            .id_number = e.id_number.trimmed(),
+            .department = e.department.trimmed(),
+            .job_title = e.job_title.trimmed(),
+            .start_date = row.text("start_date"),
+            .date_of_birth = row.text("date_of_birth"),
+            .leave_balance_date = row.text("leave_balance_date"),
+            .weekly_hours = e.weekly_hours,
+            .work_days = e.work_days,
+            .opening_annual = e.opening_annual,
+            .opening_sick_used = e.opening_sick_used,
+            .is_active = e.is_active,
+            .works_sundays = e.works_sundays,
+            .pay = EmployeePayForm{.tax_number = e.tax_number.trimmed(),
+                                   .pay_type = e.pay_type,
+                                   .pay_rate = e.pay_rate,
+                                   .typed_pay_rate = QString(),
+                                   .pay_frequency = e.pay_frequency,
+                                   .medical_members = e.medical_members,
+                                   .premium_exempt = e.premium_exempt,
+                                   .uif_exempt = e.uif_exempt}};
+}
+
 }  // namespace
 
 EmployeeRecord employee_from_row(const db::Row& row)
@@ -312,7 +342,6 @@ EmployeeRecord employee_from_row(const db::Row& row)
 
 void check_employee_row(const db::Row& row)
 {
-    employee_from_row(row);
     stored_code(read_frequency, row.text("pay_frequency"), "employees.pay_frequency");
     checked_date(row.text("start_date"), "start date");
     checked_date(row.text("date_of_birth"), "date of birth");
@@ -335,6 +364,19 @@ void check_employee_row(const db::Row& row)
             refuse(column, "a whole number");
         }
     }
+    for (const char* column : {"is_active", "works_sundays", "premium_exempt", "uif_exempt"}) {
+        if (row.integer(column) != 0 && row.integer(column) != 1) {
+            refuse(column, "1 or 0");
+        }
+    }
+    const EmployeeRecord record = employee_from_row(row);
+    if (!db::has_stored_form({row.text("pin_hash"), row.text("pin_salt")})) {
+        throw DataError(QStringLiteral("The PIN digest and salt of employee %1 are not of the "
+                                       "form the program stores.")
+                            .arg(record.employee_no));
+    }
+    // What the employee dialog would refuse to save as it stands.
+    checked_employee(stored_form(row, record), false);
 }
 
 QString normal_employee_no(const QString& typed)

@@ -77,6 +77,23 @@ QByteArray big_endian(qint64 value)
     return bytes;
 }
 
+// The bytes of a token of the right form, or nothing.
+std::optional<QByteArray> token_bytes(const QByteArray& token)
+{
+    const auto decoded =
+        QByteArray::fromBase64Encoding(token, BASE64URL | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    const QByteArray& data = decoded.decoded;
+    const qsizetype cipher_bytes = data.size() - HEADER_BYTES - MAC_BYTES;
+    if (data.isEmpty() || data[0] != VERSION || cipher_bytes < IV_BYTES
+        || cipher_bytes % IV_BYTES != 0) {
+        return std::nullopt;
+    }
+    return data;
+}
+
 qint64 read_big_endian(const QByteArray& bytes, int from)
 {
     quint64 value = 0;
@@ -97,6 +114,11 @@ Fernet::Fernet(const QByteArray& key)
     }
     signing_key_ = decoded.decoded.left(KEY_HALF);
     encryption_key_ = decoded.decoded.mid(KEY_HALF);
+}
+
+bool Fernet::has_token_form(const QByteArray& token)
+{
+    return token_bytes(token).has_value();
 }
 
 QByteArray Fernet::generate_key()
@@ -123,17 +145,12 @@ QByteArray Fernet::encrypt_at(const QByteArray& data, qint64 unix_time, const QB
 QByteArray Fernet::decrypt(const QByteArray& token, std::optional<qint64> ttl,
                            std::optional<qint64> now) const
 {
-    const auto decoded =
-        QByteArray::fromBase64Encoding(token, BASE64URL | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) {
+    const std::optional<QByteArray> bytes = token_bytes(token);
+    if (!bytes) {
         throw InvalidToken();
     }
-    const QByteArray& data = decoded.decoded;
+    const QByteArray& data = *bytes;
     const qsizetype cipher_bytes = data.size() - HEADER_BYTES - MAC_BYTES;
-    if (data.isEmpty() || data[0] != VERSION || cipher_bytes < IV_BYTES
-        || cipher_bytes % IV_BYTES != 0) {
-        throw InvalidToken();
-    }
     if (ttl) {
         const qint64 current = now.value_or(QDateTime::currentSecsSinceEpoch());
         const qint64 made = read_big_endian(data, 1);

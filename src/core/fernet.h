@@ -20,6 +20,10 @@ public:
 
 class Fernet {
 public:
+    // Whether `token` has the form of a token, whatever key made it: base64url of the
+    // version byte, the time, the IV, whole blocks of cipher text and the HMAC.
+    static bool has_token_form(const QByteArray& token);
+
     // `key` is the 44-character key text; anything else is std::invalid_argument.
     explicit Fernet(const QByteArray& key);
 

@@ -82,6 +82,12 @@ void LeaveDays::add(LeaveType leave_type, double days)
     entries_[static_cast<std::size_t>(leave_type)].second += days;
 }
 
+bool LeaveDays::any() const
+{
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const Entry& entry) { return entry.second != 0.0; });
+}
+
 qint64 days_per_week(const EmployeeRecord& employee)
 {
     return employee.work_days == 0 ? 5 : employee.work_days;

@@ -76,6 +76,8 @@ public:
 
     double at(LeaveType leave_type) const;
     void add(LeaveType leave_type, double days);
+    // Whether leave of any type was taken.
+    bool any() const;
 
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }

@@ -5,7 +5,7 @@
 #include "core/numbers.h"
 #include "db/database.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -13,12 +13,6 @@ namespace {
 QString day_text(double days)
 {
     return short_text(days, NegativeZero::Shown);
-}
-
-bool any_taken(const LeaveDays& taken)
-{
-    return std::any_of(taken.begin(), taken.end(),
-                       [](const LeaveDays::Entry& entry) { return entry.second != 0.0; });
 }
 
 }  // namespace
@@ -33,7 +27,7 @@ std::vector<LeaveReportRow> report_rows(const Period& period)
         // Both are read for every employee, also for one who is then left out.
         const LeaveDays taken = days_in_period(conn, employee, period.start, period.end);
         const std::optional<LeaveBalances> left = balances(conn, employee, period.end);
-        if (!employee.is_active && !any_taken(taken)) {
+        if (!employee.is_active && !taken.any()) {
             continue;
         }
         LeaveReportRow row{.no = employee.employee_no,

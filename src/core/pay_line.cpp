@@ -2,6 +2,7 @@
 
 #include "base/local_time.h"
 #include "core/age.h"
+#include "core/clock_codes.h"
 #include "core/code_texts.h"
 #include "core/holidays.h"
 #include "core/money.h"
@@ -175,6 +176,18 @@ QStringList leave_on_worked_days(const PayInputs& in)
         if (day.worked > 0
             && std::binary_search(in.leave_dates.begin(), in.leave_dates.end(), day.day)) {
             days << iso_text(day.day);
+        }
+    }
+    return days;
+}
+
+// The period's days on which the clock-out ended a break of that type, as ISO dates.
+QStringList clocked_out_days(const Summary& summary, BreakType type)
+{
+    QStringList days;
+    for (const ClockedOutBreak& pause : summary.clocked_out_breaks) {
+        if (pause.type == type) {
+            days << iso_text(pause.day);
         }
     }
     return days;
@@ -357,6 +370,11 @@ PayLine calculate_line(const PayInputs& in)
         warnings.push_back(QString::number(summary.exceptions.size())
                            + QStringLiteral(" clock record(s) to check"));
     }
+    for (const BreakName& name : BREAK_NAMES) {
+        if (const QStringList days = clocked_out_days(summary, name.type); !days.isEmpty()) {
+            warnings.push_back(clocked_out_text(name.type, days));
+        }
+    }
     if (!age) {
         warnings.push_back(QStringLiteral("No date of birth, so age rebates weren't applied"));
     }
@@ -369,6 +387,10 @@ PayLine calculate_line(const PayInputs& in)
     if (!figures.exempt && gross * periods > rules.bcea_threshold) {
         warnings.push_back(
             QStringLiteral("Above the BCEA earnings threshold: check overtime and Sunday terms"));
+    }
+    if (!employee.is_active && summary.worked_or_on_leave()) {
+        warnings.push_back(
+            QStringLiteral("Inactive employee: included for hours and leave in this period"));
     }
     if (const QStringList days = leave_on_worked_days(in); !days.isEmpty()) {
         warnings.push_back(QStringLiteral("Leave on a day with clocked hours: ")

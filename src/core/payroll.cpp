@@ -159,6 +159,60 @@ Decimal typed_amount(const QString& text)
     }
 }
 
+// The adjustments of a line as the adjustment dialog's amounts and note are stored, or the
+// dialog's refusal of them.
+Adjustments checked_adjustments(const QString& allowance, const QString& bonus,
+                                const QString& other_deductions, const QString& note)
+{
+    const Adjustments checked{typed_amount(allowance), typed_amount(bonus),
+                              typed_amount(other_deductions), note.trimmed()};
+    const std::array<Decimal, 3> amounts = {checked.allowance, checked.bonus,
+                                            checked.other_deductions};
+    if (std::any_of(amounts.begin(), amounts.end(),
+                    [](const Decimal& amount) { return amount < 0; })) {
+        throw PayrollError(QStringLiteral("Amounts can't be negative."));
+    }
+    if (std::any_of(amounts.begin(), amounts.end(),
+                    [](const Decimal& amount) { return amount >= PAY_FIGURE_LIMIT; })) {
+        throw PayrollError(
+            QStringLiteral("Amounts must be below %1.").arg(pay_figure_limit_text()));
+    }
+    if (!checked.other_deductions.is_zero() && checked.deduction_note.isEmpty()) {
+        throw PayrollError(
+            QStringLiteral("Please say what the other deduction is for. It shows on the payslip."));
+    }
+    return checked;
+}
+
+// The ids of the employees a new run pays, by surname and then first name: those paid on
+// that frequency who have started by the period's last day, every active one and every
+// inactive one with worked hours or leave in the period, which no other run can pay.
+std::vector<qint64> due_employees(db::Connection& conn, PayFrequency frequency, QDate start,
+                                  QDate end)
+{
+    const std::vector<db::Row> rows = conn.query(
+        "SELECT * FROM employees WHERE pay_frequency = ? "
+        "AND (start_date IS NULL OR start_date = '' OR start_date <= ?) "
+        "ORDER BY last_name, first_name",
+        {frequency_text(frequency), iso_text(end)});
+    std::optional<Settings> settings;  // read only for an inactive employee
+    const QDateTime now = local_now();
+    std::vector<qint64> due;
+    for (const db::Row& row : rows) {
+        if (row.integer("is_active") == 0) {
+            if (!settings) {
+                settings = get_all(conn);
+            }
+            if (!employee_summary(conn, *settings, employee_from_row(row), start, end, now)
+                     .worked_or_on_leave()) {
+                continue;
+            }
+        }
+        due.push_back(row.integer("id"));
+    }
+    return due;
+}
+
 }  // namespace
 
 PayRun run_from_row(const db::Row& row)
@@ -173,6 +227,23 @@ PayRun run_from_row(const db::Row& row)
             row.text("created_at"),
             row.optional_text("finalised_by"),
             row.optional_text("finalised_at")};
+}
+
+void check_draft_adjustments(const db::Row& line)
+{
+    checked_adjustments(line.text("allowance"), line.text("bonus"),
+                        line.text("other_deductions"), line.text("deduction_note"));
+}
+
+void check_draft_run(db::Connection& conn, const PayRun& run)
+{
+    if (run.start_date > run.end_date || run.start_date.addYears(1) <= run.end_date) {
+        throw DataError(QStringLiteral("Pay run %1 covers %2 to %3, which is no period of a "
+                                       "pay run.")
+                            .arg(QString::number(run.id), iso_text(run.start_date),
+                                 iso_text(run.end_date)));
+    }
+    lines_of(conn, run);
 }
 
 std::vector<PayRun> list_runs()
@@ -234,11 +305,7 @@ qint64 create_run(PayFrequency frequency, QDate start, QDate end, QDate pay_date
         throw PayrollError(
             QStringLiteral("There is already a pay run covering some of those dates."));
     }
-    const std::vector<db::Row> due = conn.query(
-        "SELECT id FROM employees WHERE is_active = 1 AND pay_frequency = ? "
-        "AND (start_date IS NULL OR start_date = '' OR start_date <= ?) "
-        "ORDER BY last_name, first_name",
-        {stored_frequency, last});
+    const std::vector<qint64> due = due_employees(conn, frequency, start, end);
     if (due.empty()) {
         throw PayrollError(QStringLiteral("No active employees are paid on that frequency."));
     }
@@ -249,8 +316,8 @@ qint64 create_run(PayFrequency frequency, QDate start, QDate end, QDate pay_date
         {stored_frequency, first, last, iso_text(pay_date), actor});
     const qint64 run_id = conn.last_insert_id();
     db::Statement add_line(conn, "INSERT INTO pay_lines (run_id, employee_id) VALUES (?, ?)");
-    for (const db::Row& employee : due) {
-        add_line.bind({run_id, employee.integer("id")});
+    for (const qint64 employee_id : due) {
+        add_line.bind({run_id, employee_id});
         add_line.step();
         add_line.reset();
     }
@@ -278,22 +345,7 @@ void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
                  const QString& other_deductions, const QString& note,
                  const std::optional<QString>& actor)
 {
-    const std::array<Decimal, 3> amounts
-        = {typed_amount(allowance), typed_amount(bonus), typed_amount(other_deductions)};
-    if (std::any_of(amounts.begin(), amounts.end(),
-                    [](const Decimal& amount) { return amount < 0; })) {
-        throw PayrollError(QStringLiteral("Amounts can't be negative."));
-    }
-    if (std::any_of(amounts.begin(), amounts.end(),
-                    [](const Decimal& amount) { return amount >= PAY_FIGURE_LIMIT; })) {
-        throw PayrollError(
-            QStringLiteral("Amounts must be below %1.").arg(pay_figure_limit_text()));
-    }
-    const QString stripped_note = note.trimmed();
-    if (!amounts[2].is_zero() && stripped_note.isEmpty()) {
-        throw PayrollError(
-            QStringLiteral("Please say what the other deduction is for. It shows on the payslip."));
-    }
+    const Adjustments checked = checked_adjustments(allowance, bonus, other_deductions, note);
 
     db::Connection conn = db::get_connection();
     db::Transaction transaction(conn);
@@ -307,7 +359,8 @@ void adjust_line(qint64 line_id, const QString& allowance, const QString& bonus,
     conn.execute(
         "UPDATE pay_lines SET allowance = ?, bonus = ?, other_deductions = ?, "
         "deduction_note = ? WHERE id = ?",
-        {amounts[0].text(), amounts[1].text(), amounts[2].text(), stripped_note, line_id});
+        {checked.allowance.text(), checked.bonus.text(), checked.other_deductions.text(),
+         checked.deduction_note, line_id});
     db::log_action(conn, actor && !actor->isEmpty() ? actor : current_username(),
                    QStringLiteral("Pay line adjusted"),
                    QStringLiteral("Line ") + QString::number(line_id));

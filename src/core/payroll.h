@@ -58,6 +58,15 @@ struct ListedLine : PayLine {
 // date or a code of it does not read.
 PayRun run_from_row(const db::Row& row);
 
+// Refuses, as the adjustment dialog would, the adjustments stored in a row that holds a
+// draft line's allowance, bonus, other_deductions and deduction_note (PayrollError).
+void check_draft_adjustments(const db::Row& line);
+
+// Raises what listing the draft's lines would, inside the caller's transaction; a period
+// that ends before it starts, or that lasts longer than a year, is a DataError: such a run
+// would keep every new run of its frequency out of its years.
+void check_draft_run(db::Connection& conn, const PayRun& run);
+
 // Every run, latest period first; runs of the same first day latest created first.
 std::vector<PayRun> list_runs();
 std::vector<PayRun> list_runs(db::Connection& conn);
@@ -71,8 +80,9 @@ std::optional<PayRun> get_run(db::Connection& conn, qint64 run_id);
 // new run, so a screen turns its choice into a frequency before it calls create_run.
 PayFrequency chosen_frequency(QStringView text);
 
-// Creates a draft run with a line for every active employee paid on that frequency who has
-// started by the period's last day, and gives its id. Refused for a first day after the
+// Creates a draft run with a line for every employee paid on that frequency who has started
+// by the period's last day and is active, or is inactive with worked hours or leave in the
+// period, and gives its id. Refused for a first day after the
 // last, a pay date without a tax table, a period that a run of the same frequency already
 // covers in part (touching counts), and a run without employees.
 qint64 create_run(PayFrequency frequency, QDate start, QDate end, QDate pay_date,

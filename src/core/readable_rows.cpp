@@ -4,16 +4,29 @@
 #include "core/clock_records.h"
 #include "core/decimal.h"
 #include "core/employees.h"
+#include "core/fernet.h"
 #include "core/leave.h"
 #include "core/pay_codes.h"
 #include "core/pay_snapshot.h"
 #include "core/payroll.h"
 #include "core/settings.h"
+#include "core/users.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 namespace qm {
 namespace {
+
+// The largest row number that the program gives, far beyond what any business adds, and
+// below the largest that SQLite can give: a table numbered past it could take no more rows.
+constexpr qint64 LARGEST_ROW_NUMBER = (qint64{1} << 53) - 1;
+
+// The tables whose rows SQLite numbers itself, each remembering the largest number it gave.
+const char* const NUMBERED_TABLES[] = {
+    "users",         "employees",         "clock_events", "audit_log", "leave_records",
+    "fingerprint_templates", "break_events", "employee_documents", "pay_runs", "pay_lines"};
 
 // How the rows of one table are read, each named by its `key` column.
 struct Reading {
@@ -21,27 +34,77 @@ struct Reading {
     const char* key;
     const char* sql;
     db::Params params;
-    std::function<void(const db::Row&)> read;
+    std::function<void(db::Connection&, const db::Row&)> read;
 };
+
+// A reader that needs the row alone.
+template <typename Read>
+std::function<void(db::Connection&, const db::Row&)> of_row(Read read)
+{
+    return [read](db::Connection&, const db::Row& row) { read(row); };
+}
+
+void check_template(const db::Row& row)
+{
+    if (!Fernet::has_token_form(row.blob("template"))) {
+        throw DataError(QStringLiteral("The template is not an encrypted fingerprint template."));
+    }
+}
+
+// The next row of a numbered table takes a number past both the largest it gave and the
+// largest it holds.
+void check_row_numbers(db::Connection& conn, const db::Row& row)
+{
+    const QString table = row.text("name");
+    qint64 largest = row.integer("seq");
+    for (const char* numbered : NUMBERED_TABLES) {
+        if (table == QLatin1StringView(numbered)) {
+            largest = std::max(largest, conn.query_one(std::string("SELECT MAX(id) AS id FROM ")
+                                                       + numbered)
+                                            ->integer("id"));
+        }
+    }
+    if (!std::holds_alternative<qint64>(row["seq"]) || largest < 0
+        || largest >= LARGEST_ROW_NUMBER) {
+        throw DataError(QStringLiteral("The next %1 row would be numbered past %2, the largest "
+                                       "number the program gives.")
+                            .arg(table, QString::number(LARGEST_ROW_NUMBER)));
+    }
+}
 
 std::vector<Reading> readings()
 {
+    const QString draft = run_status_text(RunStatus::Draft);
+    const QString final_status = run_status_text(RunStatus::Final);
     return {
         // A setting without a value reads as its default.
         {"settings", "key", "SELECT key, value FROM settings WHERE value IS NOT NULL ORDER BY key",
-         {}, [](const db::Row& row) { check_setting(row.text("key"), row.text("value")); }},
-        {"employees", "id", "SELECT * FROM employees ORDER BY id", {}, check_employee_row},
-        {"clock_events", "id", "SELECT * FROM clock_events ORDER BY id", {}, check_clock_row},
-        {"break_events", "id", "SELECT * FROM break_events ORDER BY id", {}, check_break_row},
-        {"leave_records", "id", "SELECT * FROM leave_records ORDER BY id", {}, check_leave_row},
+         {}, of_row([](const db::Row& row) { check_setting(row.text("key"), row.text("value")); })},
+        {"users", "id", "SELECT * FROM users ORDER BY id", {}, of_row(check_user_row)},
+        {"employees", "id", "SELECT * FROM employees ORDER BY id", {}, of_row(check_employee_row)},
+        {"fingerprint_templates", "id", "SELECT id, template FROM fingerprint_templates ORDER BY id",
+         {}, of_row(check_template)},
+        {"clock_events", "id", "SELECT * FROM clock_events ORDER BY id", {}, of_row(check_clock_row)},
+        {"break_events", "id", "SELECT * FROM break_events ORDER BY id", {}, of_row(check_break_row)},
+        {"leave_records", "id", "SELECT * FROM leave_records ORDER BY id", {},
+         of_row(check_leave_row)},
         {"pay_runs", "id", "SELECT * FROM pay_runs ORDER BY id", {},
-         [](const db::Row& row) { run_from_row(row); }},
-        // A final run's lines are listed from their snapshots.
+         of_row([](const db::Row& row) { run_from_row(row); })},
+        // A final run's lines are listed from their snapshots...
         {"pay_lines", "id",
          "SELECT pay_lines.id, snapshot FROM pay_lines JOIN pay_runs ON pay_runs.id = run_id "
          "WHERE status = ? ORDER BY pay_lines.id",
-         {run_status_text(RunStatus::Final)},
-         [](const db::Row& row) { read_snapshot(row.text("snapshot")); }},
+         {final_status},
+         of_row([](const db::Row& row) { read_snapshot(row.text("snapshot")); })},
+        // ...a draft's priced afresh, with the adjustments stored for them.
+        {"pay_lines", "id",
+         "SELECT pay_lines.id, allowance, bonus, other_deductions, deduction_note FROM pay_lines "
+         "JOIN pay_runs ON pay_runs.id = run_id WHERE status = ? ORDER BY pay_lines.id",
+         {draft}, of_row(check_draft_adjustments)},
+        {"pay_runs", "id", "SELECT * FROM pay_runs WHERE status = ? ORDER BY id", {draft},
+         [](db::Connection& conn, const db::Row& row) { check_draft_run(conn, run_from_row(row)); }},
+        {"sqlite_sequence", "name", "SELECT name, seq FROM sqlite_sequence ORDER BY name", {},
+         check_row_numbers},
     };
 }
 
@@ -69,7 +132,7 @@ std::optional<UnreadableRow> first_unreadable_row(db::Connection& conn)
                                      sentence(error.what())};
             };
             try {
-                reading.read(row);
+                reading.read(conn, row);
             } catch (const ValueError& error) {
                 return unreadable(error);
             } catch (const DataError& error) {

@@ -5,6 +5,7 @@
 #include "base/private_files.h"
 #include "core/backup_check.h"
 #include "core/readable_rows.h"
+#include "core/users.h"
 #include "db/database.h"
 #include "db/schema_shape.h"
 #include "platform/write_fully.h"
@@ -19,8 +20,6 @@
 namespace qm {
 namespace {
 
-constexpr qint64 COPY_CHUNK_BYTES = 1 << 20;
-
 const QString NOT_A_BACKUP = QStringLiteral("That file is not a Quillmere backup.");
 const QString DAMAGED = QStringLiteral("That file is damaged and cannot be restored.");
 const QString IN_USE =
@@ -30,21 +29,6 @@ const QString IN_USE =
 const char* const COUNTED_TABLES[] = {"users", "employees", "clock_events"};
 // What SQLite may keep beside a database that holds records not yet in the file itself.
 const char* const UNFINISHED_WRITES[] = {"-wal", "-journal"};
-
-// `to` is open unbuffered, so that every write that fails says so at once, the last one
-// included, rather than in a flush that nobody checks. A failure is told as `told` and the
-// system's words.
-void copy_bytes(QFile& from, QFile& to, const QString& told)
-{
-    while (!from.atEnd()) {
-        const QByteArray chunk = from.read(COPY_CHUNK_BYTES);
-        if (chunk.isEmpty() && from.error() != QFileDevice::NoError) {
-            throw OsError(QStringLiteral("Could not read %1: %2")
-                              .arg(from.fileName(), from.errorString()));
-        }
-        platform::write_fully(to, chunk, told);
-    }
-}
 
 QString lacking(const db::TableColumn& missing)
 {
@@ -81,6 +65,12 @@ void check_upgraded(db::Connection& conn)
     if (const std::optional<UnreadableRow> row = first_unreadable_row(conn)) {
         throw ValueError(unreadable(*row));
     }
+    // Without any account the next start has the first administrator made; with accounts
+    // but no active administrator nobody could reach the settings again.
+    if (conn.query_one("SELECT 1 FROM users") && !has_active_administrator(conn)) {
+        throw ValueError(QStringLiteral("That file is not a Quillmere backup: its users table "
+                                        "has no active administrator."));
+    }
 }
 
 }  // namespace
@@ -111,7 +101,7 @@ void stage_chosen_file(const QString& chosen, const QString& staged)
     if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         throw OsError(told + QStringLiteral(": ") + to.errorString());
     }
-    copy_bytes(from, to, told);
+    platform::copy_fully(from, to, told);
     for (const char* suffix : UNFINISHED_WRITES) {
         QFile companion(chosen + QLatin1StringView(suffix));
         if (!companion.exists() || !companion.open(QIODevice::ReadOnly)) {
@@ -122,7 +112,7 @@ void stage_chosen_file(const QString& chosen, const QString& staged)
                        PRIVATE_FILE)) {
             throw OsError(told + QStringLiteral(": ") + copy.errorString());
         }
-        copy_bytes(companion, copy, told);
+        platform::copy_fully(companion, copy, told);
     }
 }
 

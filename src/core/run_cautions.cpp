@@ -23,12 +23,21 @@ QString period_name(PayFrequency frequency)
     return QStringLiteral("week");
 }
 
+// The last day of one calendar month counted from `start`: the day before the same day of
+// the next month, or the next month's last day where it has no such day, so that 29, 30
+// and 31 January of 2027 all run to 28 February.
+QDate month_end(QDate start)
+{
+    const QDate next = add_months(start, 1);  // the next month's last day where it is short
+    return next.day() == start.day() ? next.addDays(-1) : next;
+}
+
 // The last day of one pay period of the frequency that begins on `start`.
 QDate one_period_end(PayFrequency frequency, QDate start)
 {
     switch (frequency) {
     case PayFrequency::Monthly:
-        return add_months(start, 1).addDays(-1);
+        return month_end(start);
     case PayFrequency::Fortnightly:
         return start.addDays(2 * DAYS_A_WEEK - 1);
     case PayFrequency::Weekly:
@@ -47,12 +56,14 @@ std::vector<QString> run_cautions(const PayRun& run, QDate today)
                                           "today will not be in this run.")
                                .arg(iso_text(run.end_date)));
     }
-    if (run.end_date > one_period_end(run.frequency, run.start_date)) {
-        cautions.push_back(QStringLiteral("This %1 run covers %2 days; its pay and PAYE are worked "
-                                          "out as for one %3.")
-                               .arg(frequency_label(run.frequency).toLower())
-                               .arg(run.start_date.daysTo(run.end_date) + 1)
-                               .arg(period_name(run.frequency)));
+    if (run.end_date != one_period_end(run.frequency, run.start_date)) {
+        const qint64 days = run.start_date.daysTo(run.end_date) + 1;
+        cautions.push_back(QStringLiteral("This %1 run covers %2; its pay and PAYE are worked out "
+                                          "as for one %3.")
+                               .arg(frequency_label(run.frequency).toLower(),
+                                    days == 1 ? QStringLiteral("1 day")
+                                              : QStringLiteral("%1 days").arg(days),
+                                    period_name(run.frequency)));
     }
     return cautions;
 }

@@ -5,6 +5,7 @@
 // Worked hours are computed whenever they are asked for and never stored; every amount of
 // time here is a whole number of minutes.
 
+#include "core/clock_codes.h"
 #include "core/clock_records.h"
 #include "core/employees.h"
 #include "core/leave.h"
@@ -15,6 +16,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -56,6 +58,19 @@ struct DayHours {
     qint64 paid_break = 0;
 };
 
+// A lunch or tea break taken at the terminal that the clock-out ended rather than its own
+// press: its minutes count as recorded, up to the clock-out, and it is named for checking.
+// It is dated on the day of the shift it fell in, the day that counts its minutes.
+struct ClockedOutBreak {
+    QDate day;
+    BreakType type = BreakType::Lunch;
+    bool operator==(const ClockedOutBreak&) const = default;
+};
+
+// What names such breaks of one type: "Lunch not ended before clocking out: 2026-11-26",
+// the days joined by ", ".
+QString clocked_out_text(BreakType type, const QStringList& days);
+
 // One employee over one period, both days included.
 struct Summary {
     EmployeeRecord employee;
@@ -66,9 +81,13 @@ struct Summary {
     qint64 sunday = 0;
     qint64 holiday = 0;
     LeaveDays leave;
+    // Breaks ended by a clock-out on the days of the period, by day; each is a problem too.
+    std::vector<ClockedOutBreak> clocked_out_breaks;
 
     // All worked minutes: breaks and leave are not part of it.
     qint64 total() const { return ordinary + overtime + sunday + holiday; }
+    // Whether the period holds worked minutes or leave of any type.
+    bool worked_or_on_leave() const { return total() > 0 || leave.any(); }
 };
 
 // Pairs one employee's clock records, in the order given (as list_events gives them), into

@@ -54,6 +54,8 @@ struct KeptBreak {
     qint64 start = 0;
     qint64 end = 0;
     bool paid = false;
+    BreakType type = BreakType::Lunch;
+    bool at_terminal = false;  // started at the terminal, so a clock-out there may end it
 };
 
 bool is_paid(const HoursRules& rules, BreakType break_type)
@@ -77,7 +79,8 @@ std::vector<KeptBreak> kept_breaks(const std::vector<BreakRecord>& records,
         const QDateTime start = time_of(record.start_time);
         if (record.end_time) {
             kept.push_back({msecs_of(start), msecs_of(time_of(*record.end_time)),
-                            is_paid(rules, record.break_type)});
+                            is_paid(rules, record.break_type), record.break_type,
+                            record.source == ClockSource::Terminal});
         } else if (msecs_between(start, now) > rules.max_shift_msecs) {
             problems.push_back({start.date(), QStringLiteral("%1 at %2 wasn't ended")
                                                   .arg(break_label(record.break_type),
@@ -113,6 +116,26 @@ void count_worked(DayHours& hours, const std::vector<KeptBreak>& breaks, const H
         worked = std::max<qint64>(worked - rules.auto_break, 0);
     }
     hours.worked = worked;
+}
+
+// The types of the terminal's breaks that one of the day's clock-outs ended: a clock-out
+// ends the breaks still running since its clock-in at its own second, while a break's own
+// press ends it before the clock-out.
+std::vector<BreakType> clocked_out_types(const DayHours& hours,
+                                         const std::vector<KeptBreak>& breaks)
+{
+    std::vector<BreakType> types;
+    for (const Shift& shift : hours.shifts) {
+        const qint64 in = msecs_of(shift.clock_in);
+        const qint64 out = msecs_of(shift.clock_out);
+        for (const KeptBreak& pause : breaks) {
+            if (pause.at_terminal && pause.end == out && in <= pause.start && pause.start < out
+                && std::find(types.begin(), types.end(), pause.type) == types.end()) {
+                types.push_back(pause.type);
+            }
+        }
+    }
+    return types;
 }
 
 // Splits the day's worked minutes by kind; ordinary minutes use up the week's limit.
@@ -161,6 +184,12 @@ std::vector<Problem> problems_in_period(std::vector<Problem> problems, QDate sta
 }
 
 }  // namespace
+
+QString clocked_out_text(BreakType type, const QStringList& days)
+{
+    return QStringLiteral("%1 not ended before clocking out: %2")
+        .arg(break_label(type), days.join(QStringLiteral(", ")));
+}
 
 Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
                          const std::optional<QDateTime>& now)
@@ -217,6 +246,12 @@ Summary employee_summary(db::Connection& conn, const Settings& settings,
     // ordinary minutes into the week's limit.
     for (auto& [day, hours] : shifts_by_day(pairing.shifts, first, end)) {
         count_worked(hours, breaks, rules);
+        for (const BreakType type : clocked_out_types(hours, breaks)) {
+            problems.push_back({day, clocked_out_text(type, {iso_text(day)})});
+            if (start <= day) {
+                summary.clocked_out_breaks.push_back({day, type});
+            }
+        }
         if (week_of(day) != current_week) {
             current_week = week_of(day);
             week_used = 0;

@@ -83,6 +83,36 @@ bool has_users()
     return row && row->integer("n") > 0;
 }
 
+void check_user_row(const db::Row& row)
+{
+    const auto unreadable = [&row](const char* column, const char* what) {
+        return DataError(QStringLiteral("users.%1 holds '%2', which is not %3.")
+                             .arg(QString::fromLatin1(column), row.text(column),
+                                  QString::fromLatin1(what)));
+    };
+    const QString name = row.text("username");
+    if (name != normalise_username(name) || broken_name_rule(name)) {
+        throw unreadable("username", "a user name as accounts are stored");
+    }
+    if (!db::has_stored_form({row.text("password_hash"), row.text("salt")})) {
+        throw DataError(QStringLiteral("The password digest and salt of user %1 are not of "
+                                       "the form the program stores.")
+                            .arg(name));
+    }
+    stored_code(read_role, row.text("role"), "users.role");
+    const db::Value& active = row["is_active"];
+    if (active != db::Value(qint64{0}) && active != db::Value(qint64{1})) {
+        throw unreadable("is_active", "1 or 0");
+    }
+}
+
+bool has_active_administrator(db::Connection& conn)
+{
+    return conn.query_one("SELECT 1 FROM users WHERE role = ? AND is_active = 1",
+                          {role_key(Role::Admin)})
+        .has_value();
+}
+
 void set_user_password(qint64 user_id, const QString& password)
 {
     const db::SecretHash hash = db::hash_secret(password, QString(), db::PBKDF2_ROUNDS);

@@ -5,6 +5,7 @@
 
 #include "core/access.h"
 #include "core/stored_value.h"
+#include "db/sqlite.h"
 
 #include <QString>
 
@@ -43,6 +44,16 @@ QString normalise_username(const QString& username);
 
 // True when the users table has at least one row, active or not.
 bool has_users();
+
+// Raises, for a row read with every column of users, a DataError naming the column that
+// the sign-in and the users tab could not read as the program stores it: a user name not
+// stripped, in lower case and as add_user takes it; a password digest or salt not of the
+// form hash_secret gives; a role that is no role; an active flag other than 1 or 0.
+void check_user_row(const db::Row& row);
+
+// Whether the caller's database holds an active administrator, the account that the rules
+// of update_user always leave.
+bool has_active_administrator(db::Connection& conn);
 
 // The role key of the active account whose name and password these are, as stored, or
 // nothing.

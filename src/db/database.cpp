@@ -4,6 +4,11 @@
 #include "base/paths.h"
 #include "base/private_files.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <string>
 
@@ -166,6 +171,23 @@ void use_write_ahead_log(Connection& conn)
     }
 }
 
+// While the database file is read-only, SQLite makes its log and the log's index with the
+// file's rights, and keeps them; once the file is writable again, such an index keeps every
+// connection from writing for good. They get back the rights a writer needs as soon as the
+// file itself has them again.
+void mend_log_rights(const QString& path)
+{
+    if (!QFileInfo(path).isWritable()) {
+        return;  // read-only still: left as someone made it
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QFileInfo companion(path + QLatin1StringView(suffix));
+        if (companion.exists() && !companion.isWritable()) {
+            QFile::setPermissions(companion.filePath(), PRIVATE_FILE);
+        }
+    }
+}
+
 }  // namespace
 
 const std::vector<AddedColumn> EMPLOYEE_COLUMNS = {
@@ -189,6 +211,7 @@ Connection get_connection()
 {
     const QString path = db_path();
     create_private_file(path);  // SQLite would make a new file readable by everyone
+    mend_log_rights(path);
     Connection conn(path);
     conn.exec("PRAGMA foreign_keys = ON");
     return conn;
@@ -219,6 +242,17 @@ void initialize_database()
     Transaction transaction(conn);
     upgrade_schema(conn);
     transaction.commit();
+}
+
+bool schema_is_current()
+{
+    Connection conn = get_connection();
+    if (conn.query_one("PRAGMA journal_mode")->text("journal_mode") != u"wal") {
+        return false;
+    }
+    const Transaction trial(conn, Transaction::Mode::Deferred);
+    upgrade_schema(conn);
+    return sqlite3_txn_state(conn.handle(), "main") != SQLITE_TXN_WRITE;
 }
 
 std::optional<TableColumn> missing_column(Connection& conn)

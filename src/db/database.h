@@ -35,6 +35,10 @@ void upgrade_schema(Connection& conn);
 // its own. Safe to repeat.
 void initialize_database();
 
+// Whether initialize_database would write nothing: the database keeps its write-ahead log
+// and its schema is current. Tried in a transaction that is rolled back.
+bool schema_is_current();
+
 struct TableColumn {
     QString table;
     QString column;

@@ -11,12 +11,15 @@ namespace qm::db {
 namespace {
 
 constexpr int BUSY_PAUSE_MS = 50;
+// About 16 MB of pages of 4 KB a step when a copy tells how far it has come.
+constexpr int PAGES_A_STEP = 4096;
 constexpr qint64 READ_CHUNK_BYTES = 1 << 20;
 
 }  // namespace
 
 PageCopy::PageCopy(Connection& source, Connection& destination)
-    : destination_(destination),
+    : source_(source),
+      destination_(destination),
       backup_(sqlite3_backup_init(destination.handle(), "main", source.handle(), "main"))
 {
     if (backup_ == nullptr) {
@@ -31,34 +34,57 @@ PageCopy::~PageCopy()
 
 void PageCopy::lock()
 {
-    step(0, SQLITE_OK);
+    check(step(0), SQLITE_OK);
 }
 
-void PageCopy::finish()
+void PageCopy::finish(const PagesCopied& copied)
 {
-    step(-1, SQLITE_DONE);
+    if (!copied) {
+        check(step(-1), SQLITE_DONE);
+        return;
+    }
+    // Every step reads the same state of the source: with a write-ahead log, what another
+    // connection commits meanwhile is not seen, and no step has to start the copy again.
+    const bool reading = sqlite3_get_autocommit(source_.handle()) != 0;
+    if (reading) {
+        source_.exec("BEGIN");
+        source_.query_one("SELECT 1 FROM sqlite_master LIMIT 1");
+    }
+    int result = SQLITE_OK;
+    while (result == SQLITE_OK) {
+        result = step(PAGES_A_STEP);
+        copied(sqlite3_backup_pagecount(backup_) - sqlite3_backup_remaining(backup_),
+               sqlite3_backup_pagecount(backup_));
+    }
+    if (reading) {
+        source_.exec("COMMIT");
+    }
+    check(result, SQLITE_DONE);
 }
 
-void PageCopy::step(int pages, int wanted)
+int PageCopy::step(int pages)
 {
     const QDeadlineTimer deadline(BUSY_TIMEOUT_MS);
-    int result = SQLITE_OK;
     for (;;) {
-        result = sqlite3_backup_step(backup_, pages);
+        const int result = sqlite3_backup_step(backup_, pages);
         const bool busy = result == SQLITE_BUSY || result == SQLITE_LOCKED;
         if (!busy || deadline.hasExpired()) {
-            break;
+            return result;
         }
         QThread::msleep(BUSY_PAUSE_MS);
     }
+}
+
+void PageCopy::check(int result, int wanted)
+{
     if (result != wanted) {
         destination_.raise(result);
     }
 }
 
-void copy_pages(Connection& source, Connection& destination)
+void copy_pages(Connection& source, Connection& destination, const PagesCopied& copied)
 {
-    PageCopy(source, destination).finish();
+    PageCopy(source, destination).finish(copied);
 }
 
 void fold_in_log(Connection& conn)

@@ -13,6 +13,9 @@ struct sqlite3_backup;
 
 namespace qm::db {
 
+// How far a copy of pages has come: the pages copied so far, of all the source's pages.
+using PagesCopied = std::function<void(qint64 done, qint64 total)>;
+
 // SQLite's online backup of the source's main database onto the destination's. From its
 // first step until it is finished or dropped it holds the destination's write lock, so that
 // nothing else commits there meanwhile; dropped unfinished, it leaves the destination as it
@@ -28,19 +31,23 @@ public:
     // Takes the destination's write lock, copying nothing yet: a step of no pages.
     void lock();
 
-    // Copies every page in one step, so that the copy is one consistent state of the
-    // source, and commits it.
-    void finish();
+    // Copies every page and commits the copy. The copy is one consistent state of the
+    // source: in one step, or, when told how far it has come, in steps of some thousand
+    // pages under one read transaction on the source that the copy opens for them.
+    void finish(const PagesCopied& copied = {});
 
 private:
-    void step(int pages, int wanted);
+    // Gives SQLite's result, once it is none of the locks.
+    int step(int pages);
+    void check(int result, int wanted);
 
+    Connection& source_;
     Connection& destination_;
     sqlite3_backup* backup_;
 };
 
-// Copies every page of the source's database onto the destination's in one step.
-void copy_pages(Connection& source, Connection& destination);
+// Copies every page of the source's database onto the destination's, as PageCopy::finish.
+void copy_pages(Connection& source, Connection& destination, const PagesCopied& copied = {});
 
 // Moves what the write-ahead log holds into the file as far as no reader still needs it,
 // without waiting for anyone. A log that cannot be folded in now is folded in later.

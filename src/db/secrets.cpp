@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qm::db {
@@ -45,6 +46,16 @@ bool check_secret(const QString& secret, const QString& stored_hash, const QStri
     return CRYPTO_memcmp(computed.constData(), stored.constData(),
                          static_cast<std::size_t>(computed.size()))
            == 0;
+}
+
+bool has_stored_form(const SecretHash& stored)
+{
+    const auto lower_hex = [](const QString& text, qsizetype length) {
+        return text.size() == length && std::all_of(text.begin(), text.end(), [](QChar c) {
+                   return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+               });
+    };
+    return lower_hex(stored.digest, 2 * DIGEST_BYTES) && lower_hex(stored.salt, 2 * SALT_BYTES);
 }
 
 void spend_dummy_check(const QString& secret, int rounds)

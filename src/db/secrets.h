@@ -25,6 +25,10 @@ SecretHash hash_secret(const QString& secret, const QString& salt = QString(),
 bool check_secret(const QString& secret, const QString& stored_hash, const QString& salt,
                   int rounds = PBKDF2_ROUNDS);
 
+// Whether a stored pair has the form that hash_secret gives it: a digest of 64 and a salt
+// of 32 lower-case hex characters. Any other pair matches no secret.
+bool has_stored_form(const SecretHash& stored);
+
 // Spends the time of one check on a fixed dummy hash, so that a name or number with no
 // account behind it takes as long to refuse as a wrong secret for a real one.
 void spend_dummy_check(const QString& secret, int rounds);

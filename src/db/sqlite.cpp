@@ -1,5 +1,6 @@
 #include "db/sqlite.h"
 
+#include "base/errors.h"
 #include "base/system_error.h"
 
 #include <QLocale>
@@ -7,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cmath>
 #include <string>
 
 namespace qm::db {
@@ -54,6 +56,11 @@ bool DbError::is_constraint_violation() const
 bool DbError::is_corrupt() const
 {
     return code_ == SQLITE_CORRUPT;
+}
+
+bool DbError::is_unreadable_database() const
+{
+    return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB;
 }
 
 // ---- Row ----
@@ -105,7 +112,16 @@ qint64 Row::integer(std::string_view name) const
         return *whole;
     }
     if (const auto* real = std::get_if<double>(&value)) {
-        return static_cast<qint64>(*real);
+        // -2^63 and 2^63 exactly as doubles: a real outside them, infinity or NaN has no
+        // whole number to give.
+        constexpr double LOWEST = -9223372036854775808.0;
+        if (!(*real >= LOWEST && *real < -LOWEST)) {
+            throw DataError(QStringLiteral("The column %1 holds %2, which is not a whole number.")
+                                .arg(QLatin1StringView(name.data(),
+                                                       static_cast<qsizetype>(name.size())),
+                                     text_of(value)));
+        }
+        return static_cast<qint64>(std::trunc(*real));
     }
     if (const auto* text = std::get_if<QString>(&value)) {
         return text->trimmed().toLongLong();
@@ -348,14 +364,25 @@ void Connection::raise(int result) const
     if (primary != SQLITE_IOERR && primary != SQLITE_FULL) {
         throw DbError(primary, extended, message);
     }
+    const QString file = QString::fromUtf8(sqlite3_db_filename(db_, "main"));
+    // SQLite tells a disk that filled up as SQLITE_FULL and keeps no system error for it;
+    // the system said so itself just before. A SQLITE_FULL without that comes from the
+    // database (its row numbers used up, say), whatever the system last said about
+    // something else.
+    bool disk_full = system_error == ENOSPC;
+#ifdef EDQUOT
+    disk_full = disk_full || system_error == EDQUOT;
+#endif
+    if (primary == SQLITE_FULL && !disk_full) {
+        throw DbError(primary, extended,
+                      QStringLiteral("The database %1 can take no more records: %2")
+                          .arg(file, message));
+    }
     // SQLite keeps the system's error only for some calls; for the others it is the last
     // one this thread saw.
     const int system = sqlite3_system_errno(db_) != 0 ? sqlite3_system_errno(db_) : system_error;
-    const QString problem = system != 0 ? system_message(system)
-                            : primary == SQLITE_FULL ? QStringLiteral("The disk is full")
-                                                     : message;
+    const QString problem = system != 0 ? system_message(system) : message;
     const bool reading = extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ;
-    const QString file = QString::fromUtf8(sqlite3_db_filename(db_, "main"));
     throw DbError(primary, extended,
                   (reading ? QStringLiteral("Could not read %1: %2")
                            : QStringLiteral("Could not write %1: %2"))

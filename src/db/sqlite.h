@@ -78,6 +78,8 @@ public:
     bool is_constraint_violation() const;
     // The database file is damaged.
     bool is_corrupt() const;
+    // The file can't be read as a database at all: damaged, or no database.
+    bool is_unreadable_database() const;
     const QString& file_problem() const { return file_problem_; }
 
 private:

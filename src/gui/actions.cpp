@@ -2,6 +2,9 @@
 
 #include "base/error_report.h"
 #include "base/log.h"
+#include "db/sqlite.h"
+#include "gui/damage_notice.h"
+#include "gui/damage_watch.h"
 
 #include <exception>
 
@@ -12,17 +15,38 @@ QString failure_text(const QString& what, const QString& reason)
     return what + QStringLiteral("\n\n") + reason;
 }
 
-QString failure_text(const QString& what)
+QString failure_reason(const std::exception_ptr& error)
 {
-    const std::exception_ptr error = std::current_exception();
     try {
         std::rethrow_exception(error);
     } catch (const ValueError& refusal) {
-        return failure_text(what, refusal.message());
+        return refusal.message();
+    } catch (const db::DbError& failure) {
+        if (failure.is_unreadable_database()) {
+            const QString finding = QString::fromUtf8(failure.what());
+            DamageWatch::instance().met(finding);
+            return damage_reason(finding, DamageWatch::instance().known());
+        }
+    } catch (...) {
+    }
+    return error_message(error);
+}
+
+void log_failure(const QString& what, const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ValueError&) {
     } catch (...) {
         logger().error(what, error);
-        return failure_text(what, error_message(error));
     }
+}
+
+QString failure_text(const QString& what)
+{
+    const std::exception_ptr error = std::current_exception();
+    log_failure(what, error);
+    return failure_text(what, failure_reason(error));
 }
 
 }  // namespace qm::gui

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <concepts>
+#include <exception>
 #include <utility>
 
 class QWidget;
@@ -40,8 +41,16 @@ bool attempt(QWidget* parent, Action&& action)
 // How a screen tells a failure: what could not be done, a blank line and why.
 QString failure_text(const QString& what, const QString& reason);
 
-// The same with the refusal or the error being handled as the reason. An error other than
-// a refusal is logged too. Called only while a failure is being handled.
+// Why `error` happened, as a screen tells it: a refusal's sentence; for a database file that
+// is damaged, that it is and what the way back is (gui/damage_notice.h), the program's
+// damage watch then making sure that the way back is offered; else the error's message.
+QString failure_reason(const std::exception_ptr& error);
+
+// Logs `error` with `what` at ERROR, unless it is a refusal.
+void log_failure(const QString& what, const std::exception_ptr& error);
+
+// The failure being handled told with its reason, and logged. Called only while a failure
+// is being handled.
 QString failure_text(const QString& what);
 
 }  // namespace qm::gui

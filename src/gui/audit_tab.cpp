@@ -36,6 +36,8 @@ AuditTab::AuditTab() : table_(make_table({tr("When"), tr("User"), tr("Action"), 
     connect(refresh_button, &QPushButton::clicked, this, guard([this] { refresh(); }));
     QHBoxLayout* buttons = button_row({refresh_button});
 
+    // Named by its tab, which stands over it.
+    table_->setAccessibleName(tr("Audit log"));
     list_ = new InPlace(table_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);

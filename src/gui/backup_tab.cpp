@@ -12,10 +12,36 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace qm::gui {
+namespace {
+
+QString step_text(BackupStep step)
+{
+    switch (step) {
+    case BackupStep::Copying: return QObject::tr("Copying the database...");
+    case BackupStep::Checking: return QObject::tr("Checking the copy...");
+    case BackupStep::SavingSafetyCopy: return QObject::tr("Saving a safety copy of the records...");
+    case BackupStep::Restoring: return QObject::tr("Putting the backup's records in place...");
+    }
+    return QString();
+}
+
+// The core's steps told to the tab through the worker.
+BackupProgress told_to(const Worker::Progress& progress)
+{
+    return [progress](BackupStep step, qint64 done, qint64 total) {
+        progress(step_text(step), done, total);
+    };
+}
+
+}  // namespace
 
 BackupTab::BackupTab()
     : table_(new RecordTable<BackupEntry>(
@@ -26,25 +52,39 @@ BackupTab::BackupTab()
           },
           [](const BackupEntry& b) { return b.path; }, 0)),
       folder_(new QLabel),
-      list_(new InPlace(table_))
+      list_(new InPlace(table_)),
+      restore_button_(secondary(new QPushButton(tr("Restore from a file...")))),
+      make_button_(new QPushButton(tr("Back up now"))),
+      step_(new QLabel),
+      progress_(new QProgressBar)
 {
     auto* note = new QLabel(tr("A backup is made automatically each day. Copy the backups off this "
                                "computer regularly, for example to a USB stick."));
     note->setWordWrap(true);
+    // Named by its tab, which stands over it.
+    table_->setAccessibleName(tr("Backups"));
     // The folder to copy off the computer, as the note asks.
     folder_->setObjectName(QStringLiteral("backups_folder"));
     folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    step_->setObjectName(QStringLiteral("backup_step"));
+    progress_->setTextVisible(false);
+    step_->hide();
+    progress_->hide();
 
-    auto* restore_button = secondary(new QPushButton(tr("Restore from a file...")));
-    auto* make_button = new QPushButton(tr("Back up now"));
-    connect(restore_button, &QPushButton::clicked, this, guard([this] { restore(); }));
-    connect(make_button, &QPushButton::clicked, this, guard([this] { make(); }));
-    QHBoxLayout* buttons = button_row({restore_button, make_button});
+    connect(restore_button_, &QPushButton::clicked, this, guard([this] { restore(); }));
+    connect(make_button_, &QPushButton::clicked, this, guard([this] { make(); }));
+    connect(&worker_, &Worker::progressed, this,
+            guard([this](const QString& step, qint64 done, qint64 total) {
+                show_progress(step, done, total);
+            }));
+    QHBoxLayout* buttons = button_row({restore_button_, make_button_});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
     layout->addWidget(folder_);
     layout->addWidget(list_, 1);
+    layout->addWidget(step_);
+    layout->addWidget(progress_);
     layout->addLayout(buttons);
     refresh();
 }
@@ -61,21 +101,63 @@ void BackupTab::refresh()
     }
 }
 
+void BackupTab::show_busy(bool busy)
+{
+    restore_button_->setEnabled(!busy);
+    make_button_->setEnabled(!busy);
+    step_->setVisible(busy);
+    progress_->setVisible(busy);
+    if (busy) {
+        show_progress(step_text(BackupStep::Copying), 0, 0);
+    }
+}
+
+// A step without a measure shows a bar that moves to and fro.
+void BackupTab::show_progress(const QString& step, qint64 done, qint64 total)
+{
+    step_->setText(step);
+    // The bar counts in ints: pages beyond that are counted in thousands.
+    const qint64 scale = total > std::numeric_limits<int>::max() ? 1000 : 1;
+    progress_->setRange(0, static_cast<int>(total / scale));
+    progress_->setValue(static_cast<int>(done / scale));
+}
+
 void BackupTab::make()
 {
-    QString path;
-    try {
-        path = backup_database();
-    } catch (...) {
-        warn(this, failure_text(tr("The backup could not be made.")), tr("Backup failed"));
+    auto path = std::make_shared<QString>();
+    const bool started = worker_.start([path](const Worker::Progress& progress) {
+        *path = backup_database(QString(), told_to(progress));
+    });
+    if (!started) {
         return;
     }
-    refresh();
-    inform(this, tr("Saved to:") + u'\n' + path, tr("Backed up"));
+    show_busy(true);
+    QObject* context = new QObject(this);
+    connect(&worker_, &Worker::finished, context, guard([this, path, context] {
+                context->deleteLater();
+                finish_make(*path);
+            }));
+}
+
+void BackupTab::finish_make(const QString& path)
+{
+    show_busy(false);
+    if (const std::exception_ptr error = worker_.error()) {
+        const QString what = tr("The backup could not be made.");
+        log_failure(what, error);
+        warn(this, failure_text(what, failure_reason(error)), tr("Backup failed"));
+    } else {
+        refresh();
+        inform(this, tr("Saved to:") + u'\n' + path, tr("Backed up"));
+    }
+    emit work_finished();
 }
 
 void BackupTab::restore()
 {
+    if (busy()) {
+        return;
+    }
     QString folder;
     try {
         folder = backups_dir();  // where the safety copy goes
@@ -106,29 +188,54 @@ void BackupTab::restore()
     // the database on a timer: the records it would read are being replaced, and the
     // restored schema is only brought up to date by the next start. A restore that fails
     // after that keeps the database in use, and the timers may go on.
-    bool started = false;
-    const auto start = [this, &started] {
-        started = true;
-        emit restore_starting();
-    };
-    bool restored = false;
-    try {
-        restored = attempt(this, [&] { restore_database(path, start); });
-    } catch (...) {
-        warn(this,
-             failure_text(
-                 tr("The backup could not be restored; the records were not replaced.")),
-             tr("Restore failed"));
-    }
-    if (!restored) {
-        if (started) {
-            refresh();  // the safety copy is listed
-            emit restore_failed();
-        }
+    auto started = std::make_shared<bool>(false);
+    const QPointer<BackupTab> tab(this);
+    worker_.start([path, started, tab](const Worker::Progress& progress) {
+        const auto starting = [started, tab] {
+            *started = true;
+            QMetaObject::invokeMethod(
+                qApp, [tab] { if (tab) { tab->tell_restore_starting(); } },
+                Qt::BlockingQueuedConnection);
+        };
+        restore_database(path, starting, told_to(progress));
+    });
+    show_busy(true);
+    show_progress(step_text(BackupStep::Checking), 0, 0);
+    QObject* context = new QObject(this);
+    connect(&worker_, &Worker::finished, context, guard([this, started, context] {
+                context->deleteLater();
+                finish_restore(*started);
+            }));
+}
+
+void BackupTab::tell_restore_starting()
+{
+    guarded([this] { emit restore_starting(); });
+}
+
+void BackupTab::finish_restore(bool started)
+{
+    show_busy(false);
+    const std::exception_ptr error = worker_.error();
+    if (!error) {
+        inform(this, tr("Restored. Please open Quillmere again."), tr("Restored"));
+        QApplication::quit();
         return;
     }
-    inform(this, tr("Restored. Please open Quillmere again."), tr("Restored"));
-    QApplication::quit();
+    try {
+        std::rethrow_exception(error);
+    } catch (const ValueError& refusal) {
+        warn(this, refusal.message());
+    } catch (...) {
+        const QString what = tr("The backup could not be restored; the records were not replaced.");
+        log_failure(what, error);
+        warn(this, failure_text(what, failure_reason(error)), tr("Restore failed"));
+    }
+    if (started) {
+        refresh();  // the safety copy is listed
+        emit restore_failed();
+    }
+    emit work_finished();
 }
 
 }  // namespace qm::gui

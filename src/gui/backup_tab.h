@@ -1,13 +1,22 @@
 #pragma once
 // The settings page's "Backups" tab: the copies in the backups folder, a copy made on
 // demand, and the restore of a chosen copy, after which the program ends.
+//
+// A copy and a restore run off the window's thread (gui/worker.h): meanwhile the tab's
+// buttons are disabled, so that neither can start twice, a line names the step, and a bar
+// shows how far the copy of the pages has come. The window goes on repainting, and the
+// dashboard's other pages stay usable.
 
 #include "core/backup.h"
 #include "gui/in_place.h"
 #include "gui/record_table.h"
+#include "gui/worker.h"
 
 #include <QLabel>
 #include <QWidget>
+
+class QProgressBar;
+class QPushButton;
 
 namespace qm::gui {
 
@@ -20,23 +29,41 @@ public:
     // Reloads the list of copies; when the backups folder can't be used, shows why in
     // place of the list.
     void refresh();
-    // Makes a copy now and tells where it went, or why it could not.
+    // Starts a copy now, which ends in telling where it went, or why it could not.
     void make();
-    // Asks for a backup file and, once confirmed, puts its records in place of the
-    // current ones and ends the program. A refused file or a failed restore changes
+    // Asks for a backup file and, once confirmed, starts putting its records in place of
+    // the current ones, which ends the program. A refused file or a failed restore changes
     // nothing, and the user is told why.
     void restore();
+
+    // True while a copy or a restore runs.
+    bool busy() const { return worker_.busy(); }
 
 signals:
     // The chosen file has passed its check and is about to replace the database.
     void restore_starting();
     // A restore that had started failed, and the database in use was kept.
     void restore_failed();
+    // A copy or a restore has ended without ending the program, and its end has been told.
+    void work_finished();
 
 private:
+    void show_busy(bool busy);
+    void show_progress(const QString& step, qint64 done, qint64 total);
+    void finish_make(const QString& path);
+    void finish_restore(bool started);
+    // Runs on the restore's thread: the window is told, and has stopped its timers, before
+    // the records are replaced.
+    void tell_restore_starting();
+
     RecordTable<BackupEntry>* table_;
     QLabel* folder_;  // where the backups are kept
     InPlace* list_;  // the list, or why the backups folder can't be used
+    QPushButton* restore_button_;
+    QPushButton* make_button_;
+    QLabel* step_;  // what the copy or the restore is doing
+    QProgressBar* progress_;
+    Worker worker_;
 };
 
 }  // namespace qm::gui

@@ -83,6 +83,8 @@ ContractsDialog::ContractsDialog(QWidget* parent, EmployeeRecord employee)
     }
 
     auto* layout = new QVBoxLayout(this);
+    // Named as the window is: its heading holds the employee's name alone.
+    table_->setAccessibleName(windowTitle());
     layout->addWidget(heading(new QLabel(name)));
     layout->addWidget(note);
     layout->addWidget(table_, 1);

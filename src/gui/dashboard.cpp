@@ -28,13 +28,6 @@ namespace {
 constexpr int WIDTH = 1150;
 constexpr int HEIGHT = 720;
 
-// Left-aligned dark-green words that tint under the mouse, in place of filled buttons.
-const QString PAGE_BUTTON_STYLE =
-    QStringLiteral("QPushButton { background: transparent; color: %1; text-align: left;"
-                   " padding: 9px 8px; font-weight: 600; }"
-                   "QPushButton:hover { background: rgba(31,92,69,0.10); }")
-        .arg(VERDEL_DARK);
-
 // Builds a page with no arguments and offers what it has of the page operations.
 template <typename Page>
 DashboardPage make_page()
@@ -111,8 +104,7 @@ Dashboard::Dashboard(const std::optional<QString>& username, const std::optional
             connect(hub, &SettingsHub::restore_starting, this, &Dashboard::stop_refreshing);
             connect(hub, &SettingsHub::restore_failed, this, &Dashboard::resume_refreshing);
         }
-        auto* button = new QPushButton(QString::fromLatin1(entry.label));
-        button->setStyleSheet(PAGE_BUTTON_STYLE);
+        auto* button = navigation(new QPushButton(QString::fromLatin1(entry.label)));
         connect(button, &QPushButton::clicked, this, guard([this, page] { show_page(page); }));
         sidebar->addWidget(button);
     }

@@ -2,6 +2,7 @@
 
 #include "gui/date_boxes.h"
 #include "gui/dialogs.h"
+#include "gui/theme.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -14,14 +15,17 @@ DateRangeBar::DateRangeBar(const Period& shown, const QString& lead)
 {
     start_->setObjectName(QStringLiteral("start"));
     end_->setObjectName(QStringLiteral("end"));
-    // The boxes stand in the page's row as if they were its own.
+    // The boxes stand in the page's row as if they were its own. The labels beside them name
+    // them to a screen reader; without a label before it, the first box is named "From".
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    if (!lead.isEmpty()) {
-        row->addWidget(new QLabel(lead));
+    if (lead.isEmpty()) {
+        start_->setAccessibleName(tr("From"));
+    } else {
+        row->addWidget(field_label(lead, start_));
     }
     row->addWidget(start_);
-    row->addWidget(new QLabel(tr("to")));
+    row->addWidget(field_label(tr("to"), end_));
     row->addWidget(end_);
 }
 

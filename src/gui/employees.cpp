@@ -48,8 +48,10 @@ EmployeesPage::EmployeesPage()
     // A double-click has made its row the selected one already.
     connect(table_, &QTableView::doubleClicked, this, guard([this] { edit(); }));
 
+    auto* title = heading(new QLabel(tr("Employees")));
+    table_->setAccessibleName(title->text());
     auto* top = new QHBoxLayout;
-    top->addWidget(heading(new QLabel(tr("Employees"))));
+    top->addWidget(title);
     top->addStretch(1);
     auto* fingerprints_button = secondary(new QPushButton(tr("Fingerprints")));
     connect(fingerprints_button, &QPushButton::clicked, this, guard([this] { fingerprints(); }));

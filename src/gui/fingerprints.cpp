@@ -39,6 +39,8 @@ FingerprintDialog::FingerprintDialog(QWidget* parent, EmployeeRecord employee, E
             guard([this](bool checked) { consent_changed(checked); }));
 
     finger_ = new QComboBox;
+    // No label stands beside the list of fingers.
+    finger_->setAccessibleName(tr("Finger"));
     for (const QString& finger : FINGERS) {
         finger_->addItem(finger);
     }
@@ -74,6 +76,8 @@ FingerprintDialog::FingerprintDialog(QWidget* parent, EmployeeRecord employee, E
     QHBoxLayout* buttons = button_row({remove_button, close_button});
 
     auto* layout = new QVBoxLayout(this);
+    // Named as the window is: its heading holds the employee's name alone.
+    table_->setAccessibleName(windowTitle());
     layout->addWidget(heading(new QLabel(name)));
     layout->addWidget(status_);
     layout->addWidget(consent_);

@@ -66,11 +66,12 @@ FirstRunDialog::FirstRunDialog()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading(new QLabel(tr("Create your administrator login"))));
     layout->addWidget(note);
-    layout->addWidget(new QLabel(tr("Username:")));
+    layout->addWidget(field_label(tr("Username:"), username_input_));
     layout->addWidget(username_input_);
-    layout->addWidget(new QLabel(tr("Password (at least %1 characters):").arg(MIN_PASSWORD_LENGTH)));
+    layout->addWidget(field_label(
+        tr("Password (at least %1 characters):").arg(MIN_PASSWORD_LENGTH), password_input_));
     layout->addWidget(password_input_);
-    layout->addWidget(new QLabel(tr("Repeat password:")));
+    layout->addWidget(field_label(tr("Repeat password:"), confirm_input_));
     layout->addWidget(confirm_input_);
     layout->addSpacing(6);
     layout->addWidget(create);

@@ -1,6 +1,5 @@
 #include "gui/in_place.h"
 
-#include "base/error_report.h"
 #include "gui/actions.h"
 #include "gui/theme.h"
 
@@ -35,9 +34,13 @@ bool InPlace::load(const QString& what, const std::function<void()>& read)
     try {
         read();
     } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        const QString text = failure_text(what, failure_reason(error));
         // A problem already shown is logged once, not at every reload of the page.
-        const QString text = failure_text(what, error_message(std::current_exception()));
-        show_problem(text == problem() ? text : failure_text(what));
+        if (text != problem()) {
+            log_failure(what, error);
+        }
+        show_problem(text);
         return false;
     }
     show_content();

@@ -78,8 +78,12 @@ LeavePage::LeavePage()
                 }
             }));
 
+    auto* title = heading(new QLabel(tr("Leave")));
+    summary_->setAccessibleName(title->text());
+    auto* records_title = new QLabel(tr("Leave records for the selected employee"));
+    records_->setAccessibleName(records_title->text());
     auto* top = new QHBoxLayout;
-    top->addWidget(heading(new QLabel(tr("Leave"))));
+    top->addWidget(title);
     top->addStretch(1);
     top->addWidget(dates_);
     top->addWidget(button(this, tr("Show"), [this] { refresh(); }));
@@ -87,7 +91,7 @@ LeavePage::LeavePage()
     top->addWidget(secondary(button(this, tr("Export PDF"), [this] { export_pdf(); })));
 
     auto* actions = new QHBoxLayout;
-    actions->addWidget(new QLabel(tr("Leave records for the selected employee")));
+    actions->addWidget(records_title);
     actions->addStretch(1);
     actions->addWidget(secondary(button(this, tr("Cancel selected leave"), [this] { cancel(); })));
     actions->addWidget(button(this, tr("Capture leave"), [this] { capture(); }));

@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "core/crash_guard.h"
 #include "core/users.h"
+#include "gui/actions.h"
 #include "gui/dashboard.h"
 #include "gui/dialogs.h"
 #include "gui/terminal.h"
@@ -62,9 +63,9 @@ LoginWindow::LoginWindow()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(logo_label());
     layout->addSpacing(6);
-    layout->addWidget(new QLabel(tr("Username:")));
+    layout->addWidget(field_label(tr("Username:"), username_input_));
     layout->addWidget(username_input_);
-    layout->addWidget(new QLabel(tr("Password:")));
+    layout->addWidget(field_label(tr("Password:"), password_input_));
     layout->addWidget(password_input_);
     layout->addWidget(login_button);
     layout->addWidget(terminal_button);
@@ -77,7 +78,15 @@ LoginWindow::LoginWindow()
 void LoginWindow::check_login()
 {
     const QString username = username_input_->text();
-    const std::optional<QString> role = verify_user(username, password_input_->text());
+    std::optional<QString> role;
+    try {
+        role = verify_user(username, password_input_->text());
+    } catch (...) {
+        // A damaged database is told with its way back, which needs nobody signed in.
+        warn(this, failure_text(tr("The accounts can't be read, so nobody can sign in now.")),
+             tr("Sign-in failed"));
+        return;
+    }
     if (!role) {
         warn(this, tr("Incorrect username or password."), tr("Failed"));
         password_input_->clear();

@@ -20,7 +20,7 @@ public:
     LoginWindow();
 
     // Checks the user name and password; opens the dashboard for them, or shows that the
-    // sign-in failed, without saying why.
+    // sign-in failed, without saying why. Accounts that can't be read are told as such.
     void check_login();
     void open_terminal();
 

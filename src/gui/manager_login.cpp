@@ -3,6 +3,7 @@
 #include "core/access.h"
 #include "core/crash_guard.h"
 #include "core/users.h"
+#include "gui/theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,9 +32,9 @@ ManagerLoginDialog::ManagerLoginDialog(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(message_);
-    layout->addWidget(new QLabel(tr("Username:")));
+    layout->addWidget(field_label(tr("Username:"), username_));
     layout->addWidget(username_);
-    layout->addWidget(new QLabel(tr("Password:")));
+    layout->addWidget(field_label(tr("Password:"), password_));
     layout->addWidget(password_);
     layout->addWidget(close_button);
 }

@@ -104,6 +104,7 @@ void OverviewPage::refresh()
         return;
     }
     count_->setText(tr("%1 of %2 employees clocked in").arg(people.size()).arg(total));
+    table_->setAccessibleName(count_->text());
 
     TableRows rows;
     for (const WhoIsInRow& person : people) {

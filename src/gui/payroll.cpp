@@ -98,6 +98,8 @@ PayrollPage::PayrollPage(std::function<QDate()> today)
       totals_(new QLabel)
 {
     runs_->setObjectName(QStringLiteral("runs"));
+    // No headings stand over the two lists.
+    runs_->setAccessibleName(tr("Pay runs"));
     runs_->setMaximumHeight(RUNS_MAX_HEIGHT);
     connect(runs_->selectionModel(), &QItemSelectionModel::selectionChanged, this, guard([this] {
                 if (!reloading_) {
@@ -105,6 +107,7 @@ PayrollPage::PayrollPage(std::function<QDate()> today)
                 }
             }));
     lines_->setObjectName(QStringLiteral("lines"));
+    lines_->setAccessibleName(tr("Pay lines of the selected run"));
     lines_->horizontalHeader()->setSectionResizeMode(NAME_COLUMN, QHeaderView::Stretch);
     cautions_->setObjectName(QStringLiteral("cautions"));
     cautions_->setWordWrap(true);

@@ -149,8 +149,12 @@ RecordsPage::RecordsPage()
     employee_->setObjectName(QStringLiteral("employee"));
     employee_->setMinimumWidth(COMBO_MIN_WIDTH);
     auto* show_button = new QPushButton(tr("Show"));
+    auto* title = heading(new QLabel(tr("Clock records")));
+    table_->setAccessibleName(title->text());
+    // No label stands beside the list of employees.
+    employee_->setAccessibleName(tr("Employee"));
     auto* top = new QHBoxLayout;
-    top->addWidget(heading(new QLabel(tr("Clock records"))));
+    top->addWidget(title);
     top->addStretch(1);
     top->addWidget(employee_);
     top->addWidget(dates_);

@@ -191,9 +191,12 @@ QWidget* TerminalWindow::entry_side()
     number_input_ = new QLineEdit;
     number_input_->setObjectName(QStringLiteral("number_input"));
     number_input_->setPlaceholderText(tr("Employee number"));
+    // No label stands beside the fields: their placeholders name them to a screen reader.
+    number_input_->setAccessibleName(number_input_->placeholderText());
     pin_input_ = new QLineEdit;
     pin_input_->setObjectName(QStringLiteral("pin_input"));
     pin_input_->setPlaceholderText(tr("PIN"));
+    pin_input_->setAccessibleName(pin_input_->placeholderText());
     pin_input_->setEchoMode(QLineEdit::Password);
     pin_input_->setMaxLength(6);
     connect(number_input_, &QLineEdit::returnPressed, pin_input_,

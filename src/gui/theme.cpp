@@ -17,12 +17,16 @@
 namespace qm::gui {
 namespace {
 
-// %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED. The rules after the
-// status bar's finish the look where the platform's own drawing shows through: disabled
-// fields in muted colours, a plain arrow in combo and date boxes (the platform draws a
-// framed button there), message-box buttons without the platform's icons, scroll bars
-// in the theme's greys, and the pop-up calendar's days without the border of lists (the
-// calendar leaves no room for one, and its last week would be cut).
+// %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED. The button or tab that
+// has the keyboard focus wears a ring in place of its edge (its padding gives up the ring's
+// width, so nothing moves), at least 3 to 1 against what it covers: gold (#F2C14E) round a
+// filled button, a thick primary edge on a white one, a dark frame round a page's entry in
+// the sidebar and round a tab, and a frame round a check box's text; Qt's own dotted box is
+// left out. The rules after the status bar's finish the look where the platform's own
+// drawing shows through: disabled fields in muted colours, a plain arrow in combo and date
+// boxes (the platform draws a framed button there), message-box buttons without the
+// platform's icons, scroll bars in the theme's greys, and the pop-up calendar's days without
+// the border of lists (the calendar leaves no room for one, and its last week would be cut).
 constexpr char STYLE_TEMPLATE[] = R"css(
 QWidget { background-color: %1; color: %2; font-size: 13px; }
 QLabel { background: transparent; }
@@ -39,6 +43,14 @@ QPushButton:disabled { background-color: #A9B9B0; }
 QPushButton[secondary="true"] { background: white; color: %4; border: 1px solid %4; }
 QPushButton[secondary="true"]:hover { background: #E5EFE9; }
 QPushButton[secondary="true"]:disabled { background: %1; color: %6; border: 1px solid %3; }
+QPushButton[navigation="true"] {
+    background: transparent; color: %5; text-align: left; padding: 9px 8px;
+}
+QPushButton[navigation="true"]:hover { background: rgba(31,92,69,0.10); }
+QPushButton:focus { border: 3px solid #F2C14E; padding: 5px 11px; outline: none; }
+QPushButton[secondary="true"]:focus { border: 3px solid %4; padding: 6px 12px; }
+QPushButton[navigation="true"]:focus { border: 2px solid %5; padding: 7px 6px; }
+QCheckBox:focus { outline: 2px solid %4; }
 QTableView { background: white; border: 1px solid %3; gridline-color: #E4ECE7; }
 QTableView::item:selected { background: %4; color: white; }
 QHeaderView::section {
@@ -47,6 +59,8 @@ QHeaderView::section {
 QTabWidget::pane { border: 1px solid %3; }
 QTabBar::tab { padding: 8px 14px; background: #E5EFE9; }
 QTabBar::tab:selected { background: white; font-weight: 600; }
+QTabBar { outline: none; }
+QTabBar::tab:focus { border: 2px solid %5; padding: 6px 12px; }
 QStatusBar { color: %6; }
 QLineEdit:disabled, QComboBox:disabled, QDateEdit:disabled, QDateTimeEdit:disabled,
 QPlainTextEdit:disabled { background: %1; color: %6; }
@@ -98,6 +112,7 @@ QWidget#terminal, #terminal QWidget { background: %1; color: white; }
 #terminal #close_dialog QLineEdit:focus { border: 2px solid %3; }
 #terminal #close_dialog QPushButton { background: %3; color: white; }
 #terminal #close_dialog QPushButton:hover { background: %1; }
+#terminal #close_dialog QPushButton:focus { border: 3px solid #F2C14E; padding: 5px 11px; }
 #terminal QLabel#company { font-size: 22px; font-weight: 600; }
 #terminal QLabel#clock { font-size: 84px; font-weight: 700; }
 #terminal QLabel#date { font-size: 24px; }
@@ -141,6 +156,12 @@ const QString LOGO_PATH = asset("logo.png");
 QPushButton* secondary(QPushButton* button)
 {
     button->setProperty("secondary", true);
+    return button;
+}
+
+QPushButton* navigation(QPushButton* button)
+{
+    button->setProperty("navigation", true);
     return button;
 }
 
@@ -190,6 +211,13 @@ void repolish(QWidget* widget)
 {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
+}
+
+QLabel* field_label(const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text);
+    label->setBuddy(field);
+    return label;
 }
 
 QLabel* heading(QLabel* label, int size)

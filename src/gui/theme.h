@@ -38,6 +38,10 @@ extern const QString LOGO_PATH;
 // Marks a new push button as a secondary action (white, outlined); gives the same button.
 QPushButton* secondary(QPushButton* button);
 
+// Marks a new push button as an entry of a window's list of pages (dark words on the
+// window's background, left-aligned, tinted under the mouse); gives the same button.
+QPushButton* navigation(QPushButton* button);
+
 // A row that holds the buttons at its right edge, in the order given.
 QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons);
 
@@ -57,6 +61,10 @@ void fit_placeholder(QLineEdit* edit);
 // Applies the style sheet to the widget again, after a property that its rules select on
 // has changed.
 void repolish(QWidget* widget);
+
+// A new label with `text` that stands beside `field` and names it: a screen reader reads the
+// text as the field's name.
+QLabel* field_label(const QString& text, QWidget* field);
 
 // Styles the label as a heading of `size` pixels; gives the same label.
 QLabel* heading(QLabel* label, int size = 18);

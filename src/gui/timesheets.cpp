@@ -110,8 +110,13 @@ TimesheetsPage::TimesheetsPage()
     auto* show_button = new QPushButton(tr("Show"));
     auto* csv_button = secondary(new QPushButton(tr("Export CSV")));
     auto* pdf_button = secondary(new QPushButton(tr("Export PDF")));
+    auto* title = heading(new QLabel(tr("Timesheets")));
+    summary_->setAccessibleName(title->text());
+    auto* detail_title =
+        heading(new QLabel(tr("Daily detail (select an employee above)")), DETAIL_HEADING_SIZE);
+    detail_->setAccessibleName(detail_title->text());
     auto* top = new QHBoxLayout;
-    top->addWidget(heading(new QLabel(tr("Timesheets"))));
+    top->addWidget(title);
     top->addStretch(1);
     top->addWidget(dates_);
     for (QPushButton* button : {show_button, csv_button, pdf_button}) {
@@ -122,7 +127,7 @@ TimesheetsPage::TimesheetsPage()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(summary_list_, 3);
-    layout->addWidget(heading(new QLabel(tr("Daily detail (select an employee above)")), DETAIL_HEADING_SIZE));
+    layout->addWidget(detail_title);
     layout->addWidget(detail_, 2);
 
     connect(show_button, &QPushButton::clicked, this, guard([this] { refresh(); }));

@@ -28,6 +28,8 @@ UsersTab::UsersTab()
     connect(add_button, &QPushButton::clicked, this, guard([this] { add(); }));
     QHBoxLayout* buttons = button_row({edit_button, add_button});
 
+    // Named by its tab, which stands over it.
+    table_->setAccessibleName(tr("Users"));
     list_ = new InPlace(table_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);

@@ -193,7 +193,12 @@ bool PendingFile::put_in_place_if_free()
     return false;
 }
 
-void remove_leftovers(const QString& folder, const std::function<bool(const QString&)>& ours)
+namespace {
+
+// Calls `take` with the path of each temporary file in `folder` made for a name that `ours`
+// takes, and whether a living writer still holds it, until `take` gives false.
+void for_each_pending(const QString& folder, const std::function<bool(const QString&)>& ours,
+                      const std::function<bool(const QString& path, bool held)>& take)
 {
     const QStringList names =
         QDir(folder).entryList({QStringLiteral("*") + QLatin1StringView(PENDING_SUFFIX)},
@@ -210,11 +215,35 @@ void remove_leftovers(const QString& folder, const std::function<bool(const QStr
             continue;
         }
         // A file whose lock is free belongs to no living writer.
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+        const bool more = take(path, held);
+        ::close(descriptor);
+        if (!more) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void remove_leftovers(const QString& folder, const std::function<bool(const QString&)>& ours)
+{
+    for_each_pending(folder, ours, [](const QString& path, bool held) {
+        if (!held) {
             remove_with_companions(path);
         }
-        ::close(descriptor);
-    }
+        return true;
+    });
+}
+
+bool pending_in_hand(const QString& folder, const std::function<bool(const QString&)>& ours)
+{
+    bool found = false;
+    for_each_pending(folder, ours, [&found](const QString&, bool held) {
+        found = held;
+        return !held;
+    });
+    return found;
 }
 
 }  // namespace qm::platform

@@ -87,4 +87,8 @@ private:
 // `ours` takes, so that another program's files of the same ending stay. Never raises.
 void remove_leftovers(const QString& folder, const std::function<bool(const QString&)>& ours);
 
+// Whether a PendingFile, of this process or another, still holds a temporary file in
+// `folder` made for a name that `ours` takes: a file of that name is being made now.
+bool pending_in_hand(const QString& folder, const std::function<bool(const QString&)>& ours);
+
 }  // namespace qm::platform

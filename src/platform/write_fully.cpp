@@ -3,6 +3,11 @@
 #include "base/errors.h"
 
 namespace qm::platform {
+namespace {
+
+constexpr qint64 COPY_CHUNK_BYTES = 1 << 20;
+
+}  // namespace
 
 void write_fully(QIODevice& device, const QByteArray& bytes, const QString& told)
 {
@@ -14,6 +19,18 @@ void write_fully(QIODevice& device, const QByteArray& bytes, const QString& told
                                          : told + QStringLiteral(": ") + device.errorString());
         }
         done += static_cast<qsizetype>(written);
+    }
+}
+
+void copy_fully(QFile& from, QIODevice& to, const QString& told)
+{
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(COPY_CHUNK_BYTES);
+        if (chunk.isEmpty() && from.error() != QFileDevice::NoError) {
+            throw OsError(QStringLiteral("Could not read %1: %2")
+                              .arg(from.fileName(), from.errorString()));
+        }
+        write_fully(to, chunk, told);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Writing the whole of a buffer to a device.
+// Writing the whole of a buffer, or of a file, to a device.
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 
@@ -12,5 +13,10 @@ namespace qm::platform {
 // than as "Unknown error". A device that takes nothing more raises OsError with the
 // device's message, after `told` and ": " when that is given.
 void write_fully(QIODevice& device, const QByteArray& bytes, const QString& told = QString());
+
+// Writes what is left of `from` to `to` in chunks, each with write_fully. `to` is best open
+// unbuffered, so that every write that fails says so at once, the last one included, rather
+// than in a flush that nobody checks. A read that fails is an OsError naming `from`.
+void copy_fully(QFile& from, QIODevice& to, const QString& told = QString());
 
 }  // namespace qm::platform

@@ -6,6 +6,7 @@
 #include "core/clocking.h"
 #include "db/database.h"
 #include "db/secrets.h"
+#include "platform/pending_file.h"
 
 #include "support/backup_folder.h"
 #include "support/damaged_index.h"
@@ -303,6 +304,54 @@ TEST_F(BackupTest, ARestoreOntoADamagedDatabaseKeepsItsSafetyCopyAsItWas)
     EXPECT_EQ(clock_events_in(db_path()), 0);
 }
 
+// The ways a database stops opening at all: its first page or schema damaged, its header
+// gone or unreadable, the file cut short. A restore then reads nothing of it, keeps it byte
+// for byte as the safety copy, and puts the chosen records in its place.
+TEST_F(BackupTest, ALiveFileThatNoLongerOpensIsReplacedAndKeptByteForByte)
+{
+    const qint64 employee = test::seed_employee("G1", "Grace", "Good");
+    test::seed_clock(employee, "2026-11-02 07:30:00", "IN");
+    const QString good = backup_database("good");
+    add_contracts(1);  // a file of several hundred pages, so that its last one is a table's
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"page 1 after its header",
+         [](QByteArray& bytes) { bytes.replace(100, 3000, QByteArray(3000, '\xa5')); }},
+        {"zeroed header", [](QByteArray& bytes) { bytes.replace(0, 100, QByteArray(100, 0)); }},
+        {"page size", [](QByteArray& bytes) { bytes[16] = 3; }},
+        {"cut short by a page", [](QByteArray& bytes) { bytes.chop(4096); }},
+        {"schema row", [](QByteArray&) {
+             db::Connection conn(db_path(), db::Connection::Mode::ReadWrite);
+             conn.exec("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                       "'CREATE TABLE audit_log (' WHERE name = 'audit_log';");
+         }},
+    };
+    const QByteArray whole = test::file_bytes(db_path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(db_path(), whole);
+        QByteArray bytes = whole;
+        c.damage(bytes);
+        if (bytes != whole) {
+            test::write_file(db_path(), bytes);
+        }
+        const QByteArray damaged = test::file_bytes(db_path());
+        EXPECT_THROW(db::initialize_database(), db::DbError);  // as a start would find it
+
+        const QString safety = restore_database(good);
+        EXPECT_EQ(test::file_bytes(safety), damaged);
+        EXPECT_EQ(test::rights_of(db_path()), PRIVATE_FILE);
+        db::initialize_database();
+        EXPECT_EQ(integrity_of(db_path()), "ok");
+        EXPECT_EQ(clock_events_in(db_path()), 1);
+        EXPECT_EQ(test::count_rows("employee_documents"), 0);
+        QFile::remove(safety);
+    }
+}
+
 TEST_F(BackupTest, BackupUnderAHeldWriteLockFailsAndLeavesNoFile)
 {
     // A database still in its rollback-journal mode, as the first start after an update
@@ -497,6 +546,66 @@ TEST_F(BackupTest, AutomaticCopyOncePerDayAndPruning)
     const QStringList before = backup_names();
     auto_backup();
     EXPECT_EQ(backup_names(), before);
+}
+
+// Damage that came after the day's copy was made, by a power cut or a file moved over the
+// database, is found by every later start, which keeps no second copy of the day.
+TEST_F(BackupTest, StartsAfterTheDaysCopyCheckTheDatabaseAndKeepNoCopy)
+{
+    EXPECT_EQ(auto_backup(), std::nullopt);
+    const QStringList first = all_names(backups_dir());
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(auto_backup(), std::nullopt);  // a second start on a sound database
+    damage_live_database();
+    const std::optional<DatabaseDamage> damage = auto_backup();
+    ASSERT_TRUE(damage.has_value());
+    EXPECT_EQ(damage->finding, "wrong # of entries in index idx_clock_emp_time");
+    EXPECT_TRUE(damage->opens);
+    EXPECT_EQ(damage->good_copy, join_path(backups_dir(), first[0]));
+    EXPECT_EQ(all_names(backups_dir()), first);
+    EXPECT_EQ(all_names(data_dir()).filter("check.db"), QStringList());  // the checked copy went
+}
+
+// Another copy of the program is making the day's copy: this start makes none of its own,
+// and checks the database instead.
+TEST_F(BackupTest, TheDaysCopyUnderWayElsewhereIsNotMadeTwice)
+{
+    const QString todays = join_path(backups_dir(), "quillmere_" + iso_text(local_today())
+                                                        + "_070000_auto.db");
+    const platform::PendingFile under_way(todays);
+    damage_live_database();
+    const std::optional<DatabaseDamage> damage = auto_backup();
+    ASSERT_TRUE(damage.has_value());
+    EXPECT_EQ(damage->finding, "wrong # of entries in index idx_clock_emp_time");
+    EXPECT_TRUE(list_backups().empty());
+}
+
+// A copy is listed as a backup only once it has passed its check; its pages are told as
+// they are copied, in steps, while the copy stays one state of the database.
+TEST_F(BackupTest, ACopyIsListedOnlyOnceItsCheckHasPassed)
+{
+    add_contracts(24);
+    const QStringList before = audit_actions(db_path());
+    std::vector<std::pair<qint64, qint64>> pages;
+    std::optional<std::size_t> listed_while_checking;
+    const QString copy = backup_database(QString(), [&](BackupStep step, qint64 done,
+                                                        qint64 total) {
+        if (step == BackupStep::Copying) {
+            pages.emplace_back(done, total);
+            add_audit_line("Employee added");  // committed meanwhile, so in no copy
+        } else if (step == BackupStep::Checking) {
+            listed_while_checking = list_backups().size();
+        }
+    });
+    ASSERT_GT(pages.size(), 1u);
+    EXPECT_EQ(pages.back().first, pages.back().second);
+    for (std::size_t i = 1; i < pages.size(); ++i) {
+        EXPECT_GT(pages[i].first, pages[i - 1].first);
+    }
+    EXPECT_EQ(listed_while_checking, 0u);
+    ASSERT_EQ(list_backups().size(), 1u);
+    EXPECT_EQ(audit_actions(copy), before);
+    EXPECT_EQ(integrity_of(copy), "ok");
 }
 
 TEST_F(BackupTest, AFailedAutomaticCopyIsLoggedAndTheStartGoesOn)

@@ -1,4 +1,5 @@
 #include "base/errors.h"
+#include "base/paths.h"
 #include "core/clock_records.h"
 #include "core/clocking.h"
 #include "core/longest_shift.h"
@@ -10,10 +11,17 @@
 #include "support/refusal.h"
 #include "support/seed.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <latch>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -476,6 +484,50 @@ TEST_F(ClockingTest, PunchesThatWaitForEachOtherStoreTimesInTheOrderTheyAreStore
             EXPECT_LE(end, *clocked_out) << start.toStdString();
         }
     }
+}
+
+// A database file that another program kept read-only for a while: SQLite makes the log's
+// index with the file's rights meanwhile, and keeps it. Punches fail while the file is
+// read-only, and go on without a new start once it is writable again.
+TEST_F(ClockingTest, PunchesGoOnOnceAReadOnlyDatabaseIsWritableAgain)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // As a user whom file rights bind, which the superuser is not.
+        if (::geteuid() == 0) {
+            constexpr uid_t NOBODY = 65534;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                     folder().toStdString())) {
+                ::chown(entry.path().c_str(), NOBODY, NOBODY);
+            }
+            ::chown(folder().toLocal8Bit().constData(), NOBODY, NOBODY);
+            if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
+                ::_exit(10);
+            }
+        }
+        const auto punched = [] {
+            try {
+                punch(QStringLiteral("E1"), QStringLiteral("1234"));
+                return true;
+            } catch (...) {
+                return false;
+            }
+        };
+        const QString database = db_path();
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        const bool while_read_only = punched();
+        const bool index_read_only = !QFileInfo(database + "-shm").isWritable();
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+        const bool after = punched();
+        ::_exit(while_read_only ? 1 : !index_read_only ? 2 : !after ? 3 : 0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: stored while read-only, 2: the index kept its rights, 3: no punch after";
+    EXPECT_EQ(clock_rows().size(), 1u);
 }
 
 }  // namespace

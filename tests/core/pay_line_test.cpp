@@ -484,6 +484,62 @@ TEST(PayLine, LeaveOnADayWithClockedHoursIsNamedAndStillPaid)
     }
 }
 
+// What needs checking before the run is frozen changes no figure of the line: a break the
+// clock-out ended (each of its days a problem too), and an inactive employee's hours or
+// leave, which only a line of their own pays.
+TEST(PayLine, BreaksEndedByTheClockOutAndAnInactiveEmployeesTimeAreNamed)
+{
+    DayHours worked;
+    worked.day = day("2026-04-07");
+    worked.worked = 480;
+    worked.ordinary = 480;
+    const struct {
+        bool active;
+        qint64 minutes;
+        double leave;
+        std::vector<ClockedOutBreak> breaks;
+        QStringList warnings;
+    } cases[] = {
+        {true, 480, 0.0, {}, {}},
+        {true, 480, 0.0,
+         {{day("2026-04-07"), BreakType::Lunch}, {day("2026-04-08"), BreakType::Tea},
+          {day("2026-04-09"), BreakType::Lunch}},
+         {"3 clock record(s) to check",
+          "Lunch not ended before clocking out: 2026-04-07, 2026-04-09",
+          "Tea not ended before clocking out: 2026-04-08"}},
+        {false, 480, 0.0, {}, {"Inactive employee: included for hours and leave in this period"}},
+        {false, 0, 0.5, {}, {"Inactive employee: included for hours and leave in this period"}},
+        {false, 0, 0.0, {}, {}},  // kept by a run made while they were active
+        {false, 480, 0.0, {{day("2026-04-08"), BreakType::Tea}},
+         {"1 clock record(s) to check", "Tea not ended before clocking out: 2026-04-08",
+          "Inactive employee: included for hours and leave in this period"}},
+    };
+    for (const auto& c : cases) {
+        EmployeeRecord e = employee(PayType::Hourly, 50);
+        e.is_active = c.active;
+        PayInputs in = april(e);
+        in.summary.ordinary = c.minutes;
+        if (c.minutes > 0) {
+            in.summary.days = {worked};
+        }
+        in.summary.leave.add(LeaveType::Unpaid, c.leave);
+        for (const ClockedOutBreak& pause : c.breaks) {
+            in.summary.clocked_out_breaks.push_back(pause);
+            in.summary.exceptions.push_back(
+                {pause.day, clocked_out_text(pause.type, {iso_text(pause.day)})});
+        }
+        const PayLine line = priced(in);
+        EXPECT_EQ(texts(line.warnings), c.warnings) << c.active << " " << c.minutes;
+        PayInputs unnamed = in;
+        unnamed.employee.is_active = true;
+        unnamed.summary.clocked_out_breaks.clear();
+        unnamed.summary.exceptions.clear();
+        PayLine figures = priced(unnamed);
+        figures.warnings = line.warnings;
+        EXPECT_EQ(figures, line);
+    }
+}
+
 TEST(PayLine, EarningsThresholdIsExceededOnlyAboveIt)
 {
     const std::pair<const char*, bool> cases[] = {{"0.00", false}, {"0.01", true}};

@@ -214,6 +214,31 @@ TEST_F(PayrollTest, ADraftNamesLeaveOnADayWithClockedHours)
     EXPECT_TRUE(lines[1].warnings.empty());
 }
 
+// A lunch the clock-out ended, as the terminal records it, is named on the draft's line
+// until the clerk corrects it, and is paid as recorded meanwhile.
+TEST_F(PayrollTest, ADraftNamesALunchTheClockOutEndedUntilItIsCorrected)
+{
+    const qint64 sipho = hire({{"first_name", "Sipho"}, {"last_name", "Dlamini"}});
+    test::seed_clock(sipho, "2026-04-14 07:00:00", "IN");
+    test::seed_break(sipho, "LUNCH", "2026-04-14 12:01:00", "2026-04-14 15:59:00");
+    test::seed_clock(sipho, "2026-04-14 15:59:00", "OUT");
+    const qint64 run = april_run();
+    const std::vector<ListedLine> forgotten = run_lines(run);
+    EXPECT_EQ(forgotten[0].warnings,
+              std::vector<QString>({"1 clock record(s) to check",
+                                    "Lunch not ended before clocking out: 2026-04-14"}));
+    EXPECT_EQ(forgotten[0].hours.ordinary.text(), "5.02");
+
+    const qint64 lunch
+        = db::get_connection().query_one("SELECT id FROM break_events")->integer("id");
+    void_break(lunch, "Lunch was 30 minutes", "clerk");
+    add_manual_break(sipho, "LUNCH", wall_time(day("2026-04-14"), QTime(12, 1)),
+                     wall_time(day("2026-04-14"), QTime(12, 31)), "Lunch was 30 minutes", "clerk");
+    const std::vector<ListedLine> corrected = run_lines(run);
+    EXPECT_TRUE(corrected[0].warnings.empty());
+    EXPECT_EQ(corrected[0].hours.ordinary.text(), "8.48");
+}
+
 TEST_F(PayrollTest, NegativeNetPayBlocksFinalisingAndChangesNothing)
 {
     const qint64 unpaid = hire({{"pay_rate", "0"}});
@@ -340,6 +365,54 @@ TEST_F(PayrollTest, ARunHoldsTheActiveEmployeesOfItsFrequencyWhoHaveStartedByIts
     EXPECT_EQ(names(run_lines(run)), (QStringList{"No Date", "Last Day", "Leaves Later"}));
     EXPECT_EQ(names(run_lines(create_run(PayFrequency::Weekly, APRIL_START, day("2026-04-07"), APRIL_PAY))),
               (QStringList{"No Date", "Paid Weekly"}));
+}
+
+// A leaver made inactive before the run of their last week is created: their hours and
+// leave would be in no run, so the run takes them, priced like anyone else's and named.
+TEST_F(PayrollTest, ANewRunPaysInactiveEmployeesForTheirHoursOrLeaveInItsPeriod)
+{
+    const QVariantMap weekly{
+        {"pay_frequency", "WEEKLY"}, {"pay_rate", "32"}, {"weekly_hours", "40"}};
+    const auto weekly_hire = [&](const char* first, const char* last) {
+        QVariantMap fields = weekly;
+        fields.insert({{"first_name", first}, {"last_name", last}});
+        return hire(fields);
+    };
+    const qint64 leaver = weekly_hire("Lerato", "Mokoena");
+    work(leaver, "2026-12-07", 8, 16);
+    work(leaver, "2026-12-08", 8, 16);
+    work(leaver, "2026-12-09", 8, 12);
+    add_leave(test::stored_employee(leaver), "ANNUAL", day("2026-12-09"), day("2026-12-09"), 0.5);
+    const qint64 on_leave = weekly_hire("Sick", "Only");
+    add_leave(test::stored_employee(on_leave), "SICK", day("2026-12-10"), day("2026-12-11"));
+    const qint64 gone = weekly_hire("Long", "Gone");
+    work(gone, "2026-12-04", 8, 16);  // before the period
+    const qint64 stays = weekly_hire("Still", "Here");
+    work(stays, "2026-12-07", 8, 16);
+    for (const qint64 id : {leaver, on_leave, gone}) {
+        change(id, {{"is_active", false}});
+    }
+
+    const qint64 run = create_run(PayFrequency::Weekly, day("2026-12-07"), day("2026-12-13"),
+                                  day("2026-12-18"));
+    const std::vector<ListedLine> lines = run_lines(run);
+    ASSERT_EQ(names(lines), (QStringList{"Still Here", "Lerato Mokoena", "Sick Only"}));
+    const QString inactive = "Inactive employee: included for hours and leave in this period";
+    EXPECT_EQ(earnings(lines[1]), (QStringList{"Ordinary hours 640.00", "Annual leave 128.00"}));
+    EXPECT_EQ(lines[1].gross.text(), "768.00");
+    EXPECT_EQ(lines[1].warnings, std::vector<QString>({inactive, "Leave on a day with clocked "
+                                                                 "hours: 2026-12-09"}));
+    EXPECT_EQ(earnings(lines[2]), (QStringList{"Sick leave 512.00"}));
+    EXPECT_EQ(lines[2].warnings, std::vector<QString>({inactive}));
+    EXPECT_TRUE(lines[0].warnings.empty());
+
+    finalise_run(run);
+    EXPECT_EQ(written(run_lines(run)), written(lines));
+
+    // Hours before the period are paid by the run of their own week.
+    const qint64 week_before = create_run(PayFrequency::Weekly, day("2026-11-30"),
+                                          day("2026-12-06"), day("2026-12-11"));
+    EXPECT_EQ(names(run_lines(week_before)), (QStringList{"Long Gone", "Still Here"}));
 }
 
 TEST_F(PayrollTest, LinesAreSortedByNameCodePointByCodePoint)

@@ -22,6 +22,10 @@
 namespace qm {
 namespace {
 
+// A digest and a salt of the form the program stores.
+#define DIGEST "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+#define SALT "0123456789abcdef0123456789abcdef"
+
 class RestoreCheckTest : public test::BackupFolderTest {
 protected:
     // A database with the program's whole schema and one employee numbered `number`, then
@@ -32,7 +36,7 @@ protected:
         db::Transaction transaction(conn);
         db::upgrade_schema(conn);
         conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, "
-                     "pin_salt) VALUES (?, 'Ann', 'Bee', 'h', 's')",
+                     "pin_salt) VALUES (?, 'Ann', 'Bee', '" DIGEST "', '" SALT "')",
                      {number});
         conn.exec(sql);
         transaction.commit();
@@ -133,6 +137,46 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"bad_work_days.db", "UPDATE employees SET work_days = 5.5;"},
         {"bad_frequency.db", "UPDATE employees SET pay_frequency = 'YEARLY';"},
         {"bad_start_date.db", "UPDATE employees SET start_date = '2026/01/06';"},
+        // Accounts that no one could sign in with.
+        {"user_role.db", "INSERT INTO users (username, password_hash, salt, role) "
+                         "VALUES ('ann', '" DIGEST "', '" SALT "', 'Admin');"},
+        {"user_flag.db", "INSERT INTO users (username, password_hash, salt, role, is_active) "
+                         "VALUES ('ann', '" DIGEST "', '" SALT "', 'admin', 2);"},
+        {"user_digest.db", "INSERT INTO users (username, password_hash, salt, role) "
+                           "VALUES ('ann', upper('" DIGEST "'), '" SALT "', 'admin');"},
+        {"user_salt.db", "INSERT INTO users (username, password_hash, salt, role) "
+                         "VALUES ('ann', '" DIGEST "', '', 'admin');"},
+        {"user_name.db", "INSERT INTO users (username, password_hash, salt, role) "
+                         "VALUES ('Ann', '" DIGEST "', '" SALT "', 'admin');"},
+        {"no_admin.db", "INSERT INTO users (username, password_hash, salt, role, is_active) "
+                        "VALUES ('ann', '" DIGEST "', '" SALT "', 'admin', 0), "
+                        "('bob', '" DIGEST "', '" SALT "', 'manager', 1);"},
+        // Tables whose next row could never be numbered.
+        {"clock_numbers.db", "INSERT INTO sqlite_sequence VALUES "
+                             "('clock_events', 9223372036854775807);"},
+        {"audit_numbers.db", "INSERT INTO audit_log (id, action) "
+                             "VALUES (9223372036854775807, 'Employee added');"},
+        // Draft lines that could not be listed, and a draft across years.
+        {"draft_amount.db", "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date) "
+                            "VALUES ('MONTHLY', '2026-11-01', '2026-11-30', '2026-11-30');"
+                            "INSERT INTO pay_lines (run_id, employee_id, allowance) "
+                            "VALUES (1, 1, 'abc');"},
+        {"draft_huge.db", "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date) "
+                          "VALUES ('MONTHLY', '2026-11-01', '2026-11-30', '2026-11-30');"
+                          "INSERT INTO pay_lines (run_id, employee_id, bonus) "
+                          "VALUES (1, 1, '1e400');"},
+        {"draft_years.db", "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date) "
+                           "VALUES ('MONTHLY', '2020-01-01', '2029-12-31', '2026-11-30');"},
+        // Employees who could not punch, or whose figures are past their kind.
+        {"no_number.db", "UPDATE employees SET employee_no = '';"},
+        {"bad_pin.db", "UPDATE employees SET pin_salt = 'salt';"},
+        {"bad_flag.db", "UPDATE employees SET uif_exempt = 2;"},
+        {"bad_template.db", "INSERT INTO fingerprint_templates (employee_id, finger, template) "
+                            "VALUES (1, 'Right index', 'not a token');"},
+        {"huge_work_days.db", "UPDATE employees SET work_days = 1e308;"},
+        {"endless_hours.db", "UPDATE employees SET weekly_hours = 9e999;"},
+        {"many_work_days.db", "UPDATE employees SET work_days = 100;"},
+        {"least_work_days.db", "UPDATE employees SET work_days = -9223372036854775808;"},
     };
     for (const Unreadable& u : unreadable) {
         make_database(join_path(folder, QString::fromLatin1(u.name)), "E1", u.sql);
@@ -217,6 +261,49 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
                                           "holds 'YEARLY', which is not one of its codes."},
         {"bad_start_date.db", UNREADABLE + "employees row 1 does not read: The start date must "
                                            "look like 2026-11-04."},
+        {"user_role.db", UNREADABLE + "users row 1 does not read: users.role holds 'Admin', "
+                                      "which is not one of its codes."},
+        {"user_flag.db", UNREADABLE + "users row 1 does not read: users.is_active holds '2', "
+                                      "which is not 1 or 0."},
+        {"user_digest.db", UNREADABLE + "users row 1 does not read: The password digest and "
+                                        "salt of user ann are not of the form the program "
+                                        "stores."},
+        {"user_salt.db", UNREADABLE + "users row 1 does not read: The password digest and salt "
+                                      "of user ann are not of the form the program stores."},
+        {"user_name.db", UNREADABLE + "users row 1 does not read: users.username holds 'Ann', "
+                                      "which is not a user name as accounts are stored."},
+        {"no_admin.db", "That file is not a Quillmere backup: its users table has no active "
+                        "administrator."},
+        {"clock_numbers.db", UNREADABLE + "sqlite_sequence row clock_events does not read: The "
+                                          "next clock_events row would be numbered past "
+                                          "9007199254740991, the largest number the program "
+                                          "gives."},
+        {"audit_numbers.db", UNREADABLE + "sqlite_sequence row audit_log does not read: The next "
+                                          "audit_log row would be numbered past "
+                                          "9007199254740991, the largest number the program "
+                                          "gives."},
+        {"draft_amount.db", UNREADABLE + "pay_lines row 1 does not read: Amounts must be "
+                                         "numbers."},
+        {"draft_huge.db", UNREADABLE + "pay_lines row 1 does not read: Amounts must be numbers."},
+        {"draft_years.db", UNREADABLE + "pay_runs row 1 does not read: Pay run 1 covers "
+                                        "2020-01-01 to 2029-12-31, which is no period of a pay "
+                                        "run."},
+        {"no_number.db", UNREADABLE + "employees row 1 does not read: Employee number is "
+                                      "required."},
+        {"bad_pin.db", UNREADABLE + "employees row 1 does not read: The PIN digest and salt of "
+                                    "employee E1 are not of the form the program stores."},
+        {"bad_flag.db", UNREADABLE + "employees row 1 does not read: employees.uif_exempt holds "
+                                     "'2', which is not 1 or 0."},
+        {"bad_template.db", UNREADABLE + "fingerprint_templates row 1 does not read: The "
+                                         "template is not an encrypted fingerprint template."},
+        {"huge_work_days.db", UNREADABLE + "employees row 1 does not read: employees.work_days "
+                                           "holds '1e+308', which is not a whole number."},
+        {"endless_hours.db", UNREADABLE + "employees row 1 does not read: employees.weekly_hours "
+                                          "holds 'inf', which is not a number."},
+        {"many_work_days.db", UNREADABLE + "employees row 1 does not read: Work days a week must "
+                                           "be from 1 to 7."},
+        {"least_work_days.db", UNREADABLE + "employees row 1 does not read: Work days a week "
+                                            "must be from 1 to 7."},
         {"damaged.db", DAMAGED},
         {"damaged_index.db", DAMAGED},
     };
@@ -257,7 +344,15 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         db::Connection conn(join_path(folder, "small_pages.db"));
         conn.exec("PRAGMA page_size = 1024");
     }
-    make_database(join_path(folder, "small_pages.db"), "SMALL");
+    // With a draft run whose adjusted line prices as the payroll page lists it.
+    make_database(join_path(folder, "small_pages.db"), "SMALL",
+                  "UPDATE employees SET start_date = '2020-01-06', pay_rate = 50;"
+                  "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date) "
+                  "VALUES ('MONTHLY', '2026-11-01', '2026-11-30', '2026-11-30');"
+                  "INSERT INTO pay_lines (run_id, employee_id, allowance, other_deductions, "
+                  "deduction_note) VALUES (1, 1, '100.00', '20.00', 'Uniform');"
+                  "INSERT INTO users (username, password_hash, salt, role) "
+                  "VALUES ('ann', '" DIGEST "', '" SALT "', 'admin');");
     // In write-ahead-log mode, its records still in the log beside it: copied while open.
     {
         const QString source = join_path(folder, "source.db");
@@ -265,7 +360,7 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         conn.exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
         db::upgrade_schema(conn);
         conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, "
-                     "pin_salt) VALUES ('LOGGED', 'Ann', 'Bee', 'h', 's')");
+                     "pin_salt) VALUES ('LOGGED', 'Ann', 'Bee', '" DIGEST "', '" SALT "')");
         ASSERT_TRUE(QFile::copy(source, join_path(folder, "logged.db")));
         ASSERT_TRUE(QFile::copy(source + "-wal", join_path(folder, "logged.db-wal")));
     }
@@ -318,6 +413,9 @@ TEST_F(RestoreCheckTest, RefusedRestoreChangesNothing)
     ASSERT_TRUE(live.open(QIODevice::ReadOnly));
     EXPECT_EQ(live.readAll(), before);
 }
+
+#undef DIGEST
+#undef SALT
 
 }  // namespace
 }  // namespace qm

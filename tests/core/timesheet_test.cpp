@@ -389,6 +389,55 @@ TEST_F(TimesheetTest, BreakStillRunningCountsNowhereUntilItIsOverdue)
     EXPECT_EQ(next_day.days.front().worked, 300);
 }
 
+TEST_F(TimesheetTest, ABreakThatTheClockOutEndedIsNamedAndCountsAsRecorded)
+{
+    const auto at_terminal = [&](const QDateTime& in, const char* type, const QDateTime& start,
+                                 const std::optional<QDateTime>& end, const QDateTime& out) {
+        punch_employee(ann.id, in);
+        break_employee(ann.id, QString::fromLatin1(type), start);
+        if (end) {
+            break_employee(ann.id, QString::fromLatin1(type), *end);
+        }
+        punch_employee(ann.id, out);
+    };
+    at_terminal(at(0, 8, 0), "LUNCH", at(0, 12, 1), std::nullopt, at(0, 15, 59));
+    at_terminal(at(1, 8, 0), "TEA", at(1, 10, 0), std::nullopt, at(1, 15, 43));
+    at_terminal(at(2, 8, 0), "LUNCH", at(2, 12, 0), at(2, 12, 30), at(2, 16, 0));  // ended
+    // A night shift's lunch, ended by the clock-out after midnight, is named on the day that
+    // counts its minutes.
+    at_terminal(at(3, 22, 0), "LUNCH", at(4, 2, 0), std::nullopt, at(4, 6, 0));
+    // A break the clerk recorded up to the clock-out is as they meant it.
+    punch_employee(ann.id, at(5, 8, 0));
+    punch_employee(ann.id, at(5, 12, 0));
+    pause("LUNCH", at(5, 11, 30), at(5, 12, 0));
+
+    const Summary week = summary(0, 6);
+    EXPECT_EQ(problem_texts(week.exceptions),
+              QStringList({"2026-11-02: Lunch not ended before clocking out: 2026-11-02",
+                           "2026-11-03: Tea not ended before clocking out: 2026-11-03",
+                           "2026-11-05: Lunch not ended before clocking out: 2026-11-05"}));
+    EXPECT_EQ(week.clocked_out_breaks,
+              std::vector<ClockedOutBreak>({{at(0, 0, 0).date(), BreakType::Lunch},
+                                            {at(1, 0, 0).date(), BreakType::Tea},
+                                            {at(3, 0, 0).date(), BreakType::Lunch}}));
+    // Their minutes count as today: the lunch unpaid up to the clock-out, the tea paid.
+    EXPECT_EQ(days_text(week),
+              QStringList({"2026-11-02: worked 241, ordinary 241, overtime 0, sunday 0, holiday 0, "
+                           "unpaid 238, paid 0",
+                           "2026-11-03: worked 463, ordinary 463, overtime 0, sunday 0, holiday 0, "
+                           "unpaid 0, paid 343",
+                           "2026-11-04: worked 450, ordinary 450, overtime 0, sunday 0, holiday 0, "
+                           "unpaid 30, paid 0",
+                           "2026-11-05: worked 240, ordinary 240, overtime 0, sunday 0, holiday 0, "
+                           "unpaid 240, paid 0",
+                           "2026-11-07: worked 210, ordinary 210, overtime 0, sunday 0, holiday 0, "
+                           "unpaid 30, paid 0"}));
+    // A day before the period is only counted towards its week.
+    const Summary from_tuesday = summary(1, 6);
+    EXPECT_EQ(from_tuesday.clocked_out_breaks.front().day, at(1, 0, 0).date());
+    EXPECT_EQ(from_tuesday.exceptions.size(), 2u);
+}
+
 TEST_F(TimesheetTest, PeriodsWithoutWorkStillCarryTheirLeave)
 {
     EXPECT_EQ(Summary().total(), 0);

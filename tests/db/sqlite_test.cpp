@@ -5,8 +5,12 @@
 
 #include "base/paths.h"
 
+#include "base/errors.h"
+
 #include <QThread>
 
+#include <cerrno>
+#include <limits>
 #include <thread>
 
 namespace qm::db {
@@ -33,6 +37,41 @@ TEST_F(SqliteTest, RowsReadByNameAndPosition)
     EXPECT_EQ(row.blob("bytes"), QByteArray::fromHex("0001"));
     EXPECT_EQ(std::get<qint64>(row.at(0)), 1);
     EXPECT_THROW(row["missing"], std::out_of_range);
+}
+
+TEST_F(SqliteTest, RealsReadAsWholeNumbersOnlyWithinTheirRange)
+{
+    Connection conn = get_connection();
+    const Row row = *conn.query_one(
+        "SELECT -9223372036854775808.0 AS lowest, -7.9 AS negative, 9223372036854775807.0 AS "
+        "past, 1e308 AS huge, 9e999 AS infinite, -9e999 AS negative_infinite");
+    EXPECT_EQ(row.integer("lowest"), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(row.integer("negative"), -7);
+    // The double nearest the largest whole number is 2^63, one past it.
+    for (const char* column : {"past", "huge", "infinite", "negative_infinite"}) {
+        EXPECT_THROW(row.integer(column), DataError) << column;
+    }
+    try {
+        row.integer("huge");
+    } catch (const DataError& error) {
+        EXPECT_STREQ(error.what(), "The column huge holds 1e+308, which is not a whole number.");
+    }
+}
+
+TEST_F(SqliteTest, ADatabaseOutOfRowNumbersIsToldAsSuchNotAsTheDisk)
+{
+    Connection conn = get_connection();
+    conn.execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('audit_log', ?)",
+                 {std::numeric_limits<qint64>::max()});
+    errno = ENOENT;  // what the system last said about something else
+    try {
+        conn.execute("INSERT INTO audit_log (action) VALUES ('Employee added')");
+        FAIL();
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.what(), "The database " + db_path().toStdString()
+                                    + " can take no more records: database or disk is full");
+        EXPECT_TRUE(error.file_problem().isEmpty());
+    }
 }
 
 TEST_F(SqliteTest, ValuesAreBoundNeverSpliced)

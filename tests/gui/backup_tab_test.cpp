@@ -19,12 +19,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,13 +53,27 @@ protected:
     }
 
     // Runs the tab's restore inside the event loop, as the button does, and gives the
-    // loop's exit code; a loop that the restore does not end is ended after five seconds
-    // with the code 7.
+    // loop's exit code; a restore that ends without ending the program ends the loop with
+    // the code 7.
     static int restore_in_event_loop(BackupTab& tab)
     {
+        const QMetaObject::Connection ended =
+            QObject::connect(&tab, &BackupTab::work_finished, [] { QApplication::exit(7); });
         QTimer::singleShot(0, &tab, [&tab] { tab.restore(); });
-        QTimer::singleShot(5000, &tab, [] { QApplication::exit(7); });
-        return QApplication::exec();
+        const int code = QApplication::exec();
+        QObject::disconnect(ended);
+        return code;
+    }
+
+    // Does what `press` starts on the tab and waits until the copy or the restore it
+    // started, if any, has ended and been told.
+    static void until_done(BackupTab& tab, const std::function<void()>& press)
+    {
+        QSignalSpy ended(&tab, &BackupTab::work_finished);
+        press();
+        if (tab.busy()) {
+            ASSERT_TRUE(ended.wait(30000)) << "the work never ended";
+        }
     }
 
     test::FakeDialogs dialogs;
@@ -83,7 +100,7 @@ TEST_F(BackupTabTest, ListsDatabaseFilesWithWholeKilobytes)
 TEST_F(BackupTabTest, BackUpNowAddsACopyAndSaysWhere)
 {
     BackupTab tab;
-    test::find_button(&tab, "Back up now")->click();
+    until_done(tab, [&] { test::find_button(&tab, "Back up now")->click(); });
     ASSERT_EQ(backup_names().size(), 1);
     const QString path = join_path(backups_dir(), backup_names()[0]);
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -92,6 +109,51 @@ TEST_F(BackupTabTest, BackUpNowAddsACopyAndSaysWhere)
     EXPECT_EQ(dialogs.messages[0].text, "Saved to:\n" + path);
     EXPECT_EQ(tab.findChild<QTableView*>()->model()->rowCount(), 1);
     EXPECT_NO_THROW(check_backup_file(path));
+}
+
+// The copy runs off the window's thread: while it waits for a writer's lock the window
+// goes on, shows the step with its buttons disabled, and starts neither a second copy nor a
+// restore.
+TEST_F(BackupTabTest, BackUpNowKeepsTheWindowGoingAndCantStartTwice)
+{
+    {
+        // The rollback journal, whose writer keeps a copy from reading.
+        db::Connection conn = db::get_connection();
+        conn.exec("PRAGMA journal_mode = DELETE");
+    }
+    auto writer = std::make_unique<db::Connection>(db::get_connection());
+    writer->exec("BEGIN EXCLUSIVE");
+    BackupTab tab;
+    tab.show();
+    QPushButton* make = test::find_button(&tab, "Back up now");
+    QPushButton* restore = test::find_button(&tab, "Restore from a file...");
+    QSignalSpy ended(&tab, &BackupTab::work_finished);
+
+    make->click();
+    EXPECT_TRUE(tab.busy());
+    EXPECT_FALSE(make->isEnabled());
+    EXPECT_FALSE(restore->isEnabled());
+    EXPECT_TRUE(tab.findChild<QLabel*>("backup_step")->isVisible());
+    EXPECT_EQ(tab.findChild<QLabel*>("backup_step")->text(), "Copying the database...");
+    EXPECT_TRUE(tab.findChild<QProgressBar*>()->isVisible());
+    // The window's own events go on meanwhile.
+    bool turned = false;
+    QTimer::singleShot(0, &tab, [&turned] { turned = true; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(turned);
+    tab.make();
+    tab.restore();
+    EXPECT_TRUE(dialogs.file_choices.empty());
+
+    writer.reset();  // the writer ends, the copy goes on
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(backup_names().size(), 1);
+    EXPECT_TRUE(make->isEnabled());
+    EXPECT_TRUE(restore->isEnabled());
+    EXPECT_FALSE(tab.findChild<QLabel*>("backup_step")->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Backed up");
 }
 
 TEST_F(BackupTabTest, CancelledOrDeclinedRestoreDoesNothing)
@@ -149,7 +211,7 @@ TEST_F(BackupTabTest, RefusedFileChangesNothingAndSaysWhy)
         dialogs.messages.clear();
         dialogs.files.push_back(c.path);
         dialogs.answers.push_back(true);
-        tab.restore();
+        until_done(tab, [&] { tab.restore(); });
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.path.toStdString();
         EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
         EXPECT_EQ(dialogs.messages[0].title, "Please check");
@@ -171,10 +233,10 @@ TEST_F(BackupTabTest, FailedBackupOrRestoreIsShownAndLogged)
     ASSERT_TRUE(QDir().mkdir(db_path()));
     const test::LogCapture log;
 
-    test::find_button(&tab, "Back up now")->click();
+    until_done(tab, [&] { test::find_button(&tab, "Back up now")->click(); });
     dialogs.files.push_back(copy);
     dialogs.answers.push_back(true);
-    tab.restore();
+    until_done(tab, [&] { tab.restore(); });
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
@@ -197,7 +259,7 @@ TEST_F(BackupTabTest, BackUpNowOnADamagedDatabaseSaysSoAndKeepsNothing)
     test::damage_clock_index(db_path());
     BackupTab tab;
     const test::LogCapture log;
-    test::find_button(&tab, "Back up now")->click();
+    until_done(tab, [&] { test::find_button(&tab, "Back up now")->click(); });
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Backup failed");
     EXPECT_EQ(dialogs.messages[0].text,
@@ -218,7 +280,7 @@ TEST_F(BackupTabTest, ABackupsFolderThatCantBeMadeIsShownInPlaceOfTheList)
               "The backups folder can't be used, so no backup can be made or "
               "restored.\n\nCould not create the folder " + backups + ": Not a directory");
 
-    test::find_button(&tab, "Back up now")->click();
+    until_done(tab, [&] { test::find_button(&tab, "Back up now")->click(); });
     test::find_button(&tab, "Restore from a file...")->click();
     EXPECT_TRUE(dialogs.file_choices.empty());  // nothing to restore into
     ASSERT_EQ(dialogs.messages.size(), 2u);
@@ -294,7 +356,7 @@ TEST_F(BackupTabTest, ARestoreThatFailsOnceStartedKeepsTheRecordsAndSaysSo)
     dialogs.answers.push_back(true);
     const test::LogCapture log;
 
-    tab.restore();
+    until_done(tab, [&] { tab.restore(); });
 
     EXPECT_EQ(failed, 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);

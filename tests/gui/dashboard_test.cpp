@@ -223,8 +223,9 @@ TEST_F(DashboardTest, SigningInOpensTheDashboardWhateverTheDatabaseHolds)
         auto* backups = dashboard->findChild<BackupTab*>();
         dialogs.files.push_back(good);
         dialogs.answers.push_back(true);
+        // A restore that ends without ending the program ends the loop with the code 7.
+        QObject::connect(backups, &BackupTab::work_finished, [] { QApplication::exit(7); });
         QTimer::singleShot(0, backups, [backups] { backups->restore(); });
-        QTimer::singleShot(5000, backups, [] { QApplication::exit(7); });
         EXPECT_EQ(QApplication::exec(), 0);
         EXPECT_EQ(dialogs.messages.back().text, "Restored. Please open Quillmere again.");
         EXPECT_EQ(test::count_rows("clock_events"), 0);

@@ -121,6 +121,35 @@ TEST_F(OverviewPageTest, ProblemsOfTheLastSevenDaysByEmployee)
     EXPECT_EQ(test::drawn_text_colour(*problems(page)), QColor(RED));
 }
 
+// A lunch or tea that the clock-out ended, not its own press, is named among the problems
+// of its day; a break ended by its own press is not.
+TEST_F(OverviewPageTest, BreaksThatTheClockOutEndedAreAmongTheProblems)
+{
+    const QDate yesterday = local_today().addDays(-1);
+    const auto at = [&](int hour, int minute) { return wall_time(yesterday, QTime(hour, minute)); };
+    const qint64 botha = test::seed_employee("E1", "Anna", "Botha");
+    const qint64 appel = test::seed_employee("E2", "Piet", "Appel");
+    const qint64 cele = test::seed_employee("E3", "Sizwe", "Cele");
+    for (const qint64 id : {botha, appel, cele}) {
+        punch_employee(id, at(7, 0));
+    }
+    break_employee(botha, "LUNCH", at(12, 1));
+    break_employee(appel, "TEA", at(10, 16));
+    break_employee(cele, "LUNCH", at(12, 0));
+    break_employee(cele, "LUNCH", at(12, 30));
+    punch_employee(botha, at(15, 59));
+    punch_employee(appel, at(15, 59));
+    punch_employee(cele, at(15, 59));
+
+    const OverviewPage page;
+    const QString day = iso_text(yesterday);
+    EXPECT_EQ(problems(page)->text(),
+              problem_line(yesterday, "Piet", "Appel", "Tea not ended before clocking out: " + day)
+                  + "\n"
+                  + problem_line(yesterday, "Anna", "Botha",
+                                 "Lunch not ended before clocking out: " + day));
+}
+
 TEST_F(OverviewPageTest, ReloadsEveryThirtySeconds)
 {
     const OverviewPage page;

@@ -598,12 +598,14 @@ TEST_F(PayrollPageTest, WhatADraftsPeriodMakesWrongIsToldBeforeItIsFrozen)
     create_run(PayFrequency::Fortnightly, QDate(2026, 11, 2), QDate(2026, 11, 16), QDate(2026, 11, 16), "boss");
     create_run(PayFrequency::Monthly, QDate(2026, 12, 1), QDate(2026, 12, 31), QDate(2026, 12, 31), "boss");
     create_run(PayFrequency::Weekly, QDate(2026, 12, 7), QDate(2026, 12, 31), QDate(2026, 12, 31), "boss");
+    create_run(PayFrequency::Monthly, QDate(2026, 10, 1), QDate(2026, 10, 7), QDate(2026, 10, 7), "boss");
     PayrollPage page(december_16);
     const auto* cautions = page.findChild<QLabel*>("cautions");
 
     const QString weekly = "This weekly run covers 25 days; its pay and PAYE are worked out as for one week.";
     const QString fortnightly =
         "This fortnightly run covers 15 days; its pay and PAYE are worked out as for one fortnight.";
+    const QString monthly = "This monthly run covers 7 days; its pay and PAYE are worked out as for one month.";
     const struct {
         int row;
         QStringList said;
@@ -615,6 +617,7 @@ TEST_F(PayrollPageTest, WhatADraftsPeriodMakesWrongIsToldBeforeItIsFrozen)
         {1, {ENDS_AFTER_TODAY}, ENDS_AFTER_TODAY + "\n\n" + FINALISE_QUESTION},
         {2, {fortnightly}, fortnightly + "\n\n" + FINALISE_QUESTION},
         {3, {}, FINALISE_QUESTION},  // November's monthly run fits and has ended
+        {4, {monthly}, monthly + "\n\n" + FINALISE_QUESTION},  // a week paid as a month
     };
     for (const auto& c : cases) {
         table(page, "runs")->selectRow(c.row);

@@ -4,13 +4,25 @@
 #include "support/screens.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace qm::gui {
 namespace {
@@ -59,6 +71,123 @@ TEST_F(StyledButtonTest, PlainAndSecondaryButtons)
     // Greyed out like a disabled field, so that it no longer looks like a button to press.
     other.setEnabled(false);
     EXPECT_EQ(face_and_edge(other), std::pair(QColor(LEAF_BG), QColor(LINE)));
+}
+
+// The contrast ratio of two colours as the web's accessibility guidelines reckon it, from 1
+// (the same) to 21 (black and white).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+               + 0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// What changes in a widget's look when the keyboard's focus comes to it from a field beside
+// it: the colour that most of the changed pixels take, and how many of them take it while
+// standing out at least 3 to 1 from what they showed before; and the widget's width and
+// height together.
+struct FocusMark {
+    QColor colour;
+    int standing_out = 0;
+    int span = 0;
+};
+
+// Takes the widget, with the widgets it stands in, into a window of its own, which goes with it.
+FocusMark focus_mark(QWidget* widget)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    layout->addWidget(field);
+    QWidget* outermost = widget;
+    while (outermost->parentWidget() != nullptr) {
+        outermost = outermost->parentWidget();
+    }
+    layout->addWidget(outermost);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    // As it shows in the window, over the window's background.
+    const QRect area(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    field->setFocus(Qt::TabFocusReason);
+    const QImage before = window.grab(area).toImage();
+    widget->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(widget->hasFocus());
+    const QImage after = window.grab(area).toImage();
+
+    std::map<QRgb, int> taken;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) != before.pixel(x, y)) {
+                ++taken[after.pixel(x, y)];
+            }
+        }
+    }
+    if (taken.empty()) {
+        return {QColor(), 0, widget->width() + widget->height()};
+    }
+    const auto by_count = [](const auto& a, const auto& b) { return a.second < b.second; };
+    const auto most = std::max_element(taken.begin(), taken.end(), by_count);
+    FocusMark mark{QColor(most->first), 0, widget->width() + widget->height()};
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) == most->first
+                && contrast(mark.colour, before.pixelColor(x, y)) >= 3) {
+                ++mark.standing_out;
+            }
+        }
+    }
+    return mark;
+}
+
+// Each kind of button, and a tab, wears a ring of its own colour when the keyboard's focus is
+// on it: at least as many pixels as the widget's width and height together take that colour
+// and stand out at least 3 to 1 from what they showed.
+TEST_F(StyledButtonTest, KeyboardFocusRings)
+{
+    struct Case {
+        const char* kind;
+        std::function<QWidget*()> make;  // the widget that takes the focus
+        QColor ring;
+    };
+    const std::vector<Case> cases = {
+        {"filled", [] { return new QPushButton("Save"); }, QColor("#F2C14E")},
+        {"secondary", [] { return secondary(new QPushButton("Cancel")); }, QColor(VERDEL)},
+        {"page entry", [] { return navigation(new QPushButton("Employees")); },
+         QColor(VERDEL_DARK)},
+        {"check box", [] { return new QCheckBox("Active"); }, QColor(VERDEL)},
+        {"terminal's close dialog",
+         [] {
+             auto* terminal = new QWidget;
+             terminal->setObjectName("terminal");
+             auto* dialog = new QWidget(terminal);
+             dialog->setObjectName("close_dialog");
+             auto* button = new QPushButton("Close terminal");
+             (new QVBoxLayout(dialog))->addWidget(button);
+             (new QVBoxLayout(terminal))->addWidget(dialog);
+             return button;
+         },
+         QColor("#F2C14E")},
+        {"tab",
+         [] {
+             auto* tabs = new QTabWidget;
+             tabs->addTab(new QLabel("first"), "Company and hours");
+             tabs->addTab(new QLabel("second"), "Users");
+             return tabs->tabBar();
+         },
+         QColor(VERDEL_DARK)},
+    };
+    for (const Case& c : cases) {
+        const FocusMark mark = focus_mark(c.make());
+        EXPECT_EQ(mark.colour, c.ring) << c.kind;
+        EXPECT_GE(mark.standing_out, mark.span) << c.kind;
+    }
 }
 
 TEST(Theme, LogoPixmap)

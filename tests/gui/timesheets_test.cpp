@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace qm::gui {
@@ -191,6 +193,35 @@ TEST_F(TimesheetsPageTest, TheSelectedEmployeesDaysWithTheirProblemsInDateOrder)
     // Nothing selected shows nothing.
     summary(page)->clearSelection();
     EXPECT_TRUE(test::shown_rows(*detail(page)).empty());
+}
+
+// A lunch and a tea that the clock-out ended, as the terminal records it, count as
+// recorded and are named among their days' problems.
+TEST_F(TimesheetsPageTest, BreaksThatTheClockOutEndedAreNamedOnTheirDays)
+{
+    const qint64 ann = test::seed_employee("E1", "Ann", "Bee");
+    for (const auto& [date, type, start] : {std::tuple{"2026-11-04", "LUNCH", "12:01:00"},
+                                            std::tuple{"2026-11-05", "TEA", "10:16:00"}}) {
+        const QString day = QString::fromLatin1(date) + u' ';
+        test::seed_clock(ann, day + "07:00:00", "IN");
+        test::seed_break(ann, type, day + start, day + "15:59:00");
+        test::seed_clock(ann, day + "15:59:00", "OUT");
+    }
+    TimesheetsPage page;
+    show_period(page, MONDAY, SUNDAY);
+    EXPECT_EQ(test::shown_rows(*summary(page)),
+              std::vector<QStringList>({{"E1", "Ann Bee", "2", "14:00", "0:00", "0:00", "0:00",
+                                         "14:00", "0", "0", "0", "0", "2"}}));
+    summary(page)->selectRow(0);
+    EXPECT_EQ(test::shown_rows(*detail(page)),
+              std::vector<QStringList>({
+                  {"Wed 2026-11-04", "07:00-15:59", "5:01", "0:00", "0:00", "0:00", "3:58", "0:00", ""},
+                  {"Wed 2026-11-04", "", "", "", "", "", "", "",
+                   "Lunch not ended before clocking out: 2026-11-04"},
+                  {"Thu 2026-11-05", "07:00-15:59", "8:59", "0:00", "0:00", "0:00", "0:00", "5:43", ""},
+                  {"Thu 2026-11-05", "", "", "", "", "", "", "",
+                   "Tea not ended before clocking out: 2026-11-05"},
+              }));
 }
 
 TEST_F(TimesheetsPageTest, APeriodThatEndsBeforeItStartsChangesNothing)

@@ -1,0 +1,49 @@
+#pragma once
+// The day's automatic copy while the program runs (core/backup.h, auto_backup): made off the
+// window's thread at the start, and again when a new day has begun in a program left
+// running, with its check, its pruning and its notice of damage through the damage watch.
+
+#include "gui/worker.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace qm::gui {
+
+class DailyCopy : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // How often a running program looks whether a new day has begun.
+    static constexpr int LOOK_EVERY_MS = 60 * 1000;
+
+    // Starts looking; `now` gives the local wall-clock time.
+    explicit DailyCopy(Clock now);
+    // Waits for a copy or check still under way, so that a program that ends keeps it.
+    ~DailyCopy() override;
+
+    // Makes the day's copy, or checks the database when today's is made, unless this day's
+    // was done or is under way.
+    void check_day();
+    // This day's copy was made already, by the start itself.
+    void made_today();
+
+signals:
+    // The day's copy or check has ended.
+    void done();
+
+private:
+    Clock now_;
+    std::optional<QDate> day_;  // the day of the last copy started
+    QTimer* timer_;
+    Worker worker_;
+};
+
+}  // namespace qm::gui

@@ -1,0 +1,56 @@
+#pragma once
+// What the running program knows of damage to its database, and the one notice that tells
+// it. A check (the start's, the day's) finds damage with the newest good backup already
+// looked for; a screen that meets it (a page, the sign-in) tells only what SQLite said, and
+// the newest good backup is then looked for off the window's thread. Either way the notice
+// of gui/damage_notice.h comes once a run, soon after, offering that backup; once it has
+// been put back the program ends, as after any restore.
+
+#include "core/backup.h"
+#include "gui/worker.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace qm::gui {
+
+class DamageWatch : public QObject {
+    Q_OBJECT
+
+public:
+    DamageWatch();
+
+    // The watch of the running program, or the one put in its place.
+    static DamageWatch& instance();
+    // Puts `watch` in place of the program's own watch, as a test does for its length;
+    // nothing puts the program's own back.
+    static void put_in_place(DamageWatch* watch);
+
+    // The damage known, with its good copy; nothing before a check or a search has ended.
+    const std::optional<DatabaseDamage>& known() const { return known_; }
+
+    // Where nobody could answer a box (the offscreen and minimal platforms), the notice goes
+    // to the standard error stream instead, without its question.
+    void tell_on_standard_error() { on_standard_error_ = true; }
+
+    // A check found this damage.
+    void found(const DatabaseDamage& damage);
+    // A screen met damage that SQLite told as `finding`.
+    void met(const QString& finding);
+
+signals:
+    // The notice has been given (or the user has answered it).
+    void told();
+
+private:
+    void tell();
+
+    std::optional<DatabaseDamage> known_;
+    Worker search_;
+    bool telling_ = false;  // the notice is on its way, or given
+    bool on_standard_error_ = false;
+};
+
+}  // namespace qm::gui

@@ -1,0 +1,33 @@
+#include "gui/waiting.h"
+
+#include "gui/worker.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+
+namespace qm::gui {
+namespace {
+
+// Work that ends sooner shows no window at all.
+constexpr int SHOWN_AFTER_MS = 300;
+
+}  // namespace
+
+void wait_for(QWidget* parent, const QString& step, const std::function<void()>& work)
+{
+    QProgressDialog window(step, QString(), 0, 0, parent);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.setMinimumDuration(SHOWN_AFTER_MS);
+    window.setCancelButton(nullptr);
+    Worker worker;
+    QEventLoop loop;
+    QObject::connect(&worker, &Worker::finished, &loop, &QEventLoop::quit);
+    worker.start([&work](const Worker::Progress&) { work(); });
+    loop.exec();
+    window.reset();
+    if (worker.error()) {
+        std::rethrow_exception(worker.error());
+    }
+}
+
+}  // namespace qm::gui
