@@ -201,6 +201,9 @@ void BackupTab::restore()
                 Qt::BlockingQueuedConnection);
         };
         restore_database(path, starting, told_to(progress, true));
+        // Restored records are read only from the next start, also when the tab went meanwhile.
+        QMetaObject::invokeMethod(
+            qApp, [tab] { if (!tab) { QApplication::quit(); } }, Qt::QueuedConnection);
     });
     show_busy(true);
     show_progress(step_text(BackupStep::Checking, true), 0, 0);
