@@ -296,6 +296,43 @@ TEST_F(StartupTest, ADamagedDatabaseIsToldAtOnceAndTheStartGoesOn)
               QStringList{QFileInfo(good).fileName()});
 }
 
+// A database that opens, with the employees' page damaged: the start's own reading of the
+// employees meets the damage, which is told with its way back, and the start goes on.
+TEST_F(StartupTest, AStartThatMeetsADamagedTableGoesOn)
+{
+    const QString db = data() + "/quillmere.db";
+    ASSERT_TRUE(QDir().mkpath(data() + "/backups"));
+    write_file(db, file_bytes(made_database()));
+    {
+        qm::db::Connection conn(db, qm::db::Connection::Mode::ReadWrite);
+        conn.exec("PRAGMA journal_mode = DELETE");
+        const qint64 page = conn.query_one("SELECT rootpage FROM sqlite_master "
+                                           "WHERE name = 'employees'")->integer("rootpage");
+        conn.close();
+        QByteArray bytes = file_bytes(db);
+        bytes.replace((page - 1) * 4096, 4096, QByteArray(4096, '\xa5'));
+        write_file(db, bytes);
+    }
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(PROGRAM, QStringList());
+    ASSERT_TRUE(process.waitForStarted());
+    QString errors;
+    const QDeadlineTimer patience(30000);
+    while (!errors.contains("What SQLite found") && process.state() == QProcess::Running
+           && !patience.hasExpired()) {
+        process.waitForReadyRead(100);
+        errors += QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    EXPECT_EQ(process.state(), QProcess::Running);
+    process.kill();
+    process.waitForFinished();
+    EXPECT_TRUE(errors.contains("Quillmere's database file is damaged")) << errors.toStdString();
+    EXPECT_TRUE(file_bytes(data() + "/logs/quillmere.log")
+                    .contains("ERROR The start met a damaged database"));
+}
+
 // A database whose header is gone opens no more: the start says so, with the newest good
 // backup, where nobody could answer the question that a screen would ask, and ends.
 TEST_F(StartupTest, ADatabaseThatNoLongerOpensIsToldWithTheNewestGoodBackup)

@@ -22,11 +22,14 @@
 namespace qm::gui {
 namespace {
 
-QString step_text(BackupStep step)
+// What a copy (`restoring` false) or a restore is doing.
+QString step_text(BackupStep step, bool restoring)
 {
     switch (step) {
     case BackupStep::Copying: return QObject::tr("Copying the database...");
-    case BackupStep::Checking: return QObject::tr("Checking the copy...");
+    case BackupStep::Checking:
+        return restoring ? QObject::tr("Checking the chosen backup...")
+                         : QObject::tr("Checking the copy...");
     case BackupStep::SavingSafetyCopy: return QObject::tr("Saving a safety copy of the records...");
     case BackupStep::Restoring: return QObject::tr("Putting the backup's records in place...");
     }
@@ -34,10 +37,10 @@ QString step_text(BackupStep step)
 }
 
 // The core's steps told to the tab through the worker.
-BackupProgress told_to(const Worker::Progress& progress)
+BackupProgress told_to(const Worker::Progress& progress, bool restoring)
 {
-    return [progress](BackupStep step, qint64 done, qint64 total) {
-        progress(step_text(step), done, total);
+    return [progress, restoring](BackupStep step, qint64 done, qint64 total) {
+        progress(step_text(step, restoring), done, total);
     };
 }
 
@@ -108,7 +111,7 @@ void BackupTab::show_busy(bool busy)
     step_->setVisible(busy);
     progress_->setVisible(busy);
     if (busy) {
-        show_progress(step_text(BackupStep::Copying), 0, 0);
+        show_progress(step_text(BackupStep::Copying, false), 0, 0);
     }
 }
 
@@ -126,7 +129,7 @@ void BackupTab::make()
 {
     auto path = std::make_shared<QString>();
     const bool started = worker_.start([path](const Worker::Progress& progress) {
-        *path = backup_database(QString(), told_to(progress));
+        *path = backup_database(QString(), told_to(progress, false));
     });
     if (!started) {
         return;
@@ -197,10 +200,13 @@ void BackupTab::restore()
                 qApp, [tab] { if (tab) { tab->tell_restore_starting(); } },
                 Qt::BlockingQueuedConnection);
         };
-        restore_database(path, starting, told_to(progress));
+        restore_database(path, starting, told_to(progress, true));
+        // Restored records are read only from the next start, also when the tab went meanwhile.
+        QMetaObject::invokeMethod(
+            qApp, [tab] { if (!tab) { QApplication::quit(); } }, Qt::QueuedConnection);
     });
     show_busy(true);
-    show_progress(step_text(BackupStep::Checking), 0, 0);
+    show_progress(step_text(BackupStep::Checking, true), 0, 0);
     QObject* context = new QObject(this);
     connect(&worker_, &Worker::finished, context, guard([this, started, context] {
                 context->deleteLater();

@@ -29,13 +29,13 @@ void DailyCopy::check_day()
     day_ = now.date();
     auto damage = std::make_shared<std::optional<DatabaseDamage>>();
     QObject* context = new QObject(this);
-    connect(&worker_, &Worker::finished, context, [this, damage, context] {
-        context->deleteLater();
-        if (*damage) {
-            DamageWatch::instance().found(**damage);
-        }
-        emit done();
-    });
+    connect(&worker_, &Worker::finished, context, guard([this, damage, context] {
+                context->deleteLater();
+                if (*damage) {
+                    DamageWatch::instance().found(**damage);
+                }
+                emit done();
+            }));
     worker_.start([damage, now](const Worker::Progress&) { *damage = auto_backup(now); });
 }
 

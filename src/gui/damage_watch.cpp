@@ -1,6 +1,7 @@
 #include "gui/damage_watch.h"
 
 #include "base/log.h"
+#include "core/crash_guard.h"
 #include "core/unreadable_database.h"
 #include "gui/damage_notice.h"
 
@@ -14,11 +15,17 @@ namespace qm::gui {
 
 DamageWatch::DamageWatch()
 {
-    connect(&search_, &Worker::finished, this, [this] {
-        if (search_.error()) {
-            logger().error(QStringLiteral("The backups could not be checked"), search_.error());
-        }
-    });
+    connect(&search_, &Worker::finished, this, guard([this] {
+                if (search_.error()) {
+                    logger().error(QStringLiteral("The backups could not be checked"),
+                                   search_.error());
+                }
+            }));
+}
+
+DamageWatch::~DamageWatch()
+{
+    search_.wait();
 }
 
 namespace {
@@ -44,7 +51,7 @@ void DamageWatch::found(const DatabaseDamage& damage)
     if (!telling_) {
         telling_ = true;
         // From the event loop: never inside the handler that found it.
-        QTimer::singleShot(0, this, [this] { tell(); });
+        QTimer::singleShot(0, this, guard([this] { tell(); }));
     }
 }
 
@@ -55,10 +62,10 @@ void DamageWatch::met(const QString& finding)
     }
     auto damage = std::make_shared<DatabaseDamage>(DatabaseDamage{finding, std::nullopt, true});
     QObject* context = new QObject(this);
-    connect(&search_, &Worker::finished, context, [this, damage, context] {
-        context->deleteLater();
-        found(*damage);
-    });
+    connect(&search_, &Worker::finished, context, guard([this, damage, context] {
+                context->deleteLater();
+                found(*damage);
+            }));
     search_.start([damage](const Worker::Progress&) {
         damage->opens = live_database_opens();
         damage->good_copy = newest_good_backup();

@@ -21,6 +21,9 @@ class DamageWatch : public QObject {
 
 public:
     DamageWatch();
+    // Waits for a search still under way: a running thread is never left to a program
+    // that has ended.
+    ~DamageWatch() override;
 
     // The watch of the running program, or the one put in its place.
     static DamageWatch& instance();

@@ -1,5 +1,7 @@
 #include "gui/worker.h"
 
+#include "core/crash_guard.h"
+
 
 #include <mutex>
 #include <utility>
@@ -48,19 +50,24 @@ bool Worker::start(Work work)
     }
     shared_ = std::make_shared<Shared>();
     shared_->owner = this;
+    // What the work throws is its outcome, told on the Worker's thread; whatever else
+    // escapes goes to the crash guard, never out of the thread.
     QThread* thread = QThread::create([shared = shared_, work = std::move(work)] {
-        const Progress progress = [&shared](const QString& step, qint64 done, qint64 total) {
-            shared->post([step, done, total](Worker* owner) {
-                emit owner->progressed(step, done, total);
-            });
-        };
-        std::exception_ptr error;
-        try {
-            work(progress);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        shared->post([error](Worker* owner) { owner->end(error); });
+        guarded([&] {
+            const Progress progress = [&shared](const QString& step, qint64 done,
+                                                qint64 total) {
+                shared->post([step, done, total](Worker* owner) {
+                    emit owner->progressed(step, done, total);
+                });
+            };
+            std::exception_ptr error;
+            try {
+                work(progress);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            shared->post([error](Worker* owner) { owner->end(error); });
+        });
     });
     // The thread goes once it has finished, also when nobody waits for it any longer.
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);

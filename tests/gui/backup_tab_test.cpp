@@ -322,13 +322,17 @@ TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)
     test::seed_employee("E2", "Sipho", "Dlamini");
     BackupTab tab;
     std::optional<qint64> employees_when_starting;
-    QObject::connect(&tab, &BackupTab::restore_starting,
-                     [&] { employees_when_starting = test::count_rows("employees"); });
+    QString step_when_starting;
+    QObject::connect(&tab, &BackupTab::restore_starting, [&] {
+        employees_when_starting = test::count_rows("employees");
+        step_when_starting = tab.findChild<QLabel*>("backup_step")->text();
+    });
     dialogs.files.push_back(copy);
     dialogs.answers.push_back(true);
 
     EXPECT_EQ(restore_in_event_loop(tab), 0);
     EXPECT_EQ(employees_when_starting, 2);  // told before the records were replaced
+    EXPECT_EQ(step_when_starting, "Saving a safety copy of the records...");
     EXPECT_EQ(test::count_rows("employees"), 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Information);
