@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "gui/theme.h"
 
+#include "support/qt_printers.h"
 #include "support/refusal.h"
 
 #include <QApplication>

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <ostream>
+
 namespace qm::test {
 namespace {
 
@@ -33,6 +35,21 @@ RestoreEnd restore_in_event_loop(gui::BackupTab& tab)
         return RestoreEnd::TabWentOn;
     default:
         return RestoreEnd::NeverEnded;
+    }
+}
+
+void PrintTo(RestoreEnd end, std::ostream* out)
+{
+    switch (end) {
+    case RestoreEnd::ProgramEnded:
+        *out << "the program ended";
+        return;
+    case RestoreEnd::TabWentOn:
+        *out << "the restore ended, the program went on";
+        return;
+    case RestoreEnd::NeverEnded:
+        *out << "the restore never ended";
+        return;
     }
 }
 

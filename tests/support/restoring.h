@@ -2,6 +2,8 @@
 // A restore run as the Backups tab's button runs it: inside the application's event loop,
 // which a restore that succeeds ends, as it ends the program.
 
+#include <iosfwd>
+
 namespace qm::gui {
 class BackupTab;
 }
@@ -14,6 +16,9 @@ enum class RestoreEnd {
     TabWentOn,     // the restore ended, the program still running (a refused file, say)
     NeverEnded,    // neither within the half minute the test waits
 };
+
+// How GoogleTest names it in a failure.
+void PrintTo(RestoreEnd end, std::ostream* out);
 
 // Starts the tab's restore inside the event loop and runs the loop until the restore has
 // ended, or for half a minute at most.
