@@ -18,6 +18,19 @@ namespace qm {
 // A clocking PIN, after stripping: four, five or six decimal digits and nothing else.
 inline constexpr char PIN_PATTERN[] = "^[0-9]{4,6}$";
 
+// The most medical scheme members an employee is saved with: more than any family has, and
+// few enough that the tax credit for them is always worked out.
+inline constexpr qint64 MOST_MEDICAL_MEMBERS = 99;
+
+// The most days, either side of zero, of each of an employee's two opening leave figures:
+// more leave than a working life earns, so that every real balance fits and a slip of the
+// keyboard does not.
+inline constexpr int MOST_LEAVE_BALANCE_DAYS = 10000;
+
+// Whether `days` can be an opening leave figure: from -MOST_LEAVE_BALANCE_DAYS to
+// MOST_LEAVE_BALANCE_DAYS days, fractions included.
+bool is_leave_balance(double days);
+
 // One employees row, every column in table order but the digest and salt of the clocking
 // PIN, which only the PIN check reads. Texts read NULL as empty, except the consent's
 // signer, which keeps NULL as nothing. A date that is NULL or empty is no date; one that
