@@ -98,10 +98,12 @@ void warn_of_lookalike_numbers();
 // employee's id. Any key may be missing; a missing key takes its blank value, not the
 // stored one, except that values without any of the seven pay keys leave a changed
 // employee's pay fields as stored. A refusal is a ValueError with the sentence to show,
-// and stores nothing. A new or changed number is refused as in use when a reader could not
-// tell it from another employee's; a change that keeps the stored number is not, so that
-// look-alikes stored before such numbers were refused can still be changed. Saving an employee inactive also removes their fingerprint
-// templates, after the change is committed.
+// and stores nothing; one of a single value is a FieldError naming the value's key. A new
+// or changed number is refused as in use when it is another employee's, and as looking
+// like that employee's when a reader could not tell it from theirs; a change that keeps the
+// stored number is not, so that look-alikes stored before such numbers were refused can
+// still be changed. Saving an employee inactive also removes their fingerprint templates,
+// after the change is committed.
 qint64 save_employee(const QVariantMap& values, const std::optional<QString>& actor = std::nullopt,
                      std::optional<qint64> employee_id = std::nullopt);
 
