@@ -70,6 +70,7 @@ OverviewPage::OverviewPage()
       timer_(new QTimer(this))
 {
     count_->setObjectName(QStringLiteral("count"));
+    cut_column(table_, 0, NUMBER_COLUMN_CHARACTERS);
     problems_->setObjectName(QStringLiteral("problems"));
     problems_->setWordWrap(true);
 

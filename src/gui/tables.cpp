@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolTip>
 
@@ -45,7 +46,29 @@ private:
     QTableView* table_;
 };
 
+// Draws cells as Qt does, but asks for no more width than its limit, by which a column sized
+// to its contents is sized.
+class CutCells final : public QStyledItemDelegate {
+public:
+    CutCells(int widest, QObject* parent) : QStyledItemDelegate(parent), widest_(widest) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize whole = QStyledItemDelegate::sizeHint(option, index);
+        return {std::min(whole.width(), widest_), whole.height()};
+    }
+
+private:
+    int widest_;
+};
+
 }  // namespace
+
+void cut_column(QTableView* table, int column, int characters)
+{
+    const int widest = characters * table->fontMetrics().averageCharWidth();
+    table->setItemDelegateForColumn(column, new CutCells(widest, table));
+}
 
 void shape_table(QTableView* table, std::optional<int> stretch_column)
 {

@@ -21,6 +21,15 @@ namespace qm::gui {
 // A cell too narrow for its text shows the whole text as a tooltip.
 void shape_table(QTableView* table, std::optional<int> stretch_column = std::nullopt);
 
+// How many characters of the table's font a column of employee numbers shows before it cuts
+// a number short.
+inline constexpr int NUMBER_COLUMN_CHARACTERS = 16;
+
+// Keeps the column, sized to its contents, from growing wider than about `characters`
+// average characters of the table's font, so that a long text can't push the other columns
+// out of sight: a longer text is cut short with "…" and shown whole as its tooltip.
+void cut_column(QTableView* table, int column, int characters);
+
 // A new, parentless table for read-only lists, shaped as above, with one column per header.
 QTableWidget* make_table(const QStringList& headers,
                          std::optional<int> stretch_column = std::nullopt);

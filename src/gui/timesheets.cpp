@@ -89,6 +89,7 @@ TimesheetsPage::TimesheetsPage()
              [](const S& s) { return s.exceptions.empty() ? std::nullopt : std::optional(QColor(RED)); }},
         },
         [](const S& s) { return s.employee.id; }, 1);
+    cut_column(summary_, 0, NUMBER_COLUMN_CHARACTERS);
     using L = DetailLine;
     detail_ = new RecordTable<DetailLine>(
         {
