@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "gui/theme.h"
 
+#include "support/keyboard.h"
 #include "support/refusal.h"
 
 #include <QApplication>
@@ -171,6 +172,64 @@ TEST_F(ShownDateBoxes, AWholeDateTypedOverTheSelectionIsTheDateThatTheBoxHolds)
         }
         QTest::keyClicks(box, c.typed);
         EXPECT_EQ(box->dateTime(), c.after) << c.typed << " gave " << box->text().toStdString();
+    }
+}
+
+// As a keyboard types them, with Shift pressed and released around the ":": each part by
+// itself, with and without the separator after it, over a selection of that part, and the
+// whole date and time over the whole text, whichever hour fills the hour's part.
+TEST_F(ShownDateBoxes, TheDateAndTimeTypedOnAKeyboardOverAnyPartIsTheOneTheBoxHolds)
+{
+    constexpr int ALL = -1;
+    struct Case {
+        int from;  // the first character selected, or ALL for the whole text
+        int length;
+        QString typed;
+        QString after;
+    };
+    std::vector<Case> cases = {
+        {0, 4, "2026", "2026-03-05 14:20"},
+        {0, 4, "2026-", "2026-03-05 14:20"},
+        {0, 4, "2026-11-25 16:30", "2026-11-25 16:30"},
+        {0, 4, "202611251630", "2026-11-25 16:30"},
+        {5, 2, "11", "2027-11-05 14:20"},
+        {5, 2, "11-", "2027-11-05 14:20"},
+        {5, 2, "11-25", "2027-11-25 14:20"},
+        {5, 2, "1125", "2027-11-25 14:20"},
+        {8, 2, "25", "2027-03-25 14:20"},
+        {8, 2, "25 ", "2027-03-25 14:20"},
+        {8, 2, "25 16:30", "2027-03-25 16:30"},
+        {8, 2, "251630", "2027-03-25 16:30"},
+        {11, 2, "16", "2027-03-05 16:20"},
+        {11, 2, "16:", "2027-03-05 16:20"},
+        {11, 2, "16:30", "2027-03-05 16:30"},
+        {11, 2, "1630", "2027-03-05 16:30"},
+        {11, 2, "8:05", "2027-03-05 08:05"},
+        {11, 2, "08:05", "2027-03-05 08:05"},
+        {14, 2, "30", "2027-03-05 14:30"},
+        {14, 2, "05", "2027-03-05 14:05"},
+    };
+    for (const char* hour : {"08", "09", "10", "12", "16", "23"}) {
+        cases.push_back({ALL, 0, QStringLiteral("2026-11-25 %1:30").arg(hour),
+                         QStringLiteral("2026-11-25 %1:30").arg(hour)});
+        cases.push_back({ALL, 0, QStringLiteral("20261125%1:30").arg(hour),
+                         QStringLiteral("2026-11-25 %1:30").arg(hour)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " at " + std::to_string(c.from));
+        QDateTimeEdit* box = shown(date_time_edit(QDateTime(QDate(2027, 3, 5), QTime(14, 20))));
+        box->setFocus();
+        if (c.from == ALL) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            box->findChild<QLineEdit*>()->setSelection(c.from, c.length);
+        }
+        test::type_as_keyboard(box, c.typed);
+        EXPECT_EQ(box->text(), c.after);
+        EXPECT_EQ(date_box_problem(box), std::nullopt);
+        elsewhere->setFocus();
+        EXPECT_EQ(box->text(), c.after);
+        EXPECT_EQ(to_date_time(box), QDateTime::fromString(c.after, "yyyy-MM-dd HH:mm"));
     }
 }
 
