@@ -37,7 +37,7 @@ public:
         setStyleSheet(QStringLiteral("QLabel { background: white; color: %1; border: 1px solid %2;"
                                      " padding: 3px 6px; }")
                           .arg(INK, RED));
-        window->installEventFilter(this);
+        // Every key and click of the program passes here first, and the window's own events.
         qApp->installEventFilter(this);
     }
 
@@ -95,14 +95,15 @@ private:
         return {widget->mapTo(parentWidget(), QPoint(0, 0)), widget->size()};
     }
 
-    // Where the fields of the window lie, but for the box and what it holds.
+    // Where the other fields of the window lie: not the box, what it holds or what holds it.
     std::vector<QRect> fields(const QWidget* box) const
     {
         QWidget* window = parentWidget();
         std::vector<QRect> found;
         for (const QWidget* widget : window->findChildren<QWidget*>()) {
             if (widget != this && widget->window() == window && widget->isVisible()
-                && widget->focusPolicy() != Qt::NoFocus && widget != box && !box->isAncestorOf(widget)) {
+                && widget->focusPolicy() != Qt::NoFocus && widget != box
+                && !box->isAncestorOf(widget) && !widget->isAncestorOf(box)) {
                 found.push_back(in_window(widget));
             }
         }
