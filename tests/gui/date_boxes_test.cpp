@@ -65,12 +65,26 @@ protected:
         return box;
     }
 
-    // Selects the box's whole text and types `text` over it.
+    // Selects the box's whole text and types `text` over it as a keyboard does.
     static void type_over(QDateTimeEdit* box, const QString& text)
     {
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, text);
+        test::type_as_keyboard(box, text);
+    }
+
+    static constexpr int ALL = -1;
+
+    // Puts the keyboard in the box with `length` characters from `from` selected, or with
+    // the whole text selected as Ctrl+A does for ALL.
+    static void select(QDateTimeEdit* box, int from, int length)
+    {
+        box->setFocus();
+        if (from == ALL) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            box->findChild<QLineEdit*>()->setSelection(from, length);
+        }
     }
 
     static QRect arrow_of(const QDateTimeEdit* box)
@@ -141,7 +155,6 @@ TEST_F(ShownDateBoxes, TheCalendarShowsEveryWeekWhole)
 
 TEST_F(ShownDateBoxes, AWholeDateTypedOverTheSelectionIsTheDateThatTheBoxHolds)
 {
-    constexpr int ALL = -1;
     struct Case {
         int box;  // in BOXES
         QDateTime before;
@@ -164,13 +177,8 @@ TEST_F(ShownDateBoxes, AWholeDateTypedOverTheSelectionIsTheDateThatTheBoxHolds)
          }) {
         QDateTimeEdit* box = shown(BOXES[std::size_t(c.box)]());
         box->setDateTime(c.before);
-        box->setFocus();
-        if (c.from == ALL) {
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        } else {
-            box->findChild<QLineEdit*>()->setSelection(c.from, c.length);
-        }
-        QTest::keyClicks(box, c.typed);
+        select(box, c.from, c.length);
+        test::type_as_keyboard(box, c.typed);
         EXPECT_EQ(box->dateTime(), c.after) << c.typed << " gave " << box->text().toStdString();
     }
 }
@@ -180,7 +188,6 @@ TEST_F(ShownDateBoxes, AWholeDateTypedOverTheSelectionIsTheDateThatTheBoxHolds)
 // whole date and time over the whole text, whichever hour fills the hour's part.
 TEST_F(ShownDateBoxes, TheDateAndTimeTypedOnAKeyboardOverAnyPartIsTheOneTheBoxHolds)
 {
-    constexpr int ALL = -1;
     struct Case {
         int from;  // the first character selected, or ALL for the whole text
         int length;
@@ -218,12 +225,7 @@ TEST_F(ShownDateBoxes, TheDateAndTimeTypedOnAKeyboardOverAnyPartIsTheOneTheBoxHo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString() + " at " + std::to_string(c.from));
         QDateTimeEdit* box = shown(date_time_edit(QDateTime(QDate(2027, 3, 5), QTime(14, 20))));
-        box->setFocus();
-        if (c.from == ALL) {
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        } else {
-            box->findChild<QLineEdit*>()->setSelection(c.from, c.length);
-        }
+        select(box, c.from, c.length);
         test::type_as_keyboard(box, c.typed);
         EXPECT_EQ(box->text(), c.after);
         EXPECT_EQ(date_box_problem(box), std::nullopt);
@@ -298,7 +300,7 @@ TEST_F(ShownDateBoxes, TheUsersOwnTextIsNoDateUntilItIsInTheBoxsForm)
     type_over(box, "05/11/2026");
     ASSERT_TRUE(date_box_problem(box));
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, "2026-1-5");
+    test::type_as_keyboard(box, "2026-1-5");
     elsewhere->setFocus();
     EXPECT_EQ(box->text(), "2026-1-5");
     EXPECT_EQ(date_box_problem(box), "Type the date as 2026-11-05.");
@@ -343,14 +345,14 @@ TEST_F(ShownDateBoxes, TheUsersOwnTextGivesWayToATypedDateTheArrowKeysAndTheCale
 
     type_over(box, "05/11/2026");
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, "2026-11-05");
+    test::type_as_keyboard(box, "2026-11-05");
     expect_date(QDate(2026, 11, 5), "typed over");
 
     type_over(box, "05/11/2026");
     for (int i = 0; i < 10; ++i) {
         QTest::keyClick(box, Qt::Key_Backspace);
     }
-    QTest::keyClicks(box, "2026-11-06");
+    test::type_as_keyboard(box, "2026-11-06");
     expect_date(QDate(2026, 11, 6), "typed again");
 
     type_over(box, "05/11/2026");
