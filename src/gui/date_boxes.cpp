@@ -139,8 +139,8 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        // The pointer resting on a red box shows its tip, which takes no click meant for
-        // the field under it as Qt's own tooltip would.
+        // The pointer resting on a red box shows its tip, which, unlike Qt's own tooltip,
+        // takes no click meant for the field under it.
         if (event->type() == QEvent::ToolTip && own_text_) {
             tell();
             return true;
