@@ -303,16 +303,9 @@ TEST_F(StartupTest, AStartThatMeetsADamagedTableGoesOn)
     const QString db = data() + "/quillmere.db";
     ASSERT_TRUE(QDir().mkpath(data() + "/backups"));
     write_file(db, file_bytes(made_database()));
-    {
-        qm::db::Connection conn(db, qm::db::Connection::Mode::ReadWrite);
-        conn.exec("PRAGMA journal_mode = DELETE");
-        const qint64 page = conn.query_one("SELECT rootpage FROM sqlite_master "
-                                           "WHERE name = 'employees'")->integer("rootpage");
-        conn.close();
-        QByteArray bytes = file_bytes(db);
-        bytes.replace((page - 1) * 4096, 4096, QByteArray(4096, '\xa5'));
-        write_file(db, bytes);
-    }
+    qm::db::Connection(db, qm::db::Connection::Mode::ReadWrite)
+        .exec("PRAGMA journal_mode = DELETE");
+    qm::test::damage_table_page(db, "employees");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess process;
     process.setProcessEnvironment(environment);

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "core/crash_guard.h"
 #include "core/unreadable_database.h"
+#include "db/sqlite.h"
 #include "gui/damage_notice.h"
 
 #include <QApplication>
@@ -70,6 +71,21 @@ void DamageWatch::met(const QString& finding)
         damage->opens = live_database_opens();
         damage->good_copy = newest_good_backup();
     });
+}
+
+std::optional<QString> tell_damage(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError& failure) {
+        if (failure.is_unreadable_database()) {
+            const QString finding = QString::fromUtf8(failure.what());
+            DamageWatch::instance().met(finding);
+            return finding;
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 void DamageWatch::tell()
