@@ -78,7 +78,17 @@ TEST_F(DamageWatchTest, ASignInThatCantReadTheAccountsSaysSoAndTheWayBackFollows
         EXPECT_NE(record.level, LogLevel::Critical) << record.message.toStdString();
     }
 
-    // Once known, the way back is told in place, and the notice is not given again.
+    // Once known, the sign-in names the good copy, and only the way back that needs nobody
+    // signed in.
+    test::find_button(login, "Login")->click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text,
+              "The accounts can't be read, so nobody can sign in now.\n\nThe database file is "
+              "damaged. The newest backup that passes the check is:\n" + good + "\nQuillmere "
+              "offers to put it back each time it starts." + SQLITE_FOUND);
+
+    // A page's reading is told in place with both ways back, and the notice is not given
+    // again.
     InPlace list(new QLabel);
     list.load("The employees could not be listed.", [] {
         db::Connection conn = db::get_connection();
