@@ -5,6 +5,7 @@
 #include "core/unreadable_database.h"
 #include "db/sqlite.h"
 #include "gui/damage_notice.h"
+#include "gui/windows.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -93,7 +94,7 @@ void DamageWatch::tell()
     if (on_standard_error_) {
         std::fprintf(stderr, "%s\n", damage_notice_text(*known_).toLocal8Bit().constData());
     } else if (offer_good_copy(QApplication::activeWindow(), *known_)) {
-        QApplication::quit();
+        end_program();
     }
     emit told();
 }

@@ -528,6 +528,29 @@ TEST_F(TerminalTest, ADamagedDatabaseIsToldAtTheTerminalWithItsWayBack)
     EXPECT_TRUE(logged_failure(log, "database disk image is malformed"));
 }
 
+// The good copy put back from the notice ends the program, also from the terminal, which
+// nobody may close without a manager's sign-in.
+TEST_F(TerminalTest, AGoodCopyPutBackOverTheTerminalEndsTheProgram)
+{
+    test::FakeDialogs dialogs;
+    DamageWatch watch;
+    DamageWatch::put_in_place(&watch);
+    const auto program_watch_back = qScopeGuard([] { DamageWatch::put_in_place(nullptr); });
+    const QString good = backup_database("good");
+    test::seed_employee("E2", "Bob", "Cox", "5678");
+    open();
+    dialogs.answers.push_back(true);
+    watch.found({"database disk image is malformed", good, true});
+    QTimer never_ended;
+    never_ended.setSingleShot(true);
+    QObject::connect(&never_ended, &QTimer::timeout, [] { QApplication::exit(7); });
+    never_ended.start(30000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Restored. Please open Quillmere again.");
+    EXPECT_EQ(test::count_rows("employees"), 1);
+}
+
 // A finger's punch that fails is shown the same way; what was typed stays until the reset.
 TEST_F(TerminalTest, AFingerPunchThatCannotBeStoredIsShownInRed)
 {
