@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -500,14 +499,30 @@ TEST_F(TerminalTest, AnEmployeeWhoseLastRecordDoesNotReadCantPunchAndIsToldInRed
     EXPECT_EQ(test::count_rows("clock_events"), 2);
 }
 
-// A damaged database: the terminal still opens, under the program's name, and a punch that
-// meets the damage says so; the notice offers the newest good backup over the terminal.
-TEST_F(TerminalTest, ADamagedDatabaseIsToldAtTheTerminalWithItsWayBack)
-{
+// The terminal on a damaged database, told by a damage watch of the test's own, whose
+// questions the test answers.
+class TerminalDamageTest : public TerminalTest {
+protected:
+    void SetUp() override
+    {
+        TerminalTest::SetUp();
+        DamageWatch::put_in_place(&watch);
+    }
+
+    void TearDown() override
+    {
+        TerminalTest::TearDown();
+        DamageWatch::put_in_place(nullptr);
+    }
+
     test::FakeDialogs dialogs;
     DamageWatch watch;
-    DamageWatch::put_in_place(&watch);
-    const auto program_watch_back = qScopeGuard([] { DamageWatch::put_in_place(nullptr); });
+};
+
+// A damaged database: the terminal still opens, under the program's name, and a punch that
+// meets the damage says so; the notice offers the newest good backup over the terminal.
+TEST_F(TerminalDamageTest, ADamagedDatabaseIsToldAtTheTerminalWithItsWayBack)
+{
     const QString good = backup_database("good");
     test::damage_table_page(db_path(), "settings");
     test::damage_table_page(db_path(), "clock_events");
@@ -530,12 +545,8 @@ TEST_F(TerminalTest, ADamagedDatabaseIsToldAtTheTerminalWithItsWayBack)
 
 // The good copy put back from the notice ends the program, also from the terminal, which
 // nobody may close without a manager's sign-in.
-TEST_F(TerminalTest, AGoodCopyPutBackOverTheTerminalEndsTheProgram)
+TEST_F(TerminalDamageTest, AGoodCopyPutBackOverTheTerminalEndsTheProgram)
 {
-    test::FakeDialogs dialogs;
-    DamageWatch watch;
-    DamageWatch::put_in_place(&watch);
-    const auto program_watch_back = qScopeGuard([] { DamageWatch::put_in_place(nullptr); });
     const QString good = backup_database("good");
     test::seed_employee("E2", "Bob", "Cox", "5678");
     open();
