@@ -41,9 +41,9 @@ QString good_copy_is(const QString& path)
 QString ways_back(bool from_settings)
 {
     return QStringLiteral("Quillmere offers to put it back each time it starts")
-           + (from_settings ? QStringLiteral(", and an administrator can also do it from Settings, "
-                                     "Backups, \"Restore from a file...\".")
-                    : QStringLiteral("."));
+           + (from_settings ? QStringLiteral(", and an administrator can also do it from "
+                                             "Settings, Backups, \"Restore from a file...\".")
+                            : QStringLiteral("."));
 }
 
 QString notice(const DatabaseDamage& damage, bool asking)
