@@ -35,7 +35,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <utility>
 
 namespace {
 
@@ -122,24 +121,6 @@ bool set_up_database()
     return copied;
 }
 
-// Runs `read`, a part of the start that reads the database. Damage that it meets in a
-// database that opens is told by the damage watch, with its way back, and the start goes on
-// without what `read` gives.
-template <typename Read>
-void unless_damaged(Read&& read)
-{
-    try {
-        std::forward<Read>(read)();
-    } catch (const qm::db::DbError& error) {
-        if (!error.is_unreadable_database()) {
-            throw;
-        }
-        qm::logger().error(QStringLiteral("The start met a damaged database"),
-                           std::current_exception());
-        qm::gui::DamageWatch::instance().met(QString::fromUtf8(error.what()));
-    }
-}
-
 // A database that no longer opens: the start tells so with the newest good backup and
 // offers to put it back, which reads nothing of the damaged file. Gives the exit status.
 int offer_way_back(const std::exception_ptr& error)
@@ -189,9 +170,12 @@ int run(int& argc, char** argv, bool terminal, const std::optional<QString>& log
             return offer_way_back(std::current_exception());
         }
         daily_copy.check_day();
-        unless_damaged([] { qm::warn_of_lookalike_numbers(); });
+        // Damage that the start's own readings meet is told with its way back, and the start
+        // goes on to the sign-in.
+        const QString met = QStringLiteral("The start met a damaged database");
+        qm::gui::unless_damaged(met, [] { qm::warn_of_lookalike_numbers(); });
         bool has_users = true;  // damaged accounts: the sign-in tells so, no first-run dialog
-        unless_damaged([&has_users] { has_users = qm::has_users(); });
+        qm::gui::unless_damaged(met, [&has_users] { has_users = qm::has_users(); });
         if (!has_users) {
             qm::gui::FirstRunDialog first_run;
             qm::gui::place_first_window(first_run);
