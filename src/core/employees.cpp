@@ -411,17 +411,24 @@ std::vector<EmployeeRecord> list_employees(bool active_only)
 
 void warn_of_lookalike_numbers()
 {
-    std::map<QString, std::vector<EmployeeRecord>> by_skeleton;
-    for (EmployeeRecord& employee : list_employees(false)) {
-        by_skeleton[lookalike_skeleton(employee.employee_no)].push_back(std::move(employee));
+    // Every start reads only the numbers; the names are read for the few that look alike.
+    db::Connection conn = db::get_connection();
+    std::map<QString, QStringList> by_skeleton;
+    db::Statement numbers(conn, "SELECT employee_no FROM employees ORDER BY last_name, first_name");
+    while (numbers.step()) {
+        const QString number = numbers.row().text("employee_no");
+        by_skeleton[lookalike_skeleton(number)].append(number);
     }
-    for (const auto& [skeleton, employees] : by_skeleton) {
-        if (employees.size() < 2) {
+    for (const auto& [skeleton, group] : by_skeleton) {
+        if (group.size() < 2) {
             continue;
         }
         QStringList named;
-        for (const EmployeeRecord& employee : employees) {
-            named.append(QStringLiteral("%1 (%2)").arg(employee.employee_no, full_name(employee)));
+        for (const QString& number : group) {
+            const std::optional<db::Row> names = conn.query_one(
+                "SELECT first_name, last_name FROM employees WHERE employee_no = ?", {number});
+            named.append(QStringLiteral("%1 (%2 %3)")
+                             .arg(number, names->text("first_name"), names->text("last_name")));
         }
         logger().warning(QStringLiteral("Employee numbers that look alike: %1. Please give all "
                                         "but one of these employees another number.")
