@@ -7,6 +7,7 @@
 #include "gui/daily_copy.h"
 #include "gui/start.h"
 #include "gui/windows.h"
+#include "gui/worker.h"
 #include "platform/app_user_model.h"
 #include "selftest.h"
 
@@ -46,12 +47,14 @@ int run(int& argc, char** argv, bool terminal, const std::optional<QString>& log
     qm::gui::set_look(app);
     // Waits, as the program ends, for a copy or check still under way.
     qm::gui::DailyCopy daily_copy(qm::local_now);
-    if (const std::optional<int> ended =
-            qm::gui::open_first_window(terminal, log_path, log_failure, daily_copy)) {
-        return *ended;
+    qm::gui::Worker numbers_check;
+    const std::optional<int> ended =
+        qm::gui::open_first_window(terminal, log_path, log_failure, daily_copy, numbers_check);
+    const int status = ended ? *ended : app.exec();
+    numbers_check.wait();
+    if (!ended) {
+        qm::gui::delete_remaining_windows();
     }
-    const int status = app.exec();
-    qm::gui::delete_remaining_windows();
     return status;
 }
 

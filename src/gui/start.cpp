@@ -21,6 +21,7 @@
 #include "gui/theme.h"
 #include "gui/waiting.h"
 #include "gui/windows.h"
+#include "gui/worker.h"
 #include "platform/log_file.h"
 
 #include <QApplication>
@@ -140,7 +141,7 @@ void set_look(QApplication& app)
 
 std::optional<int> open_first_window(bool terminal, const std::optional<QString>& log_path,
                                      const std::exception_ptr& log_failure,
-                                     DailyCopy& daily_copy)
+                                     DailyCopy& daily_copy, Worker& numbers_check)
 {
     if (!log_path) {
         return end_failed_start(log_failure, log_path);
@@ -163,7 +164,15 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
         }
         // The day's copy and check go on off the window's thread, and again each new day.
         daily_copy.check_day();
-        unless_damaged([] { qm::warn_of_lookalike_numbers(); });
+        // So does the reading of every employee's number for the look-alikes, which only
+        // the log names.
+        QObject::connect(&numbers_check, &Worker::finished, &numbers_check,
+                         guard([&numbers_check] {
+                             if (const std::exception_ptr error = numbers_check.error()) {
+                                 unless_damaged([&error] { std::rethrow_exception(error); });
+                             }
+                         }));
+        numbers_check.start([](const Worker::Progress&) { qm::warn_of_lookalike_numbers(); });
         bool has_users = true;  // damaged accounts: the sign-in tells so, no first-run dialog
         unless_damaged([&has_users] { has_users = qm::has_users(); });
         if (!has_users) {
