@@ -409,6 +409,13 @@ std::vector<EmployeeRecord> list_employees(bool active_only)
     return list_employees(conn, active_only);
 }
 
+qint64 count_active_employees()
+{
+    db::Connection conn = db::get_connection();
+    return conn.query_one("SELECT COUNT(*) AS active FROM employees WHERE is_active = 1")
+        ->integer("active");
+}
+
 void warn_of_lookalike_numbers()
 {
     // Every start reads only the numbers; the names are read for the few that look alike.

@@ -63,26 +63,28 @@ int end_failed_start(const std::exception_ptr& error, const std::optional<QStrin
     return 1;
 }
 
-// Brings the database up to date for this start. A start that is to change it makes the
-// day's copy first, so that the copy holds the database as the last run left it; gives
-// whether it did (a database made by this start has nothing to copy today either).
+// Brings the database up to date for this start, unless it is so already. A start that is
+// to change it makes the day's copy first, so that the copy holds the database as the last
+// run left it; gives whether it did (a database made by this start has nothing to copy
+// today either).
 bool set_up_database()
 {
     const bool made_now = !QFileInfo::exists(qm::db_path());
-    bool copied = made_now;
-    if (!made_now && !qm::db::schema_is_current()) {
+    if (!made_now && qm::db::schema_is_current()) {
+        return false;
+    }
+    if (!made_now) {
         std::optional<qm::DatabaseDamage> damage;
         wait_for(nullptr,
-                          QStringLiteral("Making the day's backup before the database is "
-                                         "brought up to date..."),
-                          [&damage] { damage = qm::auto_backup(); });
+                 QStringLiteral("Making the day's backup before the database is brought up "
+                                "to date..."),
+                 [&damage] { damage = qm::auto_backup(); });
         if (damage) {
             DamageWatch::instance().found(*damage);
         }
-        copied = true;
     }
     qm::db::initialize_database();
-    return copied;
+    return true;
 }
 
 // Runs `read`, a part of the start that reads the database. Damage that it meets in a
