@@ -9,8 +9,9 @@
 //   (which makes and checks the day's copy off the window's thread) against an ordinary
 //   start: the time until the window is painted, at most 1.2 times; and how long the day's
 //   copy and its check, or an ordinary start's check, go on behind the window;
-// - on that file, a backup (copy and full check) against SQLite's page copy alone, and the
-//   full integrity check by itself, as the backups run it and with SQLite's defaults;
+// - on that file, a backup (copy and full check) against SQLite's page copy alone, at most
+//   6 times, and the full integrity check by itself, as the backups run it and with
+//   SQLite's defaults;
 // - the sign-in to a painted dashboard at 500 and 2 000 staff, as an administrator: CPU
 //   time, at most 0.6 s and 1 s.
 //
@@ -61,6 +62,9 @@ namespace {
 
 constexpr double START_LIMIT = 1.1;        // a start against the window alone, and 5 000 against 500
 constexpr double FIRST_START_LIMIT = 1.2;  // the day's first start against an ordinary one
+// A backup against SQLite's page copy alone: the full check of the copy reads every page
+// again and compares every index with its table.
+constexpr double BACKUP_LIMIT = 6.0;
 constexpr double SIGN_IN_LIMIT_500 = 0.6;  // seconds of CPU
 constexpr double SIGN_IN_LIMIT_2000 = 1.0;
 const QString USER = QStringLiteral("clerk");
@@ -192,7 +196,7 @@ struct Figures {
     {
         cpu = std::min(cpu, round.cpu);
         wall = std::min(wall, round.wall);
-        behind = std::max(behind, round.behind);
+        behind = std::max(behind, round.behind);  // the longest
     }
 };
 
@@ -295,7 +299,7 @@ void print_start(const char* what, const Figures& figures)
     std::printf("  %-34s CPU %6.0f ms, shown after %6.0f ms", what, figures.cpu * 1000,
                 figures.wall * 1000);
     if (figures.behind > 0) {
-        std::printf(", check ended after %6.1f s", figures.behind);
+        std::printf(", check ended by %6.1f s", figures.behind);
     }
     std::printf("\n");
 }
@@ -392,7 +396,7 @@ bool compare_on_rows(int rounds, int years)
     std::printf("  %-34s %6.2f s\n", "a plain copy of the file", plain);
     std::printf("  %-34s %6.2f s\n", "the full check, as backups run it", check);
     std::printf("  %-34s %6.2f s\n", "the full check, SQLite's defaults", default_check);
-    std::printf("  backup against the page copy alone: %.2fx\n", backup / pages);
+    within &= verdict("  backup against the page copy alone", backup / pages, BACKUP_LIMIT);
     return within;
 }
 
@@ -440,9 +444,6 @@ int main(int argc, char** argv)
             }
             return run_start(argc, argv, mode == "floor");
         }
-    }
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;

@@ -230,12 +230,13 @@ void read_through_memory_map(Connection& conn)
 void upgrade_schema(Connection& conn)
 {
     conn.exec(FIRST_SCHEMA);
+    std::vector<QString> existing = column_names(conn, "employees");
     for (const AddedColumn& column : EMPLOYEE_COLUMNS) {
-        const std::vector<QString> existing = column_names(conn, "employees");
-        if (std::find(existing.begin(), existing.end(), QString::fromLatin1(column.name))
-            == existing.end()) {
+        const QString name = QString::fromLatin1(column.name);
+        if (std::find(existing.begin(), existing.end(), name) == existing.end()) {
             conn.exec(std::string("ALTER TABLE employees ADD COLUMN ") + column.name + " "
                       + column.definition);
+            existing.push_back(name);
         }
     }
     conn.exec(SECOND_SCHEMA);
