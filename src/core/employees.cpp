@@ -418,12 +418,14 @@ qint64 count_active_employees()
 
 void warn_of_lookalike_numbers()
 {
-    // Every start reads only the numbers; the names are read for the few that look alike.
+    // Every start reads only the numbers; the names are read for the few that look alike,
+    // from the same state of the records.
     db::Connection conn = db::get_connection();
+    const db::Transaction reading(conn, db::Transaction::Mode::Deferred);
     std::map<QString, QStringList> by_skeleton;
-    db::Statement numbers(conn, "SELECT employee_no FROM employees ORDER BY last_name, first_name");
-    while (numbers.step()) {
-        const QString number = numbers.row().text("employee_no");
+    for (const db::Row& row :
+         conn.query("SELECT employee_no FROM employees ORDER BY last_name, first_name")) {
+        const QString number = row.text("employee_no");
         by_skeleton[lookalike_skeleton(number)].append(number);
     }
     for (const auto& [skeleton, group] : by_skeleton) {
