@@ -297,7 +297,8 @@ TEST_F(StartupTest, ADamagedDatabaseIsToldAtOnceAndTheStartGoesOn)
 }
 
 // A database that opens, with the employees' page damaged: the start's own reading of the
-// employees meets the damage, which is told with its way back, and the start goes on.
+// employees, off the window's thread once the window is shown, meets the damage, which is
+// told with its way back, and the program goes on.
 TEST_F(StartupTest, AStartThatMeetsADamagedTableGoesOn)
 {
     const QString db = data() + "/quillmere.db";
@@ -312,9 +313,13 @@ TEST_F(StartupTest, AStartThatMeetsADamagedTableGoesOn)
     process.start(PROGRAM, QStringList());
     ASSERT_TRUE(process.waitForStarted());
     QString errors;
+    const auto met = [this] {
+        return file_bytes(data() + "/logs/quillmere.log")
+            .contains("ERROR The start met a damaged database");
+    };
     const QDeadlineTimer patience(30000);
-    while (!errors.contains("What SQLite found") && process.state() == QProcess::Running
-           && !patience.hasExpired()) {
+    while ((!errors.contains("What SQLite found") || !met())
+           && process.state() == QProcess::Running && !patience.hasExpired()) {
         process.waitForReadyRead(100);
         errors += QString::fromLocal8Bit(process.readAllStandardError());
     }
@@ -322,8 +327,7 @@ TEST_F(StartupTest, AStartThatMeetsADamagedTableGoesOn)
     process.kill();
     process.waitForFinished();
     EXPECT_TRUE(errors.contains("Quillmere's database file is damaged")) << errors.toStdString();
-    EXPECT_TRUE(file_bytes(data() + "/logs/quillmere.log")
-                    .contains("ERROR The start met a damaged database"));
+    EXPECT_TRUE(met());
 }
 
 // A database that opens no more, its first page or its schema damaged or the file cut

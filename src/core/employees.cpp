@@ -488,19 +488,32 @@ std::vector<EmployeeRecord> list_employees(bool active_only)
     return list_employees(conn, active_only);
 }
 
+qint64 count_active_employees()
+{
+    db::Connection conn = db::get_connection();
+    return conn.query_one("SELECT COUNT(*) AS active FROM employees WHERE is_active = 1")
+        ->integer("active");
+}
+
 void warn_of_lookalike_numbers()
 {
-    const std::vector<EmployeeRecord> employees = list_employees(false);
+    // Every start reads only the numbers; the names are read for the few that look alike,
+    // from the same state of the records.
+    db::Connection conn = db::get_connection();
+    const db::Transaction reading(conn, db::Transaction::Mode::Deferred);
     std::vector<QString> numbers;
-    numbers.reserve(employees.size());
-    for (const EmployeeRecord& employee : employees) {
-        numbers.push_back(employee.employee_no);
+    for (const db::Row& row :
+         conn.query("SELECT employee_no FROM employees ORDER BY last_name, first_name")) {
+        numbers.push_back(row.text("employee_no"));
     }
     for (const std::vector<std::size_t>& group : lookalike_groups(numbers)) {
         QStringList named;
         for (const std::size_t at : group) {
-            const EmployeeRecord& employee = employees[at];
-            named.append(QStringLiteral("%1 (%2)").arg(employee.employee_no, full_name(employee)));
+            const std::optional<db::Row> names = conn.query_one(
+                "SELECT first_name, last_name FROM employees WHERE employee_no = ?", {numbers[at]});
+            named.append(QStringLiteral("%1 (%2 %3)")
+                             .arg(numbers[at], names->text("first_name"),
+                                  names->text("last_name")));
         }
         logger().warning(QStringLiteral("Employee numbers that look alike: %1. Please give all "
                                         "but one of these employees another number.")

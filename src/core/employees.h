@@ -89,6 +89,9 @@ QString full_name(const EmployeeRecord& employee);
 std::vector<EmployeeRecord> list_employees(bool active_only = false);
 std::vector<EmployeeRecord> list_employees(db::Connection& conn, bool active_only);
 
+// How many employees are active, as list_employees(true) would list them.
+qint64 count_active_employees();
+
 // Names in the log, as a warning, the employees of each group whose stored numbers look
 // alike (stored before look-alikes were refused); nothing is changed.
 void warn_of_lookalike_numbers();

@@ -94,11 +94,11 @@ void OverviewPage::refresh()
 {
     const QDateTime now = local_now();
     std::vector<WhoIsInRow> people;
-    std::size_t total = 0;
+    qint64 total = 0;
     QStringList lines;
     const bool read = content_->load(tr("Who is in and what needs checking could not be worked out."), [&] {
         people = who_is_in(now);
-        total = list_employees(true).size();
+        total = count_active_employees();
         lines = problem_lines(now);
     });
     if (!read) {
