@@ -297,31 +297,29 @@ TEST_F(StartupTest, ADamagedDatabaseIsToldAtOnceAndTheStartGoesOn)
 }
 
 // A database that opens, with the employees' page damaged: the start's own reading of the
-// employees meets the damage, which is told with its way back, and the start goes on.
+// employees, off the window's thread once the window is shown, meets the damage, which is
+// told with its way back, and the program goes on.
 TEST_F(StartupTest, AStartThatMeetsADamagedTableGoesOn)
 {
     const QString db = data() + "/quillmere.db";
     ASSERT_TRUE(QDir().mkpath(data() + "/backups"));
     write_file(db, file_bytes(made_database()));
-    {
-        qm::db::Connection conn(db, qm::db::Connection::Mode::ReadWrite);
-        conn.exec("PRAGMA journal_mode = DELETE");
-        const qint64 page = conn.query_one("SELECT rootpage FROM sqlite_master "
-                                           "WHERE name = 'employees'")->integer("rootpage");
-        conn.close();
-        QByteArray bytes = file_bytes(db);
-        bytes.replace((page - 1) * 4096, 4096, QByteArray(4096, '\xa5'));
-        write_file(db, bytes);
-    }
+    qm::db::Connection(db, qm::db::Connection::Mode::ReadWrite)
+        .exec("PRAGMA journal_mode = DELETE");
+    qm::test::damage_table_page(db, "employees");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(PROGRAM, QStringList());
     ASSERT_TRUE(process.waitForStarted());
     QString errors;
+    const auto met = [this] {
+        return file_bytes(data() + "/logs/quillmere.log")
+            .contains("ERROR The start met a damaged database");
+    };
     const QDeadlineTimer patience(30000);
-    while (!errors.contains("What SQLite found") && process.state() == QProcess::Running
-           && !patience.hasExpired()) {
+    while ((!errors.contains("What SQLite found") || !met())
+           && process.state() == QProcess::Running && !patience.hasExpired()) {
         process.waitForReadyRead(100);
         errors += QString::fromLocal8Bit(process.readAllStandardError());
     }
@@ -329,32 +327,64 @@ TEST_F(StartupTest, AStartThatMeetsADamagedTableGoesOn)
     process.kill();
     process.waitForFinished();
     EXPECT_TRUE(errors.contains("Quillmere's database file is damaged")) << errors.toStdString();
-    EXPECT_TRUE(file_bytes(data() + "/logs/quillmere.log")
-                    .contains("ERROR The start met a damaged database"));
+    EXPECT_TRUE(met());
 }
 
-// A database whose header is gone opens no more: the start says so, with the newest good
-// backup, where nobody could answer the question that a screen would ask, and ends.
+// A database that opens no more, its first page or its schema damaged or the file cut
+// short: the start says so, with the newest good backup, where nobody could answer the
+// question that a screen would ask, and ends, having written nothing to the file.
 TEST_F(StartupTest, ADatabaseThatNoLongerOpensIsToldWithTheNewestGoodBackup)
 {
     const QString db = data() + "/quillmere.db";
     const QString good = data() + "/backups/quillmere_2020-01-01_000000_auto.db";
-    ASSERT_TRUE(QDir().mkpath(data() + "/backups"));
     const QByteArray database = file_bytes(made_database());
-    write_file(good, database);
-    write_file(db, QByteArray(100, '\0') + database.mid(100));
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* found;  // what SQLite says, below the plain words
+    };
+    const auto replaced = [&](qsizetype from, const QByteArray& bytes) {
+        write_file(db, QByteArray(database).replace(from, bytes.size(), bytes));
+    };
+    const std::vector<Case> cases = {
+        {"zeroed header", [&] { replaced(0, QByteArray(100, '\0')); }, "file is not a database"},
+        {"page 1 after its header", [&] { replaced(100, QByteArray(3000, '\xa5')); },
+         "database disk image is malformed"},
+        {"page size", [&] { replaced(16, QByteArray(1, '\x03')); }, "file is not a database"},
+        {"schema row",
+         [&] {
+             write_file(db, database);
+             qm::db::Connection conn(db, qm::db::Connection::Mode::ReadWrite);
+             conn.exec("PRAGMA journal_mode = DELETE; PRAGMA writable_schema = ON;"
+                       "UPDATE sqlite_master SET sql = 'CREATE TABLE audit_log (' "
+                       "WHERE name = 'audit_log';");
+         },
+         "malformed database schema (audit_log)"},
+        {"cut short by a page", [&] { write_file(db, database.chopped(4096)); },
+         "database disk image is malformed"},
+    };
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    const Outcome outcome = run({});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(outcome.errors.contains("Quillmere can't open its database, because the file is "
-                                        "damaged:\n" + db))
-        << outcome.errors.toStdString();
-    EXPECT_TRUE(outcome.errors.contains("The newest backup that passes the check is:\n" + good))
-        << outcome.errors.toStdString();
-    EXPECT_TRUE(outcome.errors.contains("What SQLite found, for whoever repairs the file:\nfile "
-                                        "is not a database"))
-        << outcome.errors.toStdString();
-    EXPECT_EQ(file_bytes(db), QByteArray(100, '\0') + database.mid(100));  // nothing written
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(data()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(data() + "/backups"));
+        write_file(good, database);
+        c.damage();
+        const QByteArray damaged = file_bytes(db);
+        const Outcome outcome = run({});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(outcome.errors.contains("Quillmere can't open its database, because the "
+                                            "file is damaged:\n" + db))
+            << outcome.errors.toStdString();
+        EXPECT_TRUE(outcome.errors.contains("The newest backup that passes the check is:\n"
+                                            + good))
+            << outcome.errors.toStdString();
+        EXPECT_TRUE(outcome.errors.contains(QStringLiteral("What SQLite found, for whoever "
+                                                           "repairs the file:\n")
+                                            + c.found))
+            << outcome.errors.toStdString();
+        EXPECT_EQ(file_bytes(db), damaged);  // nothing written
+    }
 }
 
 TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)

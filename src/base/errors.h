@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
 
 namespace qm {
 
@@ -17,6 +18,19 @@ public:
         : std::runtime_error(message.toStdString()) {}
 
     QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A refusal of one value that a screen handed on: `field` is the key under which the screen
+// gave it ("start_date"), so that the screen can show the user where the value is.
+class FieldError : public ValueError {
+public:
+    FieldError(QString field, const QString& message)
+        : ValueError(message), field_(std::move(field)) {}
+
+    const QString& field() const { return field_; }
+
+private:
+    QString field_;
 };
 
 class ClockError : public ValueError {

@@ -165,13 +165,25 @@ QString copy_live_database(const QString& label, CopyKind kind,
     return path;
 }
 
-// Checks a copy of the live database, as a backup is checked, and keeps none.
+bool uses_write_ahead_log(db::Connection& conn)
+{
+    return conn.query_one("PRAGMA journal_mode")->text("journal_mode") == u"wal";
+}
+
+// Checks the live database as a backup is checked, and keeps no copy of it. With the
+// write-ahead log the check reads the live file itself, as it stood when the check began,
+// and keeps no writer waiting. With a rollback journal its reading would keep writers out
+// for as long, so a copy is checked instead and thrown away.
 void check_live_database()
 {
     const QString folder = data_dir();
     platform::remove_leftovers(folder, [](const QString& name) { return name == LIVE_CHECK_COPY; });
     db::Connection source = open_live();
-    write_copy(source, join_path(folder, LIVE_CHECK_COPY), CopyKind::Check);
+    if (!uses_write_ahead_log(source)) {
+        write_copy(source, join_path(folder, LIVE_CHECK_COPY), CopyKind::Check);
+    } else if (const std::optional<QString> found = damage_in(source)) {
+        throw DamagedDatabase(*found);
+    }
 }
 
 QStringList names_in(const QString& folder)
@@ -222,11 +234,6 @@ QString copy_locked_database(db::Connection& live, bool write_ahead_log)
 qint64 page_size(db::Connection& conn)
 {
     return conn.query_one("PRAGMA page_size")->integer("page_size");
-}
-
-bool uses_write_ahead_log(db::Connection& conn)
-{
-    return conn.query_one("PRAGMA journal_mode")->text("journal_mode") == u"wal";
 }
 
 // A database in write-ahead-log mode takes pages of its own size only.

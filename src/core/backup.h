@@ -75,8 +75,8 @@ std::vector<BackupEntry> list_backups();
 
 // The automatic copy of the day of `now`, named by `now`, then pruning to KEEP_AUTO_BACKUPS; only a copy that passed its
 // check is followed by pruning. When the day's copy is made already, or another copy of the
-// program is making it, a copy of the live database is checked the same way and thrown
-// away, so that damage that came later in the day is found too. Never raises: a failure is
+// program is making it, the live database is checked the same way and no copy is kept, so
+// that damage that came later in the day is found too. Never raises: a failure is
 // logged. When the database is damaged, gives what was found and the newest backup that a
 // restore would take. Takes the time of a backup: a start runs it off the window's thread.
 std::optional<DatabaseDamage> auto_backup(const QDateTime& now = local_now());

@@ -1,12 +1,13 @@
 #include "core/backup_check.h"
 
+#include "db/database.h"
+
 #include <string>
 
 namespace qm {
 namespace {
 
-// As much of the file as SQLite maps (it keeps to its own largest), and 64 MB of cache.
-constexpr qint64 CHECK_MAPPED_BYTES = qint64{1} << 40;
+// 64 MB of cache.
 constexpr int CHECK_CACHE_KIB = 64 * 1024;
 
 }  // namespace
@@ -15,8 +16,8 @@ std::optional<QString> damage_in(db::Connection& conn)
 {
     // The check reads every page at least once: through the file mapped into memory rather
     // than read page by page, and with room in the cache for the pages of the index being
-    // compared. Only the copies of our own are checked, which nobody else writes.
-    conn.query_one("PRAGMA mmap_size = " + std::to_string(CHECK_MAPPED_BYTES));
+    // compared.
+    db::read_through_memory_map(conn);
     conn.exec("PRAGMA cache_size = -" + std::to_string(CHECK_CACHE_KIB));
     try {
         const QString found =

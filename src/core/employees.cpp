@@ -14,8 +14,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <algorithm>
-#include <map>
+#include <utility>
 
 #include <cmath>
 
@@ -30,14 +29,19 @@ struct CheckedEmployee {
     bool keeps_pay = false;
 };
 
+[[noreturn]] void refuse(const char* field, const QString& message)
+{
+    throw FieldError(QString::fromLatin1(field), message);
+}
+
 // The day of a date text, no date when it is empty; refused unless it is a real calendar
 // date.
-StoredDate checked_date(const QString& text, const char* label)
+StoredDate checked_date(const QString& text, const char* field, const char* label)
 {
     const StoredDate day = stored_date(text);
     if (!day.unread_text().isEmpty()) {
-        throw ValueError(QStringLiteral("The %1 must look like 2026-11-04.")
-                             .arg(QString::fromLatin1(label)));
+        refuse(field, QStringLiteral("The %1 must look like 2026-11-04.")
+                          .arg(QString::fromLatin1(label)));
     }
     return day;
 }
@@ -56,12 +60,12 @@ void check_pay_rate_is_priceable(const EmployeePayForm& pay)
 {
     const double rate = *pay.pay_rate;
     if (Decimal::from_double(rate) >= PAY_FIGURE_LIMIT) {
-        throw ValueError(
-            QStringLiteral("The pay rate must be below %1.").arg(pay_figure_limit_text()));
+        refuse("pay_rate",
+               QStringLiteral("The pay rate must be below %1.").arg(pay_figure_limit_text()));
     }
     if (!pay.typed_pay_rate.isEmpty() && !keeps_every_digit(pay.typed_pay_rate, rate)) {
-        throw ValueError(
-            QStringLiteral("The pay rate has more digits than can be stored. Please round it."));
+        refuse("pay_rate",
+               QStringLiteral("The pay rate has more digits than can be stored. Please round it."));
     }
 }
 
@@ -71,7 +75,27 @@ bool is_valid_pin(const QString& pin)
     return rule.match(pin).hasMatch();
 }
 
-// Checks the form, refusing the first value that fails.
+// The key of the first of the five figures that is not a number, or nothing.
+const char* first_not_a_number(const EmployeeForm& form,
+                               const std::optional<qint64>& medical_members)
+{
+    const std::pair<const char*, bool> read[] = {
+        {"weekly_hours", form.weekly_hours.has_value()},
+        {"work_days", form.work_days.has_value()},
+        {"medical_members", medical_members.has_value()},
+        {"opening_annual", form.opening_annual.has_value()},
+        {"opening_sick_used", form.opening_sick_used.has_value()},
+    };
+    for (const auto& [field, is_number] : read) {
+        if (!is_number) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+// Checks the form, refusing the first value that fails; each refusal names the key of the
+// value refused.
 CheckedEmployee checked_employee(const EmployeeForm& form, bool adding)
 {
     CheckedEmployee checked{.record = {}, .pin = form.pin, .keeps_pay = !form.pay};
@@ -81,60 +105,77 @@ CheckedEmployee checked_employee(const EmployeeForm& form, bool adding)
     record.last_name = form.last_name;
     // A number that shows nothing could never be typed at the terminal or told apart.
     if (shows_nothing(record.employee_no)) {
-        throw ValueError(QStringLiteral("Employee number is required."));
+        refuse("employee_no", QStringLiteral("Employee number is required."));
     }
-    // A zero-width space or a direction mark would make a second number that reads as the first.
-    if (has_format_characters(record.employee_no)) {
-        throw ValueError(QStringLiteral("The employee number can't contain invisible characters."));
+    // A zero-width space, a direction mark or a variation selector would make a second
+    // number that reads as the first.
+    if (has_invisible_characters(record.employee_no)) {
+        refuse("employee_no",
+               QStringLiteral("The employee number can't contain invisible characters."));
     }
-    check_one_line(QStringLiteral("The employee number"), {record.employee_no});
+    check_one_line("employee_no", QStringLiteral("The employee number"), record.employee_no);
     if (record.first_name.isEmpty() || record.last_name.isEmpty()) {
-        throw ValueError(QStringLiteral("First name and surname are required."));
+        refuse(record.first_name.isEmpty() ? "first_name" : "last_name",
+               QStringLiteral("First name and surname are required."));
     }
-    check_one_line(QStringLiteral("First name and surname"), {record.first_name, record.last_name});
+    const QString names = QStringLiteral("First name and surname");
+    check_one_line("first_name", names, record.first_name);
+    check_one_line("last_name", names, record.last_name);
     if (!form.pin.isEmpty() && !is_valid_pin(form.pin)) {
-        throw ValueError(QStringLiteral("The PIN must be 4 to 6 digits."));
+        refuse("pin", QStringLiteral("The PIN must be 4 to 6 digits."));
     }
     if (adding && form.pin.isEmpty()) {
-        throw ValueError(QStringLiteral("Please give the employee a PIN."));
+        refuse("pin", QStringLiteral("Please give the employee a PIN."));
     }
 
     const std::optional<EmployeePayForm>& pay = form.pay;
     if (pay) {
         if (!pay->pay_rate) {
-            throw ValueError(QStringLiteral("The pay rate must be a number."));
+            refuse("pay_rate", QStringLiteral("The pay rate must be a number."));
         }
         if (*pay->pay_rate < 0) {
-            throw ValueError(QStringLiteral("The pay rate can't be negative."));
+            refuse("pay_rate", QStringLiteral("The pay rate can't be negative."));
         }
         check_pay_rate_is_priceable(*pay);
         record.pay_rate = *pay->pay_rate;
         if (!pay->pay_type) {
-            throw ValueError(QStringLiteral("Please choose whether the employee is paid by the "
-                                            "hour or by the month."));
+            refuse("pay_type", QStringLiteral("Please choose whether the employee is paid by "
+                                              "the hour or by the month."));
         }
         record.pay_type = *pay->pay_type;
     }
 
-    record.start_date = checked_date(form.start_date, "start date");
-    record.date_of_birth = checked_date(form.date_of_birth, "date of birth");
-    record.leave_balance_date = checked_date(form.leave_balance_date, "leave balances date");
+    record.start_date = checked_date(form.start_date, "start_date", "start date");
+    record.date_of_birth = checked_date(form.date_of_birth, "date_of_birth", "date of birth");
+    record.leave_balance_date =
+        checked_date(form.leave_balance_date, "leave_balance_date", "leave balances date");
 
     // Pay fields kept as stored have nothing to check.
     const std::optional<qint64> medical_members = pay ? pay->medical_members : 0;
-    if (!form.weekly_hours || !form.work_days || !medical_members || !form.opening_annual
-        || !form.opening_sick_used) {
-        throw ValueError(QStringLiteral(
-            "Hours, days, medical members and leave balances must be numbers."));
+    if (const char* field = first_not_a_number(form, medical_members)) {
+        refuse(field, QStringLiteral("Hours, days, medical members and leave balances must be "
+                                     "numbers."));
     }
     if (*form.weekly_hours < 1 || *form.weekly_hours > 80) {
-        throw ValueError(QStringLiteral("Weekly hours must be between 1 and 80."));
+        refuse("weekly_hours", QStringLiteral("Weekly hours must be between 1 and 80."));
     }
     if (*form.work_days < 1 || *form.work_days > 7) {
-        throw ValueError(QStringLiteral("Work days a week must be from 1 to 7."));
+        refuse("work_days", QStringLiteral("Work days a week must be from 1 to 7."));
     }
     if (*medical_members < 0) {
-        throw ValueError(QStringLiteral("Medical scheme members can't be negative."));
+        refuse("medical_members", QStringLiteral("Medical scheme members can't be negative."));
+    }
+    if (*medical_members > MOST_MEDICAL_MEMBERS) {
+        refuse("medical_members", QStringLiteral("Medical scheme members can't be more than %1.")
+                                      .arg(MOST_MEDICAL_MEMBERS));
+    }
+    for (const auto& [field, days] : {std::pair("opening_annual", *form.opening_annual),
+                                      std::pair("opening_sick_used", *form.opening_sick_used)}) {
+        if (!is_leave_balance(days)) {
+            refuse(field, QStringLiteral("Leave balances must be between %1 and %2 days.")
+                              .arg(-MOST_LEAVE_BALANCE_DAYS)
+                              .arg(MOST_LEAVE_BALANCE_DAYS));
+        }
     }
     record.weekly_hours = *form.weekly_hours;
     record.work_days = *form.work_days;
@@ -144,7 +185,8 @@ CheckedEmployee checked_employee(const EmployeeForm& form, bool adding)
 
     if (pay) {
         if (!pay->pay_frequency) {
-            throw ValueError(QStringLiteral("Please choose how often the employee is paid."));
+            refuse("pay_frequency",
+                   QStringLiteral("Please choose how often the employee is paid."));
         }
         record.pay_frequency = pay->pay_frequency;
     }
@@ -152,12 +194,12 @@ CheckedEmployee checked_employee(const EmployeeForm& form, bool adding)
     record.id_number = form.id_number;
     record.department = form.department;
     record.job_title = form.job_title;
-    check_one_line(QStringLiteral("The ID number"), {record.id_number});
-    check_one_line(QStringLiteral("The department"), {record.department});
-    check_one_line(QStringLiteral("The occupation"), {record.job_title});
+    check_one_line("id_number", QStringLiteral("The ID number"), record.id_number);
+    check_one_line("department", QStringLiteral("The department"), record.department);
+    check_one_line("job_title", QStringLiteral("The occupation"), record.job_title);
     if (pay) {
         record.tax_number = pay->tax_number;
-        check_one_line(QStringLiteral("The income tax number"), {record.tax_number});
+        check_one_line("tax_number", QStringLiteral("The income tax number"), record.tax_number);
         record.premium_exempt = pay->premium_exempt;
         record.uif_exempt = pay->uif_exempt;
     }
@@ -218,13 +260,45 @@ constexpr char UPDATE_EMPLOYEE[] =
     "opening_annual = ?, opening_sick_used = ?, pin_hash = COALESCE(?, pin_hash), "
     "pin_salt = COALESCE(?, pin_salt) WHERE id = ?";
 
-// Whether another employee's number is `number`, or one that a reader could not tell from it.
-bool number_in_use(db::Connection& conn, const QString& number, std::optional<qint64> employee_id)
+// The number of another employee that is `number`, or failing that the first (by id) that
+// a reader could not tell from it; nothing when no other employee's number is either.
+std::optional<QString> number_like(db::Connection& conn, const QString& number,
+                                   std::optional<qint64> employee_id)
 {
-    const std::vector<db::Row> employees = conn.query("SELECT id, employee_no FROM employees");
-    return std::any_of(employees.begin(), employees.end(), [&](const db::Row& other) {
-        return other.integer("id") != employee_id && look_alike(other.text("employee_no"), number);
-    });
+    std::optional<QString> like;
+    for (const db::Row& other :
+         conn.query("SELECT id, employee_no FROM employees ORDER BY id")) {
+        const QString other_number = other.text("employee_no");
+        if (other.integer("id") == employee_id || !look_alike(other_number, number)) {
+            continue;
+        }
+        // Stored decomposed, as numbers were before they were stored composed, it is the
+        // same number.
+        if (other_number.normalized(QString::NormalizationForm_C) == number) {
+            return other_number;
+        }
+        if (!like) {
+            like = other_number;
+        }
+    }
+    return like;
+}
+
+// Refuses a number that another employee has, or one that a reader could not tell from
+// another employee's, saying which.
+void check_number_is_free(db::Connection& conn, const QString& number,
+                          std::optional<qint64> employee_id)
+{
+    const std::optional<QString> like = number_like(conn, number, employee_id);
+    if (!like) {
+        return;
+    }
+    if (like->normalized(QString::NormalizationForm_C) == number) {
+        refuse("employee_no", QStringLiteral("That employee number is already in use."));
+    }
+    refuse("employee_no", QStringLiteral("That employee number looks like %1, which is already "
+                                         "in use.")
+                              .arg(*like));
 }
 
 // Stores the checked values with their audit line in one transaction and gives the id.
@@ -253,8 +327,8 @@ qint64 write_employee(const CheckedEmployee& checked, const std::optional<QStrin
     }
     // A number kept as stored is the employee's own, even beside a look-alike stored before
     // look-alikes were refused.
-    if (e.employee_no != stored_number && number_in_use(conn, e.employee_no, employee_id)) {
-        throw ValueError(QStringLiteral("That employee number is already in use."));
+    if (e.employee_no != stored_number) {
+        check_number_is_free(conn, e.employee_no, employee_id);
     }
 
     db::Params values = stored_values(checked);
@@ -343,9 +417,9 @@ EmployeeRecord employee_from_row(const db::Row& row)
 void check_employee_row(const db::Row& row)
 {
     stored_code(read_frequency, row.text("pay_frequency"), "employees.pay_frequency");
-    checked_date(row.text("start_date"), "start date");
-    checked_date(row.text("date_of_birth"), "date of birth");
-    checked_date(row.text("leave_balance_date"), "leave balances date");
+    checked_date(row.text("start_date"), "start_date", "start date");
+    checked_date(row.text("date_of_birth"), "date_of_birth", "date of birth");
+    checked_date(row.text("leave_balance_date"), "leave_balance_date", "leave balances date");
     const auto refuse = [&row](const char* column, const char* what) {
         throw DataError(QStringLiteral("employees.%1 holds '%2', which is not %3.")
                             .arg(QString::fromLatin1(column), row.text(column),
@@ -379,6 +453,11 @@ void check_employee_row(const db::Row& row)
     checked_employee(stored_form(row, record), false);
 }
 
+bool is_leave_balance(double days)
+{
+    return days >= -MOST_LEAVE_BALANCE_DAYS && days <= MOST_LEAVE_BALANCE_DAYS;
+}
+
 QString normal_employee_no(const QString& typed)
 {
     return typed.trimmed().toUpper().normalized(QString::NormalizationForm_C);
@@ -409,19 +488,32 @@ std::vector<EmployeeRecord> list_employees(bool active_only)
     return list_employees(conn, active_only);
 }
 
+qint64 count_active_employees()
+{
+    db::Connection conn = db::get_connection();
+    return conn.query_one("SELECT COUNT(*) AS active FROM employees WHERE is_active = 1")
+        ->integer("active");
+}
+
 void warn_of_lookalike_numbers()
 {
-    std::map<QString, std::vector<EmployeeRecord>> by_skeleton;
-    for (EmployeeRecord& employee : list_employees(false)) {
-        by_skeleton[lookalike_skeleton(employee.employee_no)].push_back(std::move(employee));
+    // Every start reads only the numbers; the names are read for the few that look alike,
+    // from the same state of the records.
+    db::Connection conn = db::get_connection();
+    const db::Transaction reading(conn, db::Transaction::Mode::Deferred);
+    std::vector<QString> numbers;
+    for (const db::Row& row :
+         conn.query("SELECT employee_no FROM employees ORDER BY last_name, first_name")) {
+        numbers.push_back(row.text("employee_no"));
     }
-    for (const auto& [skeleton, employees] : by_skeleton) {
-        if (employees.size() < 2) {
-            continue;
-        }
+    for (const std::vector<std::size_t>& group : lookalike_groups(numbers)) {
         QStringList named;
-        for (const EmployeeRecord& employee : employees) {
-            named.append(QStringLiteral("%1 (%2)").arg(employee.employee_no, full_name(employee)));
+        for (const std::size_t at : group) {
+            const std::optional<db::Row> names = conn.query_one(
+                "SELECT first_name, last_name FROM employees WHERE employee_no = ?", {numbers[at]});
+            named.append(QStringLiteral("%1 (%2 %3)")
+                             .arg(numbers[at], names->text("first_name"),
+                                  names->text("last_name")));
         }
         logger().warning(QStringLiteral("Employee numbers that look alike: %1. Please give all "
                                         "but one of these employees another number.")
@@ -442,3 +534,4 @@ qint64 save_employee(const QVariantMap& values, const std::optional<QString>& ac
 }
 
 }  // namespace qm
+

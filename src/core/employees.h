@@ -18,6 +18,19 @@ namespace qm {
 // A clocking PIN, after stripping: four, five or six decimal digits and nothing else.
 inline constexpr char PIN_PATTERN[] = "^[0-9]{4,6}$";
 
+// The most medical scheme members an employee is saved with: more than any family has, and
+// few enough that the tax credit for them is always worked out.
+inline constexpr qint64 MOST_MEDICAL_MEMBERS = 99;
+
+// The most days, either side of zero, of each of an employee's two opening leave figures:
+// more leave than a working life earns, so that every real balance fits and a slip of the
+// keyboard does not.
+inline constexpr int MOST_LEAVE_BALANCE_DAYS = 10000;
+
+// Whether `days` can be an opening leave figure: from -MOST_LEAVE_BALANCE_DAYS to
+// MOST_LEAVE_BALANCE_DAYS days, fractions included.
+bool is_leave_balance(double days);
+
 // One employees row, every column in table order but the digest and salt of the clocking
 // PIN, which only the PIN check reads. Texts read NULL as empty, except the consent's
 // signer, which keeps NULL as nothing. A date that is NULL or empty is no date; one that
@@ -76,6 +89,9 @@ QString full_name(const EmployeeRecord& employee);
 std::vector<EmployeeRecord> list_employees(bool active_only = false);
 std::vector<EmployeeRecord> list_employees(db::Connection& conn, bool active_only);
 
+// How many employees are active, as list_employees(true) would list them.
+qint64 count_active_employees();
+
 // Names in the log, as a warning, the employees of each group whose stored numbers look
 // alike (stored before look-alikes were refused); nothing is changed.
 void warn_of_lookalike_numbers();
@@ -85,10 +101,12 @@ void warn_of_lookalike_numbers();
 // employee's id. Any key may be missing; a missing key takes its blank value, not the
 // stored one, except that values without any of the seven pay keys leave a changed
 // employee's pay fields as stored. A refusal is a ValueError with the sentence to show,
-// and stores nothing. A new or changed number is refused as in use when a reader could not
-// tell it from another employee's; a change that keeps the stored number is not, so that
-// look-alikes stored before such numbers were refused can still be changed. Saving an employee inactive also removes their fingerprint
-// templates, after the change is committed.
+// and stores nothing; one of a single value is a FieldError naming the value's key. A new
+// or changed number is refused as in use when it is another employee's, and as looking
+// like that employee's when a reader could not tell it from theirs; a change that keeps the
+// stored number is not, so that look-alikes stored before such numbers were refused can
+// still be changed. Saving an employee inactive also removes their fingerprint templates,
+// after the change is committed.
 qint64 save_employee(const QVariantMap& values, const std::optional<QString>& actor = std::nullopt,
                      std::optional<qint64> employee_id = std::nullopt);
 

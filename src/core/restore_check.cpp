@@ -36,13 +36,22 @@ QString lacking(const db::TableColumn& missing)
         .arg(missing.table, missing.column);
 }
 
+// "a" or "an" before the word, by its first letter.
+QString article_for(const QString& word)
+{
+    const bool vowel = !word.isEmpty() && QStringLiteral("aeiouAEIOU").contains(word.front());
+    return vowel ? QStringLiteral("an") : QStringLiteral("a");
+}
+
 QString unlike(const db::TableDifference& difference)
 {
-    return (difference.foreign
-                ? QStringLiteral("That file is not a Quillmere backup: it has a %1 table, which "
-                                 "Quillmere does not make.")
-                : QStringLiteral("That file is not a Quillmere backup: its %1 table is not made "
-                                 "the way Quillmere makes it."))
+    if (difference.foreign) {
+        return QStringLiteral("That file is not a Quillmere backup: it has %1 %2 table, which "
+                              "Quillmere does not make.")
+            .arg(article_for(difference.table), difference.table);
+    }
+    return QStringLiteral("That file is not a Quillmere backup: its %1 table is not made the way "
+                          "Quillmere makes it.")
         .arg(difference.table);
 }
 

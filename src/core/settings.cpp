@@ -29,6 +29,12 @@ void check_number(const SettingEntry& entry, const QString& text)
                              .arg(entry.low)
                              .arg(entry.high));
     }
+    // The pay rules price with the digits as stored, which a decimal holds only up to its
+    // precision (leading zeros are not counted).
+    if (!Decimal::read(text)) {
+        throw ValueError(
+            QStringLiteral("%1 must have at most %2 digits.").arg(rule).arg(Decimal::PRECISION));
+    }
 }
 
 }  // namespace

@@ -74,8 +74,10 @@ Decimal annual_tax(const Decimal& income, const TaxTable& table, std::optional<i
 
 Decimal medical_credit_monthly(long long members, const TaxTable& table)
 {
-    return table.medical_first * std::min(members, MEDICAL_FIRST_MEMBERS)
-           + table.medical_extra * std::max(members - MEDICAL_FIRST_MEMBERS, 0LL);
+    // Worked out in decimals, so that no count of members overflows a whole number.
+    const long long further = std::max(members, MEDICAL_FIRST_MEMBERS) - MEDICAL_FIRST_MEMBERS;
+    return Decimal(table.medical_first) * std::min(members, MEDICAL_FIRST_MEMBERS)
+           + Decimal(table.medical_extra) * further;
 }
 
 Decimal paye_for_period(const Decimal& regular, const Decimal& bonus, int periods,

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <initializer_list>
-
 namespace qm {
 
 // A NUL, a line break, a tab and the like: never part of a number or a name, and a NUL
@@ -15,16 +13,17 @@ bool has_control_characters(QStringView text);
 // "<what> can't contain control characters."
 QString control_characters_message(const QString& what);
 
-// Refuses (ValueError) with control_characters_message(what) when any of `texts` holds a
-// control character.
-void check_one_line(const QString& what, std::initializer_list<QStringView> texts);
+// Refuses with control_characters_message(what), as a FieldError naming `field`, when the
+// text holds a control character.
+void check_one_line(const char* field, const QString& what, QStringView text);
 
-// True when the text holds a character that is never drawn but changes the text, such as a
-// zero-width space or a right-to-left mark (Unicode's format characters).
-bool has_format_characters(QStringView text);
+// True when the text holds a character that is never drawn but changes the text: a format
+// character (a zero-width space, a right-to-left mark), any other code point that Unicode
+// says to draw as nothing (a variation selector, a Hangul filler), a braille blank, or half
+// of a surrogate pair standing alone, which is no character at all.
+bool has_invisible_characters(QStringView text);
 
-// True for a text that shows nothing: empty, or only blanks and characters that are never
-// drawn, such as a zero-width space.
+// True for a text that shows nothing: empty, or only blanks and invisible characters.
 bool shows_nothing(QStringView text);
 
 }  // namespace qm

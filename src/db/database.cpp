@@ -188,6 +188,9 @@ void mend_log_rights(const QString& path)
     }
 }
 
+// As much of the database file as SQLite maps (it keeps to its own largest).
+constexpr qint64 MAPPED_BYTES = qint64{1} << 40;
+
 }  // namespace
 
 const std::vector<AddedColumn> EMPLOYEE_COLUMNS = {
@@ -214,18 +217,26 @@ Connection get_connection()
     mend_log_rights(path);
     Connection conn(path);
     conn.exec("PRAGMA foreign_keys = ON");
+    // A page that lists every employee's month reads thousands of pages.
+    read_through_memory_map(conn);
     return conn;
+}
+
+void read_through_memory_map(Connection& conn)
+{
+    conn.query_one("PRAGMA mmap_size = " + std::to_string(MAPPED_BYTES));
 }
 
 void upgrade_schema(Connection& conn)
 {
     conn.exec(FIRST_SCHEMA);
+    std::vector<QString> existing = column_names(conn, "employees");
     for (const AddedColumn& column : EMPLOYEE_COLUMNS) {
-        const std::vector<QString> existing = column_names(conn, "employees");
-        if (std::find(existing.begin(), existing.end(), QString::fromLatin1(column.name))
-            == existing.end()) {
+        const QString name = QString::fromLatin1(column.name);
+        if (std::find(existing.begin(), existing.end(), name) == existing.end()) {
             conn.exec(std::string("ALTER TABLE employees ADD COLUMN ") + column.name + " "
                       + column.definition);
+            existing.push_back(name);
         }
     }
     conn.exec(SECOND_SCHEMA);

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 
 namespace qm::db {
 namespace {
@@ -45,27 +47,31 @@ void PageCopy::finish(const PagesCopied& copied)
     }
     // Every step reads the same state of the source: with a write-ahead log, what another
     // connection commits meanwhile is not seen, and no step has to start the copy again.
-    const bool reading = sqlite3_get_autocommit(source_.handle()) != 0;
-    if (reading) {
-        source_.exec("BEGIN");
+    // A failed step is told before this read ends, while what the system said is its own.
+    std::optional<Transaction> reading;
+    if (sqlite3_get_autocommit(source_.handle()) != 0) {
+        reading.emplace(source_, Transaction::Mode::Deferred);
         source_.query_one("SELECT 1 FROM sqlite_master LIMIT 1");
     }
     int result = SQLITE_OK;
     while (result == SQLITE_OK) {
         result = step(PAGES_A_STEP);
+        if (result != SQLITE_OK && result != SQLITE_DONE) {
+            check(result, SQLITE_DONE);
+        }
         copied(sqlite3_backup_pagecount(backup_) - sqlite3_backup_remaining(backup_),
                sqlite3_backup_pagecount(backup_));
     }
     if (reading) {
-        source_.exec("COMMIT");
+        reading->commit();
     }
-    check(result, SQLITE_DONE);
 }
 
 int PageCopy::step(int pages)
 {
     const QDeadlineTimer deadline(BUSY_TIMEOUT_MS);
     for (;;) {
+        errno = 0;  // what the system says during this step alone tells a failure
         const int result = sqlite3_backup_step(backup_, pages);
         const bool busy = result == SQLITE_BUSY || result == SQLITE_LOCKED;
         if (!busy || deadline.hasExpired()) {
@@ -100,6 +106,7 @@ bool read_main_file(Connection& conn, const std::function<void(const QByteArray&
         return false;
     }
     sqlite3_int64 size = 0;
+    errno = 0;
     int result = file->pMethods->xFileSize(file, &size);
     QByteArray chunk;
     for (sqlite3_int64 offset = 0; result == SQLITE_OK && offset < size; offset += chunk.size()) {

@@ -224,6 +224,7 @@ void Statement::bind(const Params& params)
 
 bool Statement::step()
 {
+    errno = 0;  // so that a failure is told by what the system said during this step alone
     const int result = sqlite3_step(statement_);
     if (result == SQLITE_ROW) {
         return true;
@@ -321,6 +322,7 @@ Connection::Prepared Connection::take_prepared(const std::string& sql)
         return prepared;
     }
     Prepared prepared;
+    errno = 0;
     const int result = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()),
                                           &prepared.statement, nullptr);
     if (result != SQLITE_OK) {
@@ -366,9 +368,8 @@ void Connection::raise(int result) const
     }
     const QString file = QString::fromUtf8(sqlite3_db_filename(db_, "main"));
     // SQLite tells a disk that filled up as SQLITE_FULL and keeps no system error for it;
-    // the system said so itself just before. A SQLITE_FULL without that comes from the
-    // database (its row numbers used up, say), whatever the system last said about
-    // something else.
+    // the system said so itself during the call. A SQLITE_FULL without that comes from the
+    // database (its row numbers used up, say).
     bool disk_full = system_error == ENOSPC;
 #ifdef EDQUOT
     disk_full = disk_full || system_error == EDQUOT;
@@ -378,8 +379,8 @@ void Connection::raise(int result) const
                       QStringLiteral("The database %1 can take no more records: %2")
                           .arg(file, message));
     }
-    // SQLite keeps the system's error only for some calls; for the others it is the last
-    // one this thread saw.
+    // SQLite keeps the system's error only for some calls; for the others it is what the
+    // system said during this call, errno having been cleared before it.
     const int system = sqlite3_system_errno(db_) != 0 ? sqlite3_system_errno(db_) : system_error;
     const QString problem = system != 0 ? system_message(system) : message;
     const bool reading = extended == SQLITE_IOERR_READ || extended == SQLITE_IOERR_SHORT_READ;
@@ -393,6 +394,7 @@ void Connection::raise(int result) const
 void Connection::exec(std::string_view sql)
 {
     const std::string text(sql);
+    errno = 0;
     const int result = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
     if (result != SQLITE_OK) {
         raise(result);
@@ -443,6 +445,7 @@ void Connection::close()
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     finalize_kept();
+    errno = 0;
     const int result = sqlite3_close(db_);
     if (result != SQLITE_OK) {
         raise(result);

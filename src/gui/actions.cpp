@@ -2,7 +2,6 @@
 
 #include "base/error_report.h"
 #include "base/log.h"
-#include "db/sqlite.h"
 #include "gui/damage_notice.h"
 #include "gui/damage_watch.h"
 
@@ -17,16 +16,13 @@ QString failure_text(const QString& what, const QString& reason)
 
 QString failure_reason(const std::exception_ptr& error)
 {
+    if (const std::optional<QString> finding = tell_damage(error)) {
+        return damage_reason(*finding, DamageWatch::instance().known());
+    }
     try {
         std::rethrow_exception(error);
     } catch (const ValueError& refusal) {
         return refusal.message();
-    } catch (const db::DbError& failure) {
-        if (failure.is_unreadable_database()) {
-            const QString finding = QString::fromUtf8(failure.what());
-            DamageWatch::instance().met(finding);
-            return damage_reason(finding, DamageWatch::instance().known());
-        }
     } catch (...) {
     }
     return error_message(error);

@@ -6,6 +6,7 @@
 #include "gui/actions.h"
 #include "gui/dialogs.h"
 #include "gui/theme.h"
+#include "gui/windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -203,7 +204,7 @@ void BackupTab::restore()
         restore_database(path, starting, told_to(progress, true));
         // Restored records are read only from the next start, also when the tab went meanwhile.
         QMetaObject::invokeMethod(
-            qApp, [tab] { if (!tab) { QApplication::quit(); } }, Qt::QueuedConnection);
+            qApp, [tab] { if (!tab) { end_program(); } }, Qt::QueuedConnection);
     });
     show_busy(true);
     show_progress(step_text(BackupStep::Checking, true), 0, 0);
@@ -225,7 +226,7 @@ void BackupTab::finish_restore(bool started)
     const std::exception_ptr error = worker_.error();
     if (!error) {
         inform(this, tr("Restored. Please open Quillmere again."), tr("Restored"));
-        QApplication::quit();
+        end_program();
         return;
     }
     try {

@@ -36,14 +36,14 @@ QString good_copy_is(const QString& path)
     return QStringLiteral("The newest backup that passes the check is:\n") + path;
 }
 
-// The ways back that need nothing of the damaged file, and the one that needs an
+// The way back that needs nothing of the damaged file, and the one that needs an
 // administrator who can still sign in.
-QString ways_back(bool opens)
+QString ways_back(bool from_settings)
 {
     return QStringLiteral("Quillmere offers to put it back each time it starts")
-           + (opens ? QStringLiteral(", and an administrator can also do it from Settings, "
-                                     "Backups, \"Restore from a file...\".")
-                    : QStringLiteral("."));
+           + (from_settings ? QStringLiteral(", and an administrator can also do it from "
+                                             "Settings, Backups, \"Restore from a file...\".")
+                            : QStringLiteral("."));
 }
 
 QString notice(const DatabaseDamage& damage, bool asking)
@@ -69,7 +69,8 @@ QString damage_notice_text(const DatabaseDamage& damage)
     return notice(damage, false);
 }
 
-QString damage_reason(const QString& finding, const std::optional<DatabaseDamage>& known)
+QString damage_reason(const QString& finding, const std::optional<DatabaseDamage>& known,
+                      ToldAt at)
 {
     QString reason = QStringLiteral("The database file is damaged. ");
     if (!known) {
@@ -78,7 +79,8 @@ QString damage_reason(const QString& finding, const std::optional<DatabaseDamage
     } else if (!known->good_copy) {
         reason += no_good_copy();
     } else {
-        reason += good_copy_is(*known->good_copy) + u'\n' + ways_back(known->opens);
+        reason += good_copy_is(*known->good_copy) + u'\n'
+                  + ways_back(known->opens && at == ToldAt::Screen);
     }
     return reason + QStringLiteral("\n\n") + sqlite_found(finding);
 }

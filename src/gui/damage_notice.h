@@ -19,9 +19,14 @@ inline constexpr char DAMAGE_NOTICE_TITLE[] = "The database is damaged";
 // The whole notice; with a good copy it ends in the question whether to put it back now.
 QString damage_notice_text(const DatabaseDamage& damage);
 
+// Where damage is told: a screen of someone signed in, or the sign-in, whose accounts
+// can't be read, so that an administrator's way back from Settings is no way there.
+enum class ToldAt { Screen, SignIn };
+
 // What a screen says of damage that kept it from reading or saving: what SQLite found,
 // and, when it is known, the damage with its good copy (else that one is being looked for).
-QString damage_reason(const QString& finding, const std::optional<DatabaseDamage>& known);
+QString damage_reason(const QString& finding, const std::optional<DatabaseDamage>& known,
+                      ToldAt at = ToldAt::Screen);
 
 // Tells the damage in a box over `parent`. With a good copy it asks first, and on Yes puts
 // that copy back off the window's thread and says "Restored. Please open Quillmere again.";

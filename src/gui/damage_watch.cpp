@@ -3,7 +3,9 @@
 #include "base/log.h"
 #include "core/crash_guard.h"
 #include "core/unreadable_database.h"
+#include "db/sqlite.h"
 #include "gui/damage_notice.h"
+#include "gui/windows.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -72,12 +74,27 @@ void DamageWatch::met(const QString& finding)
     });
 }
 
+std::optional<QString> tell_damage(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError& failure) {
+        if (failure.is_unreadable_database()) {
+            const QString finding = QString::fromUtf8(failure.what());
+            DamageWatch::instance().met(finding);
+            return finding;
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 void DamageWatch::tell()
 {
     if (on_standard_error_) {
         std::fprintf(stderr, "%s\n", damage_notice_text(*known_).toLocal8Bit().constData());
     } else if (offer_good_copy(QApplication::activeWindow(), *known_)) {
-        QApplication::quit();
+        end_program();
     }
     emit told();
 }

@@ -6,13 +6,16 @@
 // of gui/damage_notice.h comes once a run, soon after, offering that backup; once it has
 // been put back the program ends, as after any restore.
 
+#include "base/log.h"
 #include "core/backup.h"
 #include "gui/worker.h"
 
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <optional>
+#include <utility>
 
 namespace qm::gui {
 
@@ -55,5 +58,26 @@ private:
     bool telling_ = false;  // the notice is on its way, or given
     bool on_standard_error_ = false;
 };
+
+// When `error` tells that the database file is damaged, hands what SQLite found to the
+// program's damage watch, which then offers the way back, and gives it; else nothing.
+std::optional<QString> tell_damage(const std::exception_ptr& error);
+
+// Runs `read`, a reading of the database that a start or a window can go on without.
+// Damage that it meets is logged as `what` and told by the damage watch, and the caller
+// goes on without what `read` gives; any other error goes on to the caller.
+template <typename Read>
+void unless_damaged(const QString& what, Read&& read)
+{
+    try {
+        std::forward<Read>(read)();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (!tell_damage(error)) {
+            throw;
+        }
+        logger().error(what, error);
+    }
+}
 
 }  // namespace qm::gui

@@ -84,12 +84,24 @@ Dashboard::Dashboard(const std::optional<QString>& username, const std::optional
     setWindowTitle(full_title());
     resize(WIDTH, HEIGHT);
 
-    auto* title = new QLabel(QString::fromLatin1(APP_NAME));
-    title->setStyleSheet(
-        QStringLiteral("font-size: 18px; font-weight: 800; color: %1; padding: 6px 8px;").arg(VERDEL));
+    // The window's frame first, the pages after: a page that enters a stack already in
+    // the window takes the window's style once, and its tables are measured once.
+    auto* central = new QWidget;
+    auto* central_layout = new QVBoxLayout(central);
+    central_layout->setContentsMargins(8, 8, 8, 8);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(12);
+    central_layout->addLayout(body, 1);
     auto* sidebar = new QVBoxLayout;
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setSpacing(6);
+    body->addLayout(sidebar, 1);
+    body->addWidget(pages_, 6);
+    setCentralWidget(central);
+
+    auto* title = new QLabel(QString::fromLatin1(APP_NAME));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 18px; font-weight: 800; color: %1; padding: 6px 8px;").arg(VERDEL));
     sidebar->addWidget(title);
 
     for (const NavEntry& entry : navigation()) {
@@ -116,17 +128,6 @@ Dashboard::Dashboard(const std::optional<QString>& username, const std::optional
     sidebar->addStretch(1);
     sidebar->addWidget(terminal_button);
     sidebar->addWidget(logout_button);
-
-    auto* body = new QHBoxLayout;
-    body->setSpacing(12);
-    body->addLayout(sidebar, 1);
-    body->addWidget(pages_, 6);
-
-    auto* central = new QWidget;
-    auto* central_layout = new QVBoxLayout(central);
-    central_layout->setContentsMargins(8, 8, 8, 8);
-    central_layout->addLayout(body, 1);
-    setCentralWidget(central);
 
     statusBar()->showMessage(signed_in_text());
     // The overview needs no permission, so it is always the first page.

@@ -1,6 +1,7 @@
 #include "gui/date_boxes.h"
 
 #include "base/errors.h"
+#include "gui/date_tip.h"
 #include "gui/date_typing.h"
 #include "gui/dialogs.h"
 #include "gui/theme.h"
@@ -14,7 +15,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
-#include <QToolTip>
 
 #include <algorithm>
 #include <utility>
@@ -45,6 +45,30 @@ std::optional<QChar> typed_character(const QKeyEvent& key)
         return std::nullopt;
     }
     return text[0];
+}
+
+// A key that types nothing by itself but changes what the next key types, or the keyboard's
+// state: a keyboard sends a press of Shift before the ":" of "16:30".
+bool only_modifies(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool is_return(const QKeyEvent& key)
@@ -115,6 +139,15 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        // The pointer resting on a red box shows its tip, which, unlike Qt's own tooltip,
+        // takes no click meant for the field under it.
+        if (event->type() == QEvent::ToolTip && own_text_) {
+            tell();
+            return true;
+        }
+        if (event->type() == QEvent::Hide) {
+            hide_date_tip(this);
+        }
         if (event->type() == QEvent::FocusOut) {
             if (!own_text_) {
                 keep_unfinished_text();
@@ -161,6 +194,11 @@ protected:
     {
         if (own_text_) {
             edit_own_text(event);
+            return;
+        }
+        // Typing goes on across Shift and the like, which move nothing in the text.
+        if (only_modifies(*event)) {
+            Box::keyPressEvent(event);
             return;
         }
         const std::optional<QChar> typed = typed_character(*event);
@@ -385,6 +423,9 @@ private:
             return;
         }
         marked_ = own_text_;
+        if (!marked_) {
+            hide_date_tip(this);
+        }
         this->setToolTip(marked_ ? problem_ : QString());
         this->setStyleSheet(marked_ ? QStringLiteral("%1 { border: 1px solid %2; }")
                                           .arg(QString::fromLatin1(this->metaObject()->className()), RED)
@@ -395,7 +436,7 @@ private:
     void tell()
     {
         if (own_text_ && this->isVisible()) {
-            QToolTip::showText(this->mapToGlobal(QPoint(0, this->height())), problem_, this);
+            show_date_tip(this, problem_);
         }
     }
 

@@ -12,9 +12,11 @@
 // What the box can't take as typed is never replaced: a key that the box's own form has no
 // room for ("05/11/2026", "5 Nov 2026"), or a text left unfinished ("2026-11-0"), makes the
 // text the user's own. The box then keeps it as typed, also when it loses the focus,
-// edits it as plain text, frames it in red and tells how to type a date ("Type the date as
-// 2026-11-05."), and `to_date` refuses it, until the text is a whole date in the box's form
-// again or the calendar, an arrow key or the wheel gives the box a date.
+// edits it as plain text, frames it in red and tells beside the box how to type a date
+// ("Type the date as 2026-11-05.", gui/date_tip.h), and `to_date` refuses it, until the
+// text is a whole date in the box's form again or the calendar, an arrow key or the wheel
+// gives the box a date. A separator that takes Shift (the ":" of the time) is typed as
+// any other: the press of Shift before it changes nothing.
 
 #include "core/period.h"
 

@@ -50,9 +50,17 @@ QWidget* form_page(QFormLayout* form)
     return page;
 }
 
-QVariant text_of(const QLineEdit* edit)
+// What a field holds as the values record takes it: a line edit's text as typed, a check
+// box's yes or no, and the data of a list's chosen item (none when none is chosen).
+QVariant value_of(const QWidget* field)
 {
-    return edit->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(field)) {
+        return edit->text();
+    }
+    if (const auto* box = qobject_cast<const QCheckBox*>(field)) {
+        return box->isChecked();
+    }
+    return qobject_cast<const QComboBox*>(field)->currentData();
 }
 
 }  // namespace
@@ -63,11 +71,11 @@ EmployeeDialog::EmployeeDialog(QWidget* parent, std::optional<EmployeeRecord> em
     setWindowTitle(employee_ ? tr("Edit employee") : tr("Add employee"));
     setMinimumWidth(MIN_WIDTH);
 
-    auto* tabs = new QTabWidget;
-    tabs->addTab(details_tab(), tr("Details"));
-    tabs->addTab(hours_tab(), tr("Hours and leave"));
+    tabs_ = new QTabWidget;
+    tabs_->addTab(details_tab(), tr("Details"));
+    tabs_->addTab(hours_tab(), tr("Hours and leave"));
     if (can(Permission::PayView)) {
-        tabs->addTab(pay_tab(), tr("Pay and tax"));
+        tabs_->addTab(pay_tab(), tr("Pay and tax"));
     }
 
     auto* cancel_button = secondary(new QPushButton(tr("Cancel")));
@@ -80,7 +88,7 @@ EmployeeDialog::EmployeeDialog(QWidget* parent, std::optional<EmployeeRecord> em
     connect(save_button, &QPushButton::clicked, this, guard([this] { save(); }));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
+    layout->addWidget(tabs_);
     layout->addLayout(button_row({cancel_button, save_button}));
     // Left to Qt, the keyboard would start on the tab bar, where typing goes nowhere.
     number_->setFocus();
@@ -188,39 +196,64 @@ QWidget* EmployeeDialog::pay_tab()
     return form_page(form);
 }
 
+std::vector<EmployeeDialog::Field> EmployeeDialog::fields(bool with_pay) const
+{
+    std::vector<Field> all{
+        {"employee_no", number_},
+        {"first_name", first_},
+        {"last_name", last_},
+        {"id_number", id_number_},
+        {"date_of_birth", birth_},
+        {"department", department_},
+        {"job_title", job_},
+        {"start_date", start_},
+        {"pin", pin_},
+        {"is_active", active_},
+        {"weekly_hours", weekly_hours_},
+        {"work_days", work_days_},
+        {"works_sundays", works_sundays_},
+        {"leave_balance_date", balance_date_},
+        {"opening_annual", opening_annual_},
+        {"opening_sick_used", opening_sick_},
+    };
+    if (with_pay && pay_) {
+        all.insert(all.end(), {
+                                  {"tax_number", pay_->income_tax},
+                                  {"pay_type", pay_->pay_type},
+                                  {"pay_rate", pay_->pay_rate},
+                                  {"pay_frequency", pay_->frequency},
+                                  {"medical_members", pay_->medical},
+                                  {"premium_exempt", pay_->exempt},
+                                  {"uif_exempt", pay_->uif_exempt},
+                              });
+    }
+    return all;
+}
+
 QVariantMap EmployeeDialog::values() const
 {
-    QVariantMap values{
-        {QStringLiteral("employee_no"), text_of(number_)},
-        {QStringLiteral("first_name"), text_of(first_)},
-        {QStringLiteral("last_name"), text_of(last_)},
-        {QStringLiteral("id_number"), text_of(id_number_)},
-        {QStringLiteral("date_of_birth"), text_of(birth_)},
-        {QStringLiteral("department"), text_of(department_)},
-        {QStringLiteral("job_title"), text_of(job_)},
-        {QStringLiteral("start_date"), text_of(start_)},
-        {QStringLiteral("pin"), text_of(pin_)},
-        {QStringLiteral("is_active"), active_->isChecked()},
-        {QStringLiteral("weekly_hours"), text_of(weekly_hours_)},
-        {QStringLiteral("work_days"), work_days_->currentData()},  // none when nothing is chosen
-        {QStringLiteral("works_sundays"), works_sundays_->isChecked()},
-        {QStringLiteral("leave_balance_date"), text_of(balance_date_)},
-        {QStringLiteral("opening_annual"), text_of(opening_annual_)},
-        {QStringLiteral("opening_sick_used"), text_of(opening_sick_)},
-    };
+    QVariantMap values;
     // Without the pay fields the register keeps the stored ones.
-    if (pay_ && can(Permission::PayView)) {
-        values.insert(QVariantMap{
-            {QStringLiteral("tax_number"), text_of(pay_->income_tax)},
-            {QStringLiteral("pay_type"), pay_->pay_type->currentData()},
-            {QStringLiteral("pay_rate"), text_of(pay_->pay_rate)},
-            {QStringLiteral("pay_frequency"), pay_->frequency->currentData()},
-            {QStringLiteral("medical_members"), text_of(pay_->medical)},
-            {QStringLiteral("premium_exempt"), pay_->exempt->isChecked()},
-            {QStringLiteral("uif_exempt"), pay_->uif_exempt->isChecked()},
-        });
+    for (const Field& field : fields(can(Permission::PayView))) {
+        values.insert(QString::fromLatin1(field.key), value_of(field.widget));
     }
     return values;
+}
+
+void EmployeeDialog::show_field(const QString& key)
+{
+    for (const Field& field : fields(true)) {
+        if (QString::fromLatin1(field.key) != key) {
+            continue;
+        }
+        for (int tab = 0; tab < tabs_->count(); ++tab) {
+            if (tabs_->widget(tab)->isAncestorOf(field.widget)) {
+                tabs_->setCurrentIndex(tab);
+            }
+        }
+        field.widget->setFocus();
+        return;
+    }
 }
 
 void EmployeeDialog::save()
@@ -228,8 +261,29 @@ void EmployeeDialog::save()
     const QVariantMap fields = values();
     const std::optional<qint64> id =
         employee_ ? std::optional<qint64>(employee_->id) : std::nullopt;
-    if (attempt(this, [&] { save_employee(fields, current_username(), id); })) {
+    const bool saved = attempt(this, [&] {
+        try {
+            save_employee(fields, current_username(), id);
+        } catch (const FieldError& refusal) {
+            // Behind the warning, so that the user sees where to put it right.
+            show_field(refusal.field());
+            throw;
+        }
+    });
+    if (saved) {
         accept();
+    }
+}
+
+void EmployeeDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // Showing a dialog hands the keyboard to its first field as a Tab press would, which
+    // selects all of the field's text.
+    if (visible && !shown_) {
+        shown_ = true;
+        number_->deselect();
+        number_->end(false);
     }
 }
 

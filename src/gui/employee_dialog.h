@@ -11,10 +11,12 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QTabWidget;
 
 namespace qm::gui {
 
@@ -27,8 +29,13 @@ public:
     explicit EmployeeDialog(QWidget* parent = nullptr,
                             std::optional<EmployeeRecord> employee = std::nullopt);
 
-    // Saves the fields and accepts the dialog, or shows the refusal and stays open.
+    // Saves the fields and accepts the dialog, or shows the refusal and stays open, with
+    // the refused field's tab shown and the keyboard in that field.
     void save();
+
+    // Shown for the first time, the dialog leaves the number as it stands, not selected, with
+    // the cursor at its end, so that a key typed first adds to it.
+    void setVisible(bool visible) override;
 
 private:
     // The fields of the pay tab.
@@ -45,11 +52,22 @@ private:
     QWidget* details_tab();
     QWidget* hours_tab();
     QWidget* pay_tab();
+    // A field and the key under which its value is saved.
+    struct Field {
+        const char* key;
+        QWidget* widget;
+    };
+    // Every field, in the order of the values record; the pay fields only `with_pay`.
+    std::vector<Field> fields(bool with_pay) const;
     // What "Save" hands on: every field as typed, without the pay fields when the user
     // may not see pay.
     QVariantMap values() const;
+    // Shows the tab of the field whose value is saved under `key` and puts the keyboard in it.
+    void show_field(const QString& key);
 
     std::optional<EmployeeRecord> employee_;
+    QTabWidget* tabs_ = nullptr;
+    bool shown_ = false;
     QLineEdit* number_ = nullptr;
     QLineEdit* first_ = nullptr;
     QLineEdit* last_ = nullptr;

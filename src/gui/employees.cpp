@@ -45,6 +45,7 @@ EmployeesPage::EmployeesPage()
              [](const L& l) { return l.employee.is_active ? tr("Active") : tr("Inactive"); }},
         },
         [](const L& l) { return l.employee.id; }, 1);
+    cut_column(table_, 0, NUMBER_COLUMN_CHARACTERS);
     // A double-click has made its row the selected one already.
     connect(table_, &QTableView::doubleClicked, this, guard([this] { edit(); }));
 

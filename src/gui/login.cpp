@@ -4,6 +4,8 @@
 #include "core/crash_guard.h"
 #include "core/users.h"
 #include "gui/actions.h"
+#include "gui/damage_notice.h"
+#include "gui/damage_watch.h"
 #include "gui/dashboard.h"
 #include "gui/dialogs.h"
 #include "gui/terminal.h"
@@ -82,8 +84,15 @@ void LoginWindow::check_login()
     try {
         role = verify_user(username, password_input_->text());
     } catch (...) {
-        // A damaged database is told with its way back, which needs nobody signed in.
-        warn(this, failure_text(tr("The accounts can't be read, so nobody can sign in now.")),
+        // A damaged database is told with the way back that needs nobody signed in.
+        const std::exception_ptr error = std::current_exception();
+        const QString what = tr("The accounts can't be read, so nobody can sign in now.");
+        log_failure(what, error);
+        const std::optional<QString> finding = tell_damage(error);
+        warn(this,
+             failure_text(what, finding ? damage_reason(*finding, DamageWatch::instance().known(),
+                                                        ToldAt::SignIn)
+                                        : failure_reason(error)),
              tr("Sign-in failed"));
         return;
     }

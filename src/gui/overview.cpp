@@ -70,6 +70,7 @@ OverviewPage::OverviewPage()
       timer_(new QTimer(this))
 {
     count_->setObjectName(QStringLiteral("count"));
+    cut_column(table_, 0, NUMBER_COLUMN_CHARACTERS);
     problems_->setObjectName(QStringLiteral("problems"));
     problems_->setWordWrap(true);
 
@@ -93,11 +94,11 @@ void OverviewPage::refresh()
 {
     const QDateTime now = local_now();
     std::vector<WhoIsInRow> people;
-    std::size_t total = 0;
+    qint64 total = 0;
     QStringList lines;
     const bool read = content_->load(tr("Who is in and what needs checking could not be worked out."), [&] {
         people = who_is_in(now);
-        total = list_employees(true).size();
+        total = count_active_employees();
         lines = problem_lines(now);
     });
     if (!read) {

@@ -107,6 +107,7 @@ PayrollPage::PayrollPage(std::function<QDate()> today)
                 }
             }));
     lines_->setObjectName(QStringLiteral("lines"));
+    cut_column(lines_, 0, NUMBER_COLUMN_CHARACTERS);
     lines_->setAccessibleName(tr("Pay lines of the selected run"));
     lines_->horizontalHeader()->setSectionResizeMode(NAME_COLUMN, QHeaderView::Stretch);
     cautions_->setObjectName(QStringLiteral("cautions"));

@@ -33,6 +33,7 @@ void PunchWorker::attempt()
         outcome_.kind = PunchOutcome::Kind::Refused;
     } catch (...) {
         outcome_.kind = PunchOutcome::Kind::Failed;
+        outcome_.failure = std::current_exception();
         logger().error(QStringLiteral("A punch at the terminal could not be recorded"),
                        std::current_exception());
     }

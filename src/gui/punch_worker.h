@@ -9,6 +9,7 @@
 #include <QString>
 #include <QThread>
 
+#include <exception>
 #include <functional>
 
 namespace qm::gui {
@@ -23,6 +24,7 @@ struct PunchOutcome {
     Kind kind = Kind::Failed;
     PunchResult result;
     QString refusal;
+    std::exception_ptr failure;  // what made it fail
 };
 
 class PunchWorker : public QThread {

@@ -98,7 +98,7 @@ public:
         } else {
             records_ = std::move(records);
         }
-        // Every row, new ones included, so that columns sized to their contents grow.
+        // Every row, new ones included, which views show anew.
         if (after > 0 && columnCount() > 0) {
             emit dataChanged(index(0, 0), index(after - 1, columnCount() - 1));
         }
@@ -183,6 +183,7 @@ public:
     {
         const std::optional<Record> before = selected();
         model_->set_records(std::move(records));
+        fit_columns(this);
         if (after == AfterReload::KeepSelectedRecord && before) {
             select(key_(*before));
         } else {

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolTip>
 
@@ -45,6 +46,71 @@ private:
     QTableView* table_;
 };
 
+// Draws cells as Qt does, but asks for no more width than its limit, by which a column sized
+// to its contents is sized.
+class CutCells final : public QStyledItemDelegate {
+public:
+    CutCells(int widest, QObject* parent) : QStyledItemDelegate(parent), widest_(widest) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize whole = QStyledItemDelegate::sizeHint(option, index);
+        return {std::min(whole.width(), widest_), whole.height()};
+    }
+
+private:
+    int widest_;
+};
+
+// Sizes the columns of a table, but the one that takes the spare width, to their contents
+// once for each load: at once when the table is shown, else as it is next shown. Qt's own
+// sizing to the contents would measure the rows again at every change of layout or style.
+class ColumnFit final : public QObject {
+public:
+    static constexpr char NAME[] = "column_fit";
+
+    explicit ColumnFit(QTableView* table) : QObject(table), table_(table)
+    {
+        setObjectName(QString::fromLatin1(NAME));
+        table->installEventFilter(this);
+    }
+
+    void loaded()
+    {
+        if (table_->isVisible()) {
+            fit();
+        } else {
+            stale_ = true;
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == table_ && event->type() == QEvent::Show && stale_) {
+            fit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        stale_ = false;
+        const QHeaderView* header = table_->horizontalHeader();
+        const int last = header->count() - 1;
+        for (int column = 0; column <= last; ++column) {
+            const bool stretches = header->sectionResizeMode(column) == QHeaderView::Stretch
+                                   || (column == last && header->stretchLastSection());
+            if (!stretches) {
+                table_->resizeColumnToContents(column);
+            }
+        }
+    }
+
+    QTableView* table_;
+    bool stale_ = true;
+};
+
 }  // namespace
 
 void shape_table(QTableView* table, std::optional<int> stretch_column)
@@ -54,12 +120,27 @@ void shape_table(QTableView* table, std::optional<int> stretch_column)
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->setVisible(false);
     QHeaderView* header = table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QHeaderView::Fixed);
     header->setStretchLastSection(!stretch_column);
     if (stretch_column) {
         header->setSectionResizeMode(*stretch_column, QHeaderView::Stretch);
     }
     table->viewport()->installEventFilter(new CutCellTips(table));
+    new ColumnFit(table);
+}
+
+void cut_column(QTableView* table, int column, int characters)
+{
+    const int widest = characters * table->fontMetrics().averageCharWidth();
+    table->setItemDelegateForColumn(column, new CutCells(widest, table));
+}
+
+void fit_columns(QTableView* table)
+{
+    if (auto* fit = table->findChild<QObject*>(QString::fromLatin1(ColumnFit::NAME),
+                                               Qt::FindDirectChildrenOnly)) {
+        static_cast<ColumnFit*>(fit)->loaded();
+    }
 }
 
 QTableWidget* make_table(const QStringList& headers, std::optional<int> stretch_column)
@@ -80,6 +161,7 @@ void fill_table(QTableWidget* table, const TableRows& rows)
             table->setItem(r, c, new QTableWidgetItem(rows[r][c].text()));
         }
     }
+    fit_columns(table);
 }
 
 }  // namespace qm::gui

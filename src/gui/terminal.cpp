@@ -6,6 +6,7 @@
 #include "core/crash_guard.h"
 #include "core/fingerprint_matching.h"
 #include "core/settings.h"
+#include "gui/damage_watch.h"
 #include "gui/login.h"
 #include "gui/manager_login.h"
 #include "gui/punch_worker.h"
@@ -114,7 +115,10 @@ TerminalWindow::TerminalWindow()
 // The company's name at the left, the close button at the right.
 QHBoxLayout* TerminalWindow::top_bar()
 {
-    const QString company_name = get_all().text(Setting::CompanyName);
+    // A damaged database is told with its way back, over a terminal that names the program.
+    QString company_name;
+    unless_damaged(QStringLiteral("The terminal could not read the company's name"),
+                   [&company_name] { company_name = get_all().text(Setting::CompanyName); });
     company_ = new QLabel(company_name.isEmpty() ? QString::fromLatin1(APP_NAME) : company_name);
     company_->setObjectName(QStringLiteral("company"));
 
@@ -415,7 +419,12 @@ void TerminalWindow::finish_punch(Identified identified)
         number_input_->setFocus();
     }
     if (outcome.kind == PunchOutcome::Kind::Failed) {
-        show_message(tr("Could not record that. Please try again."), ResultState::Refused);
+        // Damage is told by the damage watch too, with its way back, over the terminal.
+        show_message(tell_damage(outcome.failure)
+                         ? tr("Could not record that: the database file is damaged. Please "
+                              "tell a manager.")
+                         : tr("Could not record that. Please try again."),
+                     ResultState::Refused);
         return;
     }
     show_result(outcome.result);

@@ -2,6 +2,8 @@
 
 #include "base/paths.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -211,6 +213,10 @@ void repolish(QWidget* widget)
 {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
+    // Told that its style changed, a frame (a label, say) takes its border and padding anew,
+    // so that the room its contents need counts them.
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(widget, &changed);
 }
 
 QLabel* field_label(const QString& text, QWidget* field)

@@ -89,6 +89,7 @@ TimesheetsPage::TimesheetsPage()
              [](const S& s) { return s.exceptions.empty() ? std::nullopt : std::optional(QColor(RED)); }},
         },
         [](const S& s) { return s.employee.id; }, 1);
+    cut_column(summary_, 0, NUMBER_COLUMN_CHARACTERS);
     using L = DetailLine;
     detail_ = new RecordTable<DetailLine>(
         {
@@ -180,7 +181,11 @@ void TimesheetsPage::show_detail()
 
 void TimesheetsPage::save_as(const QString& kind, const Writer& write)
 {
-    // What is saved is what the page lists, and the period it was worked out for.
+    // What is saved is what the page lists, and the period it was worked out for; not while
+    // a box shows no date, which the clerk may have meant to be the period saved.
+    if (!dates_->dates_or_warn(this)) {
+        return;
+    }
     const std::vector<Summary> summaries = summary_->records();
     const Period period = shown_;
     if (summaries.empty()) {

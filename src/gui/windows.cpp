@@ -55,6 +55,12 @@ void place_first_window(QWidget& window)
     }
 }
 
+void end_program()
+{
+    // Not quit(), which closes the windows first and gives up when one of them stays open.
+    QApplication::exit(0);
+}
+
 void delete_remaining_windows()
 {
     std::vector<QPointer<QWidget>> windows;

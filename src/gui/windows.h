@@ -66,6 +66,12 @@ Window* first_window(Args&&... args)
     return window;
 }
 
+// Ends the event loop at once, whatever windows are open, the terminal among them, which
+// nobody may close without a manager's sign-in: the end of the program after a restore,
+// whose records are read only from the next start. The windows go afterwards, with
+// delete_remaining_windows.
+void end_program();
+
 // Deletes the top-level windows still there once the event loop has ended (a screen that
 // asked the application to quit leaves its windows open), so that each one's own clean-up
 // runs before the program ends.

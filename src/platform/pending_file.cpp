@@ -110,9 +110,12 @@ QString PendingFile::told(Step step) const
     const bool by_folder = telling_ == Telling::ByFolder;
     switch (step) {
     case Step::Create:
-        return by_folder ? QStringLiteral("Could not create a file in %1")
-                               .arg(QFileInfo(final_path_).absolutePath())
-                         : QStringLiteral("Could not create %1").arg(final_path_);
+        // A file that is there already is not the one that could not be made: the new one
+        // beside it is, in its folder.
+        return by_folder || QFileInfo::exists(final_path_)
+                   ? QStringLiteral("Could not create a file in %1")
+                         .arg(QFileInfo(final_path_).absolutePath())
+                   : QStringLiteral("Could not create %1").arg(final_path_);
     case Step::Lock:
         return by_folder ? QStringLiteral("Could not lock %1").arg(path_) : told(Step::Create);
     case Step::Write:

@@ -32,7 +32,9 @@ enum class Telling {
     ByFolder,
     // By the final path throughout, as for a file that someone asked for: "Could not create
     // /media/usb/report.pdf", "Could not write /media/usb/report.pdf", "Could not store
-    // /media/usb/report.pdf".
+    // /media/usb/report.pdf"; but by the folder when a file of the final name is there
+    // already and the new one can't be made beside it: "Could not create a file in
+    // /media/usb".
     ByFile,
 };
 

@@ -141,6 +141,51 @@ TEST_F(ClockingTest, ANumberIsFoundAsTypedInEitherNormalForm)
     }
 }
 
+// A number is the employee's whose stored number it is, in capitals: never another
+// employee's that it only looks like, as a fullwidth number stored before look-alikes were
+// refused looks like a plain one.
+TEST_F(ClockingTest, ANumberClocksOnlyTheEmployeeWhoseNumberItIs)
+{
+    const QString fullwidth = QString::fromUtf8("\uff25\uff10\uff10\uff11");  // Ｅ００１
+    test::seed_employee(QStringLiteral("E001"), QStringLiteral("Pat"), QStringLiteral("Dee"),
+                        QStringLiteral("1111"));
+    const qint64 wide = test::seed_employee(QStringLiteral("X1"), QStringLiteral("Wes"),
+                                            QStringLiteral("Dee"), QStringLiteral("2222"));
+    {
+        db::Connection conn = db::get_connection();
+        conn.execute("UPDATE employees SET employee_no = ? WHERE id = ?", {fullwidth, wide});
+    }
+    struct Case {
+        const char* typed;
+        const char* pin;
+        const char* clocked;  // the name, or nothing when the punch is refused
+    };
+    const Case cases[] = {
+        {"\uff45\uff10\uff10\uff11", "2222", "Wes Dee"},  // ｅ００１
+        {"\uff25\uff10\uff10\uff11", "2222", "Wes Dee"},
+        {"\uff45\uff10\uff10\uff11", "1111", nullptr},
+        {"e001", "1111", "Pat Dee"},
+        {"E001", "2222", nullptr},
+        {"\uff25001", "1111", nullptr},  // a fullwidth Ｅ alone is no one's number
+    };
+    int minute = 0;
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        minute += 2;
+        if (c.clocked) {
+            EXPECT_EQ(punch(typed, QString::fromLatin1(c.pin), at(0, 8, minute)).employee_name,
+                      QString::fromLatin1(c.clocked))
+                << c.typed;
+        } else {
+            EXPECT_EQ(test::refusal_of([&] { punch(typed, QString::fromLatin1(c.pin), at(0, 8, minute)); }),
+                      BAD_LOGIN)
+                << c.typed;
+        }
+    }
+    pin_lockout().reset();
+    EXPECT_EQ(test::count_rows("clock_events"), 3);
+}
+
 TEST_F(ClockingTest, EmptyFieldsAreRefusedWithoutCounting)
 {
     const std::pair<std::optional<QString>, std::optional<QString>> cases[] = {
@@ -505,6 +550,11 @@ TEST_F(ClockingTest, PunchesGoOnOnceAReadOnlyDatabaseIsWritableAgain)
             if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
                 ::_exit(10);
             }
+            // A machine whose folders above this one let no other user through (a bare
+            // chroot's root made 0700) can't try it.
+            if (::access(folder().toLocal8Bit().constData(), R_OK | W_OK | X_OK) != 0) {
+                ::_exit(11);
+            }
         }
         const auto punched = [] {
             try {
@@ -525,6 +575,9 @@ TEST_F(ClockingTest, PunchesGoOnOnceAReadOnlyDatabaseIsWritableAgain)
     int status = -1;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 11) {
+        GTEST_SKIP() << "no user but the superuser can reach the test's folder here";
+    }
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "1: stored while read-only, 2: the index kept its rights, 3: no punch after";
     EXPECT_EQ(clock_rows().size(), 1u);

@@ -119,6 +119,8 @@ TEST_F(EmployeesTest, RefusalsFollowTheCheckOrderAndStoreNothing)
     const char* control_department = "The department can't contain control characters.";
     const char* control_occupation = "The occupation can't contain control characters.";
     const char* control_tax = "The income tax number can't contain control characters.";
+    const char* too_many_members = "Medical scheme members can't be more than 99.";
+    const char* bad_balance = "Leave balances must be between -10000 and 10000 days.";
     const QString nul(QChar(u'\0'));
 
     const RefusalCase cases[] = {
@@ -176,6 +178,13 @@ TEST_F(EmployeesTest, RefusalsFollowTheCheckOrderAndStoreNothing)
         {Target::Add, {{"work_days", "0"}}, bad_days},
         {Target::Add, {{"medical_members", -1}, {"pay_frequency", "x"}},
          "Medical scheme members can't be negative."},
+        {Target::Add, {{"medical_members", 100}, {"opening_annual", "-20000"}}, too_many_members},
+        {Target::Add, {{"medical_members", "9223372036854775807"}}, too_many_members},
+        {Target::Change, {{"medical_members", std::numeric_limits<qint64>::max()}}, too_many_members},
+        {Target::Add, {{"opening_annual", "-9200000000000000000"}, {"pay_frequency", "x"}},
+         bad_balance},
+        {Target::Add, {{"opening_annual", "10000.5"}}, bad_balance},
+        {Target::Change, {{"opening_sick_used", -10000.5}}, bad_balance},
         {Target::Add, {{"pay_frequency", "monthly"}}, bad_frequency},
         {Target::Add, {{"pay_frequency", " WEEKLY"}}, bad_frequency},
         {Target::Add, {{"employee_no", " e1 "}}, "That employee number is already in use."},
@@ -324,6 +333,19 @@ TEST_F(EmployeesTest, GivenValuesAreStoredAndReadBackAsARecord)
     EXPECT_EQ(last_audit(), u"|Employee added|E2 Bo Cele");
 }
 
+TEST_F(EmployeesTest, MedicalMembersAndLeaveBalancesAreStoredUpToTheirBounds)
+{
+    const qint64 id = save_employee(with(person("E1"), {{"medical_members", "99"},
+                                                        {"opening_annual", "10000"},
+                                                        {"opening_sick_used", "-10000"}}));
+    const db::Row row = stored(id);
+    EXPECT_EQ(row.integer("medical_members"), MOST_MEDICAL_MEMBERS);
+    EXPECT_EQ(row.real("opening_annual"), 10000.0);
+    EXPECT_EQ(row.real("opening_sick_used"), -10000.0);
+    EXPECT_TRUE(is_leave_balance(-0.5));
+    EXPECT_FALSE(is_leave_balance(std::nan("")));
+}
+
 TEST_F(EmployeesTest, AChangeRewritesEveryFieldAndReplacesThePinOnlyWhenGiven)
 {
     const qint64 id = save_employee(with(person("E1"), {{"works_sundays", true}}));
@@ -412,38 +434,66 @@ TEST_F(EmployeesTest, EmployeeNumbersAreUnique)
     EXPECT_EQ(save_employee(with(person("e13"), {{"pin", ""}}), std::nullopt, other), other);
 }
 
-// The numbers that a reader takes for "E001" or "É001", each written another way.
+// The numbers that a reader takes for another employee's, each written another way, and
+// numbers with characters in them that show nothing.
 TEST_F(EmployeesTest, ANumberThatLooksLikeAnotherEmployeesIsInUse)
 {
-    save_employee(person("E001"));
-    save_employee(person("\u00c9001"));  // É as one character
+    for (const char* number : {"E001", "\u00c9001", "E1", "100", "C0"}) {  // É as one character
+        save_employee(person(number));
+    }
     const qint64 other = save_employee(person("E002"));
     const Snapshot before = employees_table();
-    const char* in_use = "That employee number is already in use.";
-    const char* invisible = "The employee number can't contain invisible characters.";
-
-    const std::pair<const char*, const char*> cases[] = {
-        {"\u0415001", in_use},          // Cyrillic Е
-        {"\u0435001", in_use},          // Cyrillic е, put in capitals
-        {"\u0395001", in_use},          // Greek Ε
-        {"\u03b5001", in_use},          // Greek ε
-        {"\uff25001", in_use},          // fullwidth Ｅ
-        {"\uff45001", in_use},          // fullwidth ｅ
-        {"E0O1", in_use},               // a letter O for a zero
-        {"e\u0301001", in_use},         // É as E and a combining accent
-        {"\u00e9001", in_use},          // é, put in capitals
-        {"\u0415\u0301001", in_use},    // Cyrillic Е with the accent
-        {"E\u200b001", invisible},      // a zero-width space
-        {"E0\u200f01", invisible},      // a right-to-left mark
-        {"\u200eE001", invisible},      // a left-to-right mark in front
-        {"E00\u2060" "1", invisible},    // a word joiner
+    const QString in_use = "That employee number is already in use.";
+    const auto like = [](const char* number) {
+        return QString::fromUtf8("That employee number looks like %1, which is already in use.")
+            .arg(QString::fromUtf8(number));
     };
-    for (const auto& [typed_number, message] : cases) {
-        const char* number = typed_number;  // a lambda can't take a structured binding
-        const QString typed = QString::fromUtf8(number);
-        EXPECT_EQ(test::refusal_of([&] { save_employee(person(number)); }), message)
+    const QString invisible = "The employee number can't contain invisible characters.";
+    const QString required = "Employee number is required.";
+
+    const std::pair<QString, QString> cases[] = {
+        {"e001", in_use},                     // in small letters
+        {"\u00e9001", in_use},                // é, put in capitals
+        {"e\u0301001", in_use},               // É as E and a combining accent
+        {"\u0415001", like("E001")},          // Cyrillic Е
+        {"\u0435001", like("E001")},          // Cyrillic е, put in capitals
+        {"\u0395001", like("E001")},          // Greek Ε
+        {"\u03b5001", like("E001")},          // Greek ε
+        {"\uff25001", like("E001")},          // fullwidth Ｅ
+        {"\uff45001", like("E001")},          // fullwidth ｅ
+        {"\uff45\uff10\uff10\uff11", like("E001")},  // fullwidth ｅ００１
+        {"\uff25\uff10\uff10\uff11", like("E001")},  // fullwidth Ｅ００１
+        {"E\uff10\uff10\uff11", like("E001")},      // fullwidth digits alone
+        {"E0O1", like("E001")},                // a letter O for a zero
+        {"\u0415\u0301001", like("\u00c9001")},  // Cyrillic Е with the accent
+        {"EI", like("E1")},
+        {"El", like("E1")},
+        {"1OO", like("100")},
+        {"CO", like("C0")},
+        {"\uff43\uff10", like("C0")},          // fullwidth ｃ０
+        {"E\u200b001", invisible},            // a zero-width space
+        {"E0\u200f01", invisible},            // a right-to-left mark
+        {"\u200eE001", invisible},            // a left-to-right mark in front
+        {"E00\u2060" "1", invisible},          // a word joiner
+        {"E001\ufe0f", invisible},            // a variation selector
+        {"E001\U000e0100", invisible},        // a variation selector beyond the first plane
+        {"E001\u3164", invisible},            // a Hangul filler
+        {"E\u115f001", invisible},            // a Hangul choseong filler
+        {"E001\uffa0", invisible},            // a halfwidth Hangul filler
+        {"E001\u034f", invisible},            // a combining grapheme joiner
+        {"E001\u2800", invisible},            // a braille blank
+        {"E001\U000e0001", invisible},        // a language tag
+        {"E001" + QString(QChar(0xd800)), invisible},  // half of a surrogate pair
+        {QString(QChar(0xdc00)) + "001", invisible},
+        {"\u3164", required},                 // nothing that shows
+        {" \ufe0f\u2800 ", required},
+    };
+    for (const auto& [typed, message] : cases) {
+        const QVariantMap values = with(person("X"), {{"employee_no", typed}});
+        EXPECT_EQ(test::refusal_of([&] { save_employee(values); }), message.toStdString())
             << typed.toStdString();
-        EXPECT_EQ(test::refusal_of([&] { save_employee(person(number), std::nullopt, other); }), message)
+        EXPECT_EQ(test::refusal_of([&] { save_employee(values, std::nullopt, other); }),
+                  message.toStdString())
             << typed.toStdString();
     }
     EXPECT_EQ(employees_table(), before);
@@ -452,6 +502,7 @@ TEST_F(EmployeesTest, ANumberThatLooksLikeAnotherEmployeesIsInUse)
     const qint64 accented = save_employee(person("e\u0301002"));
     EXPECT_EQ(stored(accented).text("employee_no"), QString::fromUtf8("\u00c9002"));
     EXPECT_NE(save_employee(person("E003")), 0);
+    EXPECT_NE(save_employee(person("\uff25\uff10\uff10\uff14")), 0);  // Ｅ００４
 }
 
 TEST_F(EmployeesTest, LookAlikesStoredBeforeStayAsTheyAreAndAreNamedInTheLog)
@@ -459,6 +510,7 @@ TEST_F(EmployeesTest, LookAlikesStoredBeforeStayAsTheyAreAndAreNamedInTheLog)
     const qint64 latin = save_employee(person("E001"));
     const qint64 cyrillic = save_employee(person("X001"));
     const qint64 decomposed = save_employee(person("X002"));
+    const qint64 fullwidth = save_employee(with(person("X003"), {{"first_name", "Di"}}));
     save_employee(person("E002"));
     {
         db::Connection conn = db::get_connection();
@@ -466,6 +518,8 @@ TEST_F(EmployeesTest, LookAlikesStoredBeforeStayAsTheyAreAndAreNamedInTheLog)
                      {QString::fromUtf8("\u0415001"), cyrillic});
         conn.execute("UPDATE employees SET employee_no = ? WHERE id = ?",
                      {QString::fromUtf8("E\u0301001"), decomposed});
+        conn.execute("UPDATE employees SET employee_no = ? WHERE id = ?",
+                     {QString::fromUtf8("\uff25\uff10\uff10\uff11"), fullwidth});
     }
 
     // A change that keeps the stored number goes through, and the number stays as stored.
@@ -483,7 +537,8 @@ TEST_F(EmployeesTest, LookAlikesStoredBeforeStayAsTheyAreAndAreNamedInTheLog)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, LogLevel::Warning);
     EXPECT_EQ(records[0].message,
-              QString::fromUtf8("Employee numbers that look alike: E001 (Ann Bee), \u0415001 (Cy Bee). "
+              QString::fromUtf8("Employee numbers that look alike: E001 (Ann Bee), \u0415001 (Cy Bee), "
+                                "\uff25\uff10\uff10\uff11 (Di Bee). "
                                 "Please give all but one of these employees another number."));
     EXPECT_EQ(stored(latin).text("employee_no"), u"E001");
 }

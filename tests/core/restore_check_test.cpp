@@ -97,6 +97,7 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
     make_database(join_path(folder, "no_staff.db"), "E1",
                   edit_clock_events("REFERENCES employees(id)", "REFERENCES staff(id)").c_str());
     make_database(join_path(folder, "extra_table.db"), "E1", "CREATE TABLE notes (x);");
+    make_database(join_path(folder, "evil_table.db"), "E1", "CREATE TABLE evil (x);");
     // The same columns, stored or typed in another way.
     make_database(join_path(folder, "strict.db"), "E1",
                   "DROP TABLE settings;"
@@ -137,6 +138,10 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"bad_work_days.db", "UPDATE employees SET work_days = 5.5;"},
         {"bad_frequency.db", "UPDATE employees SET pay_frequency = 'YEARLY';"},
         {"bad_start_date.db", "UPDATE employees SET start_date = '2026/01/06';"},
+        {"bad_members.db", "UPDATE employees SET medical_members = 9223372036854775807;"},
+        {"bad_balance.db", "UPDATE employees SET opening_annual = -9.2e18;"},
+        {"long_rule.db", "INSERT INTO settings VALUES "
+                         "('overtime_rate', '1.00000000000000000000000000001');"},
         // Accounts that no one could sign in with.
         {"user_role.db", "INSERT INTO users (username, password_hash, salt, role) "
                          "VALUES ('ann', '" DIGEST "', '" SALT "', 'Admin');"},
@@ -234,6 +239,9 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"extra_table.db",
          "That file is not a Quillmere backup: it has a notes table, which Quillmere does not "
          "make."},
+        {"evil_table.db",
+         "That file is not a Quillmere backup: it has an evil table, which Quillmere does not "
+         "make."},
         {"strict.db", CHANGED_SETTINGS},
         {"without_rowid.db", CHANGED_SETTINGS},
         {"bad_snapshot.db", UNREADABLE + "pay_lines row 1 does not read: A pay line "
@@ -261,6 +269,12 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
                                           "holds 'YEARLY', which is not one of its codes."},
         {"bad_start_date.db", UNREADABLE + "employees row 1 does not read: The start date must "
                                            "look like 2026-11-04."},
+        {"bad_members.db", UNREADABLE + "employees row 1 does not read: Medical scheme members "
+                                        "can't be more than 99."},
+        {"bad_balance.db", UNREADABLE + "employees row 1 does not read: Leave balances must be "
+                                        "between -10000 and 10000 days."},
+        {"long_rule.db", UNREADABLE + "settings row overtime_rate does not read: Overtime rate "
+                                      "must have at most 28 digits."},
         {"user_role.db", UNREADABLE + "users row 1 does not read: users.role holds 'Admin', "
                                       "which is not one of its codes."},
         {"user_flag.db", UNREADABLE + "users row 1 does not read: users.is_active holds '2', "

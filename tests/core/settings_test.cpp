@@ -134,6 +134,11 @@ TEST_F(SettingsTest, RefusalsNameTheEarliestRuleAndStoreNothing)
         {{{Setting::HolidayRate, "inf"}}, "Public holiday rate must be between 1 and 5."},
         {{{Setting::CompanyName, "Acme"}, {Setting::SundayUsualRate, "1e1"}},
          "Usual Sunday rate must be a number."},
+        // More digits than a pay line prices with (28).
+        {{{Setting::OvertimeRate, "1.00000000000000000000000000001"}},
+         "Overtime rate must have at most 28 digits."},
+        {{{Setting::BceaThreshold, "269600.90000000000000000000001"}},
+         "BCEA earnings threshold must have at most 28 digits."},
     };
     for (const RefusalCase& c : cases) {
         EXPECT_EQ(test::refusal_of([&] { save_settings(c.values); }), c.message);
@@ -209,6 +214,9 @@ TEST_F(SettingsTest, StoredRowsAreCheckedAsThePageWouldSaveThem)
         {"max_shift_hours", "20", "<accepted>"},
         {"max_shift_hours", "abc", "Longest shift must be a number."},
         {"bcea_threshold", "100000001", "BCEA earnings threshold must be between 0 and 100000000."},
+        {"holiday_rate", "2.000000000000000000000000001", "<accepted>"},  // 28 digits
+        {"holiday_rate", "2.0000000000000000000000000001",
+         "Public holiday rate must have at most 28 digits."},
         {"tea_paid", "0", "<accepted>"},
         {"tea_paid", "yes", "The setting tea_paid must be 1 or 0."},
         {"company_name", "yes", "<accepted>"},

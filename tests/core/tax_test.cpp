@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qm {
 namespace {
 
@@ -79,6 +81,8 @@ TEST(MedicalCredit, TwoFirstMembersThenTheExtraRate)
 {
     const std::pair<long long, const char*> cases[] = {
         {0, "0"}, {1, "376"}, {2, "752"}, {3, "1006"}, {4, "1260"},
+        // No count overflows: 752 + 254 x (2^63 - 3).
+        {std::numeric_limits<long long>::max(), "2342736497361113055222"},
     };
     for (const auto& [members, credit] : cases) {
         EXPECT_EQ(medical_credit_monthly(members, table_2027()).text(), QString::fromLatin1(credit))

@@ -63,14 +63,18 @@ TEST_F(SqliteTest, ADatabaseOutOfRowNumbersIsToldAsSuchNotAsTheDisk)
     Connection conn = get_connection();
     conn.execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('audit_log', ?)",
                  {std::numeric_limits<qint64>::max()});
-    errno = ENOENT;  // what the system last said about something else
-    try {
-        conn.execute("INSERT INTO audit_log (action) VALUES ('Employee added')");
-        FAIL();
-    } catch (const DbError& error) {
-        EXPECT_EQ(error.what(), "The database " + db_path().toStdString()
-                                    + " can take no more records: database or disk is full");
-        EXPECT_TRUE(error.file_problem().isEmpty());
+    // What the system last said about something else, a full disk earlier among it.
+    for (const int earlier : {ENOENT, ENOSPC}) {
+        errno = earlier;
+        try {
+            conn.execute("INSERT INTO audit_log (action) VALUES ('Employee added')");
+            ADD_FAILURE() << earlier;
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.what(), "The database " + db_path().toStdString()
+                                        + " can take no more records: database or disk is full")
+                << earlier;
+            EXPECT_TRUE(error.file_problem().isEmpty()) << earlier;
+        }
     }
 }
 

@@ -8,9 +8,9 @@
 #include "gui/login.h"
 #include "gui/windows.h"
 
+#include "support/damaged_index.h"
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
-#include "support/files.h"
 #include "support/log_capture.h"
 #include "support/screens.h"
 #include "support/seed.h"
@@ -40,22 +40,6 @@ protected:
         DataFolderTest::TearDown();
     }
 
-    // Overwrites the page of the users table, as a disk fault would.
-    static void damage_users_page()
-    {
-        qint64 page = 0;
-        qint64 size = 0;
-        {
-            db::Connection conn(db_path(), db::Connection::Mode::ReadOnly);
-            page = conn.query_one("SELECT rootpage FROM sqlite_master WHERE name = 'users'")
-                       ->integer("rootpage");
-            size = conn.query_one("PRAGMA page_size")->integer("page_size");
-        }
-        QByteArray bytes = test::file_bytes(db_path());
-        bytes.replace((page - 1) * size, size, QByteArray(size, '\xa5'));
-        test::write_file(db_path(), bytes);
-    }
-
     test::FakeDialogs dialogs;
     DamageWatch watch;
 };
@@ -69,7 +53,7 @@ TEST_F(DamageWatchTest, ASignInThatCantReadTheAccountsSaysSoAndTheWayBackFollows
 {
     test::seed_user("alice", "right password", "admin");
     const QString good = backup_database("good");
-    damage_users_page();
+    test::damage_table_page(db_path(), "users");
     const test::LogCapture log;
     auto* login = new_window<LoginWindow>();
     login->findChild<QLineEdit*>("username_input")->setText("alice");
@@ -94,7 +78,17 @@ TEST_F(DamageWatchTest, ASignInThatCantReadTheAccountsSaysSoAndTheWayBackFollows
         EXPECT_NE(record.level, LogLevel::Critical) << record.message.toStdString();
     }
 
-    // Once known, the way back is told in place, and the notice is not given again.
+    // Once known, the sign-in names the good copy, and only the way back that needs nobody
+    // signed in.
+    test::find_button(login, "Login")->click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text,
+              "The accounts can't be read, so nobody can sign in now.\n\nThe database file is "
+              "damaged. The newest backup that passes the check is:\n" + good + "\nQuillmere "
+              "offers to put it back each time it starts." + SQLITE_FOUND);
+
+    // A page's reading is told in place with both ways back, and the notice is not given
+    // again.
     InPlace list(new QLabel);
     list.load("The employees could not be listed.", [] {
         db::Connection conn = db::get_connection();

@@ -27,11 +27,14 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace qm::gui {
@@ -122,6 +125,44 @@ TEST_F(DashboardTest, OpensAt1150By720AndCanShrinkToALaptopScreen)
         delete dashboard;
     }
     qApp->setStyleSheet(QString());
+}
+
+// Counts, for each widget, the times it is polished by its style and the times its style
+// changes.
+class StyleCount : public QObject {
+public:
+    std::map<const QObject*, int> polished;
+    std::map<const QObject*, int> restyled;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            ++polished[watched];
+        } else if (event->type() == QEvent::StyleChange) {
+            ++restyled[watched];
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The window's frame is built before the pages: each page takes the window's style once,
+// as it enters the page stack, and is polished once, as it is shown. Built the other way
+// round, each page took the style three times over, and its tables were measured as often.
+TEST_F(DashboardTest, EachPageTakesTheStyleOnce)
+{
+    const test::ProgramLook look;
+    StyleCount count;
+    qApp->installEventFilter(&count);
+    Dashboard* dashboard = open("clerk", "admin");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dashboard));
+    qApp->removeEventFilter(&count);
+    ASSERT_EQ(pages(dashboard)->count(), 7);
+    for (int i = 0; i < pages(dashboard)->count(); ++i) {
+        const QWidget* page = pages(dashboard)->widget(i);
+        SCOPED_TRACE(page->metaObject()->className());
+        EXPECT_EQ(count.polished[page], 1);
+        EXPECT_EQ(count.restyled[page], 1);
+    }
 }
 
 TEST_F(DashboardTest, ShowingTheOverviewRefreshesIt)

@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "gui/theme.h"
 
+#include "support/keyboard.h"
 #include "support/qt_printers.h"
 #include "support/refusal.h"
 
@@ -65,12 +66,26 @@ protected:
         return box;
     }
 
-    // Selects the box's whole text and types `text` over it.
+    // Selects the box's whole text and types `text` over it as a keyboard does.
     static void type_over(QDateTimeEdit* box, const QString& text)
     {
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, text);
+        test::type_as_keyboard(box, text);
+    }
+
+    static constexpr int ALL = -1;
+
+    // Puts the keyboard in the box with `length` characters from `from` selected, or with
+    // the whole text selected as Ctrl+A does for ALL.
+    static void select(QDateTimeEdit* box, int from, int length)
+    {
+        box->setFocus();
+        if (from == ALL) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            box->findChild<QLineEdit*>()->setSelection(from, length);
+        }
     }
 
     static QRect arrow_of(const QDateTimeEdit* box)
@@ -141,7 +156,6 @@ TEST_F(ShownDateBoxes, TheCalendarShowsEveryWeekWhole)
 
 TEST_F(ShownDateBoxes, AWholeDateTypedOverTheSelectionIsTheDateThatTheBoxHolds)
 {
-    constexpr int ALL = -1;
     struct Case {
         int box;  // in BOXES
         QDateTime before;
@@ -164,14 +178,61 @@ TEST_F(ShownDateBoxes, AWholeDateTypedOverTheSelectionIsTheDateThatTheBoxHolds)
          }) {
         QDateTimeEdit* box = shown(BOXES[std::size_t(c.box)]());
         box->setDateTime(c.before);
-        box->setFocus();
-        if (c.from == ALL) {
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        } else {
-            box->findChild<QLineEdit*>()->setSelection(c.from, c.length);
-        }
-        QTest::keyClicks(box, c.typed);
+        select(box, c.from, c.length);
+        test::type_as_keyboard(box, c.typed);
         EXPECT_EQ(box->dateTime(), c.after) << c.typed << " gave " << box->text().toStdString();
+    }
+}
+
+// As a keyboard types them, with Shift pressed and released around the ":": each part by
+// itself, with and without the separator after it, over a selection of that part, and the
+// whole date and time over the whole text, whichever hour fills the hour's part.
+TEST_F(ShownDateBoxes, TheDateAndTimeTypedOnAKeyboardOverAnyPartIsTheOneTheBoxHolds)
+{
+    struct Case {
+        int from;  // the first character selected, or ALL for the whole text
+        int length;
+        QString typed;
+        QString after;
+    };
+    std::vector<Case> cases = {
+        {0, 4, "2026", "2026-03-05 14:20"},
+        {0, 4, "2026-", "2026-03-05 14:20"},
+        {0, 4, "2026-11-25 16:30", "2026-11-25 16:30"},
+        {0, 4, "202611251630", "2026-11-25 16:30"},
+        {5, 2, "11", "2027-11-05 14:20"},
+        {5, 2, "11-", "2027-11-05 14:20"},
+        {5, 2, "11-25", "2027-11-25 14:20"},
+        {5, 2, "1125", "2027-11-25 14:20"},
+        {8, 2, "25", "2027-03-25 14:20"},
+        {8, 2, "25 ", "2027-03-25 14:20"},
+        {8, 2, "25 16:30", "2027-03-25 16:30"},
+        {8, 2, "251630", "2027-03-25 16:30"},
+        {11, 2, "16", "2027-03-05 16:20"},
+        {11, 2, "16:", "2027-03-05 16:20"},
+        {11, 2, "16:30", "2027-03-05 16:30"},
+        {11, 2, "1630", "2027-03-05 16:30"},
+        {11, 2, "8:05", "2027-03-05 08:05"},
+        {11, 2, "08:05", "2027-03-05 08:05"},
+        {14, 2, "30", "2027-03-05 14:30"},
+        {14, 2, "05", "2027-03-05 14:05"},
+    };
+    for (const char* hour : {"08", "09", "10", "12", "16", "23"}) {
+        cases.push_back({ALL, 0, QStringLiteral("2026-11-25 %1:30").arg(hour),
+                         QStringLiteral("2026-11-25 %1:30").arg(hour)});
+        cases.push_back({ALL, 0, QStringLiteral("20261125%1:30").arg(hour),
+                         QStringLiteral("2026-11-25 %1:30").arg(hour)});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " at " + std::to_string(c.from));
+        QDateTimeEdit* box = shown(date_time_edit(QDateTime(QDate(2027, 3, 5), QTime(14, 20))));
+        select(box, c.from, c.length);
+        test::type_as_keyboard(box, c.typed);
+        EXPECT_EQ(box->text(), c.after);
+        EXPECT_EQ(date_box_problem(box), std::nullopt);
+        elsewhere->setFocus();
+        EXPECT_EQ(box->text(), c.after);
+        EXPECT_EQ(to_date_time(box), QDateTime::fromString(c.after, "yyyy-MM-dd HH:mm"));
     }
 }
 
@@ -240,7 +301,7 @@ TEST_F(ShownDateBoxes, TheUsersOwnTextIsNoDateUntilItIsInTheBoxsForm)
     type_over(box, "05/11/2026");
     ASSERT_TRUE(date_box_problem(box));
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, "2026-1-5");
+    test::type_as_keyboard(box, "2026-1-5");
     elsewhere->setFocus();
     EXPECT_EQ(box->text(), "2026-1-5");
     EXPECT_EQ(date_box_problem(box), "Type the date as 2026-11-05.");
@@ -285,14 +346,14 @@ TEST_F(ShownDateBoxes, TheUsersOwnTextGivesWayToATypedDateTheArrowKeysAndTheCale
 
     type_over(box, "05/11/2026");
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, "2026-11-05");
+    test::type_as_keyboard(box, "2026-11-05");
     expect_date(QDate(2026, 11, 5), "typed over");
 
     type_over(box, "05/11/2026");
     for (int i = 0; i < 10; ++i) {
         QTest::keyClick(box, Qt::Key_Backspace);
     }
-    QTest::keyClicks(box, "2026-11-06");
+    test::type_as_keyboard(box, "2026-11-06");
     expect_date(QDate(2026, 11, 6), "typed again");
 
     type_over(box, "05/11/2026");

@@ -159,9 +159,81 @@ TEST_F(EmployeeDialogTest, OpensWithTheKeyboardInTheEmployeeNumber)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QLineEdit* number = dialog.findChild<QLineEdit*>("number");
         EXPECT_EQ(QApplication::focusWidget(), number) << dialog.windowTitle().toStdString();
-        // What is typed straight away goes into it.
+        // What is typed straight away is added to it: the stored number is not selected.
+        EXPECT_FALSE(number->hasSelectedText());
         QTest::keyClicks(nullptr, "7");
-        EXPECT_TRUE(number->text().endsWith(u'7')) << number->text().toStdString();
+        EXPECT_EQ(number->text(), employee ? "E17" : "7");
+    }
+}
+
+// A refusal of a field on another tab shows that tab, with the keyboard in the field, so
+// that the next key typed puts it right.
+TEST_F(EmployeeDialogTest, ARefusalShowsTheRefusedFieldWithTheKeyboardInIt)
+{
+    test::seed_employee("E1", "Ann", "Bee");
+    const Fields person = {{"number", "E2"}, {"first", "Thandi"}, {"last", "Mokoena"}, {"pin", "4321"}};
+    struct Case {
+        const char* field;
+        QString typed;
+        const char* tab;
+        const char* refusal;
+    };
+    const char* not_numbers = "Hours, days, medical members and leave balances must be numbers.";
+    const Case cases[] = {
+        {"number", "", "Details", "Employee number is required."},
+        {"number", "E\u200b2", "Details", "The employee number can't contain invisible characters."},
+        {"number", "e1", "Details", "That employee number is already in use."},
+        {"number", "EI", "Details", "That employee number looks like E1, which is already in use."},
+        {"first", "", "Details", "First name and surname are required."},
+        {"last", "", "Details", "First name and surname are required."},
+        {"last", "Mo\tkoena", "Details", "First name and surname can't contain control characters."},
+        {"pin", "12ab", "Details", "The PIN must be 4 to 6 digits."},
+        {"pin", "", "Details", "Please give the employee a PIN."},
+        {"pay_rate", "R50", "Pay and tax", "The pay rate must be a number."},
+        {"pay_rate", "-1", "Pay and tax", "The pay rate can't be negative."},
+        {"start", "2026-13-01", "Details", "The start date must look like 2026-11-04."},
+        {"birth", "x", "Details", "The date of birth must look like 2026-11-04."},
+        {"balance_date", "x", "Hours and leave", "The leave balances date must look like 2026-11-04."},
+        {"weekly_hours", "x", "Hours and leave", not_numbers},
+        {"weekly_hours", "90", "Hours and leave", "Weekly hours must be between 1 and 80."},
+        {"medical", "two", "Pay and tax", not_numbers},
+        {"medical", "-1", "Pay and tax", "Medical scheme members can't be negative."},
+        {"medical", "9223372036854775807", "Pay and tax", "Medical scheme members can't be more than 99."},
+        {"opening_annual", "x", "Hours and leave", not_numbers},
+        {"opening_annual", "-9223372036854775808", "Hours and leave",
+         "Leave balances must be between -10000 and 10000 days."},
+        {"opening_sick", "10001", "Hours and leave", "Leave balances must be between -10000 and 10000 days."},
+        {"id_number", "80\t01", "Details", "The ID number can't contain control characters."},
+        {"department", "Sa\nles", "Details", "The department can't contain control characters."},
+        {"job", "Cl\nerk", "Details", "The occupation can't contain control characters."},
+        {"income_tax", "01\t23", "Pay and tax", "The income tax number can't contain control characters."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        EmployeeDialog dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        Fields typed = person;
+        typed[c.field] = c.typed;
+        for (const auto& [name, text] : typed) {
+            dialog.findChild<QLineEdit*>(name)->setText(text);
+        }
+        // The clerk is on a tab other than the field's, or in another field of its tab.
+        auto* pages = dialog.findChild<QTabWidget*>();
+        const int other = pages->tabText(0) == c.tab ? 1 : 0;
+        pages->setCurrentIndex(other);
+        pages->widget(other)->findChild<QLineEdit*>()->setFocus();
+
+        dialogs.messages.clear();
+        QTest::mouseClick(test::find_button(&dialog, "Save"), Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.refusal);
+        EXPECT_EQ(pages->tabText(pages->currentIndex()), c.tab);
+        QLineEdit* field = dialog.findChild<QLineEdit*>(c.field);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_EQ(field->text(), c.typed);
     }
 }
 
@@ -192,7 +264,7 @@ TEST_F(EmployeeDialogTest, StoredFiguresShowExactlyAndSurviveASave)
     };
     int number = 0;
     for (const Case& c : {
-             Case{1234567.89, 40, 0.1, 1e16, "1234567.89", "40.0"},
+             Case{1234567.89, 40, 0.1, 9999.999999999998, "1234567.89", "40.0"},
              Case{120.50, 37.5, -2.5, 0.00001, "120.5", "37.5"},
              Case{999999999999.99, 79.99999999999999, 0.1 + 0.2, 0, "999999999999.99", "79.99999999999999"},
              Case{15000, 45, 12.345678901234567, 3, "15000.0", "45.0"},

@@ -12,13 +12,18 @@
 #include "support/screens.h"
 #include "support/seed.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +102,38 @@ TEST_F(EmployeesPageTest, ListsEveryEmployeeWithFingersContractsAndStatus)
         {"E3", "Cat Zulu", "", "", "1", "", "Active"},
     };
     EXPECT_EQ(rows(page), expected);
+}
+
+// A number too long for its column is cut short, shown whole in its tooltip, and leaves
+// the other columns in sight.
+TEST_F(EmployeesPageTest, ALongNumberIsCutAndLeavesTheOtherColumnsInSight)
+{
+    const QString number = "E" + QString(9999, u'7');
+    test::seed_employee(number, "Ann", "Bee");
+    test::seed_employee("E1", "Bob", "Cele");
+    EmployeesPage page;
+    page.resize(1366, 600);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QTableView* list = table(page);
+    const QHeaderView* header = list->horizontalHeader();
+    const int last = header->count() - 1;
+    EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), list->viewport()->width());
+    EXPECT_LT(header->sectionSize(0), list->viewport()->width() / 4);
+    // The names show whole.
+    EXPECT_GE(header->sectionSize(1), list->fontMetrics().horizontalAdvance("Bob Cele"));
+
+    const auto tip_over = [&](int row, int column) {
+        const QPoint at = list->visualRect(list->model()->index(row, column)).center();
+        QToolTip::showText(list->viewport()->mapToGlobal(at), "none", list->viewport());
+        QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        const QString tip = QToolTip::text();
+        QToolTip::hideText();
+        return tip;
+    };
+    EXPECT_EQ(tip_over(0, 0), number);
+    EXPECT_EQ(tip_over(1, 0), "none");  // "E1" is shown whole
 }
 
 TEST_F(EmployeesPageTest, TheContractButtonIsOnlyForThoseWhoMayHandleContracts)

@@ -6,11 +6,13 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include "support/screens.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +69,53 @@ TEST(Tables, FillTableShowsEachValueAsText)
     fill_table(table.get(), {});
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(table->columnCount(), 4);
+}
+
+// Counts how often each column's contents are measured.
+class CountingTable : public QTableWidget {
+public:
+    mutable std::map<int, int> measured;
+
+    int sizeHintForColumn(int column) const override
+    {
+        ++measured[column];
+        return QTableWidget::sizeHintForColumn(column);
+    }
+};
+
+// Each load measures the columns once, when the table is first shown, or at once when it
+// is shown already: neither the window's style, applied to the page as it enters the
+// window, nor a later change of style or size measures them again. The column that takes
+// the spare width is never measured.
+TEST(Tables, ColumnsAreMeasuredOncePerLoad)
+{
+    auto* table = new CountingTable;
+    table->setColumnCount(3);
+    table->setHorizontalHeaderLabels({"No", "Name", "Department"});
+    shape_table(table, 1);
+    auto* page = new QWidget;  // built without a parent, as the dashboard's pages are
+    (new QVBoxLayout(page))->addWidget(table);
+    const QString longest = "A department with a long name";
+    fill_table(table, {{"E1", "Ann Bee", "Production"}, {"E2", "Cy Dee", longest}});
+    EXPECT_TRUE(table->measured.empty());  // not shown yet: nothing measured
+
+    QWidget window;
+    (new QVBoxLayout(&window))->addWidget(page);
+    window.setStyleSheet("QWidget { font-size: 15px; }");
+    window.resize(700, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.setStyleSheet("QWidget { font-size: 15px; } QTableView { border: none; }");
+    window.resize(800, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(table->measured, (std::map<int, int>{{0, 1}, {2, 1}}));
+    // Measured in the window's own type size.
+    EXPECT_GE(table->columnWidth(2), table->fontMetrics().horizontalAdvance(longest));
+
+    fill_table(table, {{"E1", "Ann Bee", "Production"}});
+    QApplication::processEvents();
+    EXPECT_EQ(table->measured, (std::map<int, int>{{0, 2}, {2, 2}}));
+    EXPECT_LT(table->columnWidth(2), table->fontMetrics().horizontalAdvance(longest));
 }
 
 // A cell cut short by its column's width shows its whole text as a tooltip; others none.

@@ -150,6 +150,57 @@ TEST_F(TerminalLayoutTest, LongResultsLeaveTheClockAndTheDateWhereTheyAre)
     }
 }
 
+// What the user sees of a shown result: the panel's colour all along its top and bottom
+// padding, where a text taller than the panel would show cut off, and the panel above the
+// break buttons.
+TEST_F(TerminalLayoutTest, EveryResultFitsItsPanel)
+{
+    constexpr int padding = 16;  // the result panel's, in the theme
+    constexpr int corner = 10;   // the radius of its corners
+    const auto fits = [this](QLabel* result) {
+        const QImage panel = result->grab().toImage();
+        const QColor fill = panel.pixelColor(padding / 2, panel.height() / 2);
+        int stray = 0;
+        for (int y : {2, padding / 2, padding - 3, panel.height() - padding + 2,
+                      panel.height() - padding / 2, panel.height() - 3}) {
+            for (int x = corner; x < panel.width() - corner; ++x) {
+                stray += panel.pixelColor(x, y) != fill ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(stray, 0) << result->text().toStdString();
+        EXPECT_GE(result->height(), result->heightForWidth(result->width()));
+        EXPECT_LT(place(result).bottom(), place(test::find_button(window, "Lunch")).top());
+    };
+    // Names of one line and of two.
+    const qint64 long_name = test::seed_employee("E2", "Nomvula Thandeka", "Mokoena-Dlamini", "1234");
+    const qint64 longer_name =
+        test::seed_employee("E3", "Nomvula Thandeka Nokuthula", "Mokoena-Dlamini-Zungu", "1234");
+    for (const QSize screen : SCREENS) {
+        SCOPED_TRACE(screen.width());
+        for (const auto& [number, employee] :
+             {std::pair("E1", ann), std::pair("E2", long_name), std::pair("E3", longer_name)}) {
+            db::get_connection().execute("DELETE FROM clock_events");
+            punch_employee(employee, local_now().addSecs(-20 * 3600));  // a clock-out was missed
+            open(screen);
+            // The name, the direction and time, and the note of the missed clock-out.
+            field("number_input")->setText(number);
+            field("pin_input")->setText("1234");
+            QTest::mouseClick(test::find_button(window, "Clock in / out"), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !window->punching(); }, 15000));
+            settle();
+            ASSERT_TRUE(label("result")->text().contains("missed"));
+            fits(label("result"));
+        }
+        // A refusal, in red.
+        field("number_input")->setText("E1");
+        field("pin_input")->setText("9999");
+        QTest::mouseClick(test::find_button(window, "Clock in / out"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->punching(); }, 15000));
+        settle();
+        fits(label("result"));
+    }
+}
+
 TEST_F(TerminalLayoutTest, TheFieldTheKeypadTypesIntoWearsAThickSageBorder)
 {
     // The colour just inside the top edge of a field: the border's when it is thick.

@@ -2,6 +2,8 @@
 #include "gui/windows.h"
 
 #include "base/local_time.h"
+#include "base/paths.h"
+#include "core/backup.h"
 #include "core/clocking.h"
 #include "core/fingerprint.h"
 #include "core/fingerprint_matching.h"
@@ -10,10 +12,13 @@
 #include "core/users.h"
 #include "db/database.h"
 #include "gui/login.h"
+#include "gui/damage_watch.h"
 #include "gui/manager_login.h"
 #include "gui/theme.h"
 
+#include "support/damaged_index.h"
 #include "support/data_folder.h"
+#include "support/fake_dialogs.h"
 #include "support/fake_scanner.h"
 #include "support/log_capture.h"
 #include "support/screens.h"
@@ -24,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -491,6 +497,69 @@ TEST_F(TerminalTest, AnEmployeeWhoseLastRecordDoesNotReadCantPunchAndIsToldInRed
     ASSERT_TRUE(punched_with("Clock in / out"));
     EXPECT_TRUE(result()->text().startsWith("Bob Cox")) << result()->text().toStdString();
     EXPECT_EQ(test::count_rows("clock_events"), 2);
+}
+
+// The terminal on a damaged database, told by a damage watch of the test's own, whose
+// questions the test answers.
+class TerminalDamageTest : public TerminalTest {
+protected:
+    void SetUp() override
+    {
+        TerminalTest::SetUp();
+        DamageWatch::put_in_place(&watch);
+    }
+
+    void TearDown() override
+    {
+        TerminalTest::TearDown();
+        DamageWatch::put_in_place(nullptr);
+    }
+
+    test::FakeDialogs dialogs;
+    DamageWatch watch;
+};
+
+// A damaged database: the terminal still opens, under the program's name, and a punch that
+// meets the damage says so; the notice offers the newest good backup over the terminal.
+TEST_F(TerminalDamageTest, ADamagedDatabaseIsToldAtTheTerminalWithItsWayBack)
+{
+    const QString good = backup_database("good");
+    test::damage_table_page(db_path(), "settings");
+    test::damage_table_page(db_path(), "clock_events");
+    const test::LogCapture log;
+    QSignalSpy told(&watch, &DamageWatch::told);
+    open();
+    EXPECT_EQ(label("company")->text(), "Quillmere");
+    type("E1", "1234");
+    ASSERT_TRUE(punched_with("Clock in / out"));
+    EXPECT_EQ(result()->text(), "Could not record that: the database file is damaged. Please "
+                                "tell a manager.");
+    EXPECT_EQ(panel_colour(), QColor(RED));
+    ASSERT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }, 30000));
+    ASSERT_EQ(dialogs.questions.size(), 1u);  // once, for both
+    EXPECT_TRUE(dialogs.questions[0].text.contains("The newest backup that passes the check "
+                                                   "is:\n" + good))
+        << dialogs.questions[0].text.toStdString();
+    EXPECT_TRUE(logged_failure(log, "database disk image is malformed"));
+}
+
+// The good copy put back from the notice ends the program, also from the terminal, which
+// nobody may close without a manager's sign-in.
+TEST_F(TerminalDamageTest, AGoodCopyPutBackOverTheTerminalEndsTheProgram)
+{
+    const QString good = backup_database("good");
+    test::seed_employee("E2", "Bob", "Cox", "5678");
+    open();
+    dialogs.answers.push_back(true);
+    watch.found({"database disk image is malformed", good, true});
+    QTimer never_ended;
+    never_ended.setSingleShot(true);
+    QObject::connect(&never_ended, &QTimer::timeout, [] { QApplication::exit(7); });
+    never_ended.start(30000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Restored. Please open Quillmere again.");
+    EXPECT_EQ(test::count_rows("employees"), 1);
 }
 
 // A finger's punch that fails is shown the same way; what was typed stays until the reset.

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace qm::platform {
 namespace {
 
@@ -78,6 +82,39 @@ TEST(ReplaceFile, AFailureGivesTheSystemsMessageAndLeavesNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"a folder"});
     EXPECT_TRUE(QDir(dir.filePath("a folder")).isEmpty());
+}
+
+// The file that can't be made is the new one beside the file already there, in its folder.
+TEST(ReplaceFile, ACopyThatCannotBeMadeBesideAFileThereNamesTheFolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("existing.pdf");
+    replace_file(path, "old");
+    {
+        // No descriptor left for the new file, whoever runs the test.
+        const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(next, 0);
+        ::close(next);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        const rlimit none{rlim_t(next), saved.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        const std::string refusal = test::refusal_of<OsError>([&] { replace_file(path, "new"); });
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        EXPECT_EQ(refusal, "Could not create a file in " + dir.path().toStdString()
+                               + ": Too many open files");
+    }
+    // A folder that may not be written; its owner's rights don't hold back the superuser.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (::geteuid() != 0) {
+        EXPECT_EQ(test::refusal_of<OsError>([&] { replace_file(path, "new"); }),
+                  "Could not create a file in " + dir.path().toStdString() + ": Permission denied");
+        EXPECT_EQ(test::refusal_of<OsError>([&] { replace_file(dir.filePath("new.pdf"), "new"); }),
+                  "Could not create " + dir.filePath("new.pdf").toStdString() + ": Permission denied");
+    }
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), test::OPEN_FOLDER));
+    EXPECT_EQ(contents(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.pdf"});
 }
 
 TEST(CreateNewFile, MakesAPrivateFileOnlyWhereNoneHasItsName)

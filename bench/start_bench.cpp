@@ -1,0 +1,464 @@
+// How soon the program shows its first window, and how soon a signed-in user sees the
+// dashboard, each against its floor, in one run:
+//
+// - the start to the sign-in window at 500 and 5 000 staff (a month of punches each)
+//   against the same window without the data steps: the main thread's CPU time until the
+//   window is painted, at most 1.1 times the window alone, and the start at 5 000 staff at
+//   most 1.1 times the start at 500;
+// - on a file of five years of a 500-staff business's punches, the first start of a day
+//   (which makes and checks the day's copy off the window's thread) against an ordinary
+//   start: the time until the window is painted, at most 1.2 times; and how long the day's
+//   copy and its check, or an ordinary start's check, go on behind the window;
+// - on that file, a backup (copy and full check) against SQLite's page copy alone, at most
+//   6 times, and the full integrity check by itself, as the backups run it and with
+//   SQLite's defaults;
+// - the sign-in to a painted dashboard at 500 and 2 000 staff, as an administrator: CPU
+//   time, at most 0.6 s and 1 s.
+//
+// Each start is a process of its own (this program run as its child with --child), and
+// the two sides of a comparison are timed in turns; the fastest of each is kept. Prints the
+// figures and ends with status 1 when any is over its limit.
+//
+//     quillmere_start_bench [--rounds 5] [--years 5]
+
+#include "data_folder.h"
+#include "month_of_punches.h"
+
+#include "base/local_time.h"
+#include "base/paths.h"
+#include "core/backup.h"
+#include "core/backup_check.h"
+#include "core/users.h"
+#include "db/database.h"
+#include "db/page_copy.h"
+#include "gui/application.h"
+#include "gui/daily_copy.h"
+#include "gui/login.h"
+#include "gui/start.h"
+#include "gui/windows.h"
+#include "gui/worker.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr double START_LIMIT = 1.1;        // a start against the window alone, and 5 000 against 500
+constexpr double FIRST_START_LIMIT = 1.2;  // the day's first start against an ordinary one
+// A backup against SQLite's page copy alone: the full check of the copy reads every page
+// again and compares every index with its table.
+constexpr double BACKUP_LIMIT = 6.0;
+constexpr double SIGN_IN_LIMIT_500 = 0.6;  // seconds of CPU
+constexpr double SIGN_IN_LIMIT_2000 = 1.0;
+const QString USER = QStringLiteral("clerk");
+const QString PASSWORD = QStringLiteral("bench-password-1");
+
+double seconds_of_clock(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double thread_cpu() { return seconds_of_clock(CLOCK_THREAD_CPUTIME_ID); }
+double process_cpu() { return seconds_of_clock(CLOCK_PROCESS_CPUTIME_ID); }
+
+double seconds_of(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// ---- The child: one start, or the sign-ins, told on the standard output. ----
+
+// Notes a paint of any widget, which is when a window has been drawn.
+class PaintSeen final : public QObject {
+public:
+    bool seen = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            seen = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Runs the event loop until a window has been painted.
+void until_painted()
+{
+    PaintSeen paint;
+    qApp->installEventFilter(&paint);
+    while (!paint.seen) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    qApp->removeEventFilter(&paint);
+}
+
+void tell(const char* what, double value)
+{
+    std::printf("%s %.6f\n", what, value);
+    std::fflush(stdout);
+}
+
+// The program's start to its sign-in window ("start"), or the same window alone ("floor");
+// tells the main thread's CPU time once the window is painted, and after a start the end of
+// the day's copy or check.
+int run_start(int& argc, char** argv, bool alone)
+{
+    std::optional<QString> log_path;
+    if (!alone) {
+        log_path = qm::gui::setup_logging();
+    }
+    qm::gui::Application app(argc, argv);
+    qm::gui::set_look(app);
+    std::optional<qm::gui::DailyCopy> daily_copy;
+    qm::gui::Worker numbers_check;
+    if (alone) {
+        qm::gui::first_window<qm::gui::LoginWindow>()->show();
+    } else {
+        daily_copy.emplace(qm::local_now);
+        if (const std::optional<int> ended =
+                qm::gui::open_first_window(false, log_path, nullptr, *daily_copy, numbers_check)) {
+            numbers_check.wait();
+            return *ended;
+        }
+    }
+    until_painted();
+    tell("shown", thread_cpu());
+    if (daily_copy) {
+        QEventLoop loop;
+        QObject::connect(&*daily_copy, &qm::gui::DailyCopy::done, &loop, &QEventLoop::quit);
+        loop.exec();
+        tell("checked", 0);
+    }
+    numbers_check.wait();
+    qm::gui::delete_remaining_windows();
+    return 0;
+}
+
+// Signs in `rounds` times, each to a painted dashboard, and tells the CPU time of each.
+int run_sign_ins(int& argc, char** argv, int rounds)
+{
+    qm::gui::Application app(argc, argv);
+    qm::gui::set_look(app);
+    tell("password", seconds_of([] { qm::verify_user(USER, PASSWORD); }));
+    for (int round = 0; round < rounds; ++round) {
+        auto* login = qm::gui::first_window<qm::gui::LoginWindow>();
+        login->show();
+        until_painted();
+        login->findChild<QLineEdit*>("username_input")->setText(USER);
+        login->findChild<QLineEdit*>("password_input")->setText(PASSWORD);
+        QPushButton* sign_in = nullptr;
+        for (QPushButton* button : login->findChildren<QPushButton*>()) {
+            if (button->text() == u"Login") {
+                sign_in = button;
+            }
+        }
+        QCoreApplication::processEvents();
+        const double cpu_before = process_cpu();
+        sign_in->click();
+        until_painted();
+        tell("signed_in", process_cpu() - cpu_before);
+        qm::gui::delete_remaining_windows();
+    }
+    return 0;
+}
+
+// ---- The parent: the data folders, the children in turns, the figures. ----
+
+struct Figures {
+    double cpu = std::numeric_limits<double>::infinity();   // the main thread's, to the window
+    double wall = std::numeric_limits<double>::infinity();  // from the process's start
+    double behind = 0;  // how long the day's copy or check went on, from the process's start
+
+    void keep_fastest(const Figures& round)
+    {
+        cpu = std::min(cpu, round.cpu);
+        wall = std::min(wall, round.wall);
+        behind = std::max(behind, round.behind);  // the longest
+    }
+};
+
+// Starts this program as its child in `mode` on the data folder, and reads what it tells.
+class Child {
+public:
+    Child(const QString& data_folder, const QString& mode, const QStringList& more = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUILLMERE_DATA_DIR", data_folder);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        timer_.start();
+        process_.start(QCoreApplication::applicationFilePath(), QStringList{"--child", mode} + more);
+    }
+
+    ~Child() { process_.waitForFinished(-1); }
+
+    // The next thing told, its value, and when it came; nothing once the child has ended.
+    struct Told {
+        QByteArray what;
+        double value = 0;
+        double at = 0;
+    };
+
+    std::optional<Told> next()
+    {
+        while (!process_.canReadLine()) {
+            if (!process_.waitForReadyRead(-1)) {
+                if (process_.state() == QProcess::NotRunning && !process_.canReadLine()) {
+                    return std::nullopt;
+                }
+            }
+        }
+        const double at = static_cast<double>(timer_.nsecsElapsed()) / 1e9;
+        const QList<QByteArray> parts = process_.readLine().trimmed().split(' ');
+        return Told{parts.value(0), parts.value(1).toDouble(), at};
+    }
+
+private:
+    QElapsedTimer timer_;
+    QProcess process_;
+};
+
+Figures one_start(const QString& data_folder, bool alone)
+{
+    Child child(data_folder, alone ? "floor" : "start");
+    Figures figures;
+    while (const std::optional<Child::Told> told = child.next()) {
+        if (told->what == "shown") {
+            figures.cpu = told->value;
+            figures.wall = told->at;
+        } else if (told->what == "checked") {
+            figures.behind = told->at;
+        }
+    }
+    return figures;
+}
+
+// A data folder with the clerk's administrator account and `employees` staff with a month
+// of punches up to today.
+std::unique_ptr<QTemporaryDir> staffed_folder(int employees, QDate first_day)
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!qm::bench::use_data_folder(*folder)) {
+        return nullptr;
+    }
+    qm::add_user(USER, PASSWORD, QStringLiteral("admin"));
+    const QDate today = qm::local_today();
+    QElapsedTimer timer;
+    timer.start();
+    const qm::bench::FilledCounts counts = qm::bench::fill_month(employees, first_day, today.addDays(-7));
+    std::printf("%d employees, %d clock rows, %d breaks, %.0f MB, filled in %.1f s\n",
+                counts.employees, counts.clock_rows, counts.break_rows,
+                static_cast<double>(QFileInfo(qm::db_path()).size()) / 1e6,
+                static_cast<double>(timer.elapsed()) / 1000);
+    return folder;
+}
+
+void remove_todays_copies()
+{
+    const QString today = QStringLiteral("quillmere_") + qm::iso_text(qm::local_today());
+    QDir backups(qm::backups_dir());
+    for (const QString& name : backups.entryList({today + "*_auto.db"}, QDir::Files)) {
+        backups.remove(name);
+    }
+}
+
+bool verdict(const char* what, double ratio, double limit)
+{
+    const bool within = ratio <= limit;
+    std::printf("%s: %.2fx (limit %.1fx) %s\n", what, ratio, limit,
+                within ? "within the limit" : "OVER THE LIMIT");
+    return within;
+}
+
+void print_start(const char* what, const Figures& figures)
+{
+    std::printf("  %-34s CPU %6.0f ms, shown after %6.0f ms", what, figures.cpu * 1000,
+                figures.wall * 1000);
+    if (figures.behind > 0) {
+        std::printf(", check ended by %6.1f s", figures.behind);
+    }
+    std::printf("\n");
+}
+
+// The start against the window alone at each of the staff counts.
+bool compare_staff_starts(int rounds)
+{
+    bool within = true;
+    std::optional<Figures> first_count;
+    for (const int employees : {500, 5000}) {
+        const std::unique_ptr<QTemporaryDir> folder =
+            staffed_folder(employees, qm::local_today().addDays(-37));
+        if (!folder) {
+            return false;
+        }
+        one_start(folder->path(), false);  // makes the day's copy: the starts after it are ordinary
+        Figures start;
+        Figures alone;
+        for (int round = 0; round < rounds; ++round) {
+            alone.keep_fastest(one_start(folder->path(), true));
+            start.keep_fastest(one_start(folder->path(), false));
+        }
+        std::printf("The start to the sign-in window at %d staff:\n", employees);
+        print_start("the window alone", alone);
+        print_start("the start", start);
+        within &= verdict("  start against the window alone (CPU)", start.cpu / alone.cpu, START_LIMIT);
+        if (first_count) {
+            within &= verdict("  start at 5000 staff against 500 (CPU)", start.cpu / first_count->cpu,
+                              START_LIMIT);
+        }
+        first_count = start;
+    }
+    return within;
+}
+
+// The integrity check of a copy of the live database, as the backups run it or with
+// SQLite's defaults.
+double check_seconds(const QString& copy, bool as_backups_do)
+{
+    qm::db::Connection conn(copy, qm::db::Connection::Mode::ReadOnly);
+    return seconds_of([&] {
+        if (as_backups_do) {
+            qm::damage_in(conn);
+        } else {
+            conn.query_one("PRAGMA integrity_check(1)");
+        }
+    });
+}
+
+// The starts, the backups and the check on the file of rows.
+bool compare_on_rows(int rounds, int years)
+{
+    const QDate today = qm::local_today();
+    const std::unique_ptr<QTemporaryDir> folder = staffed_folder(500, today.addYears(-years));
+    if (!folder) {
+        return false;
+    }
+    Figures first;
+    Figures ordinary;
+    for (int round = 0; round < rounds; ++round) {
+        remove_todays_copies();
+        first.keep_fastest(one_start(folder->path(), false));
+        ordinary.keep_fastest(one_start(folder->path(), false));
+    }
+    std::printf("The start on the file of rows (%.0f MB):\n",
+                static_cast<double>(QFileInfo(qm::db_path()).size()) / 1e6);
+    print_start("the first start of the day", first);
+    print_start("an ordinary start", ordinary);
+    bool within = verdict("  first start against an ordinary one (shown)", first.wall / ordinary.wall,
+                          FIRST_START_LIMIT);
+
+    const QString page_copy = QDir(folder->path()).filePath("page_copy.db");
+    double backup = std::numeric_limits<double>::infinity();
+    double pages = std::numeric_limits<double>::infinity();
+    double plain = std::numeric_limits<double>::infinity();
+    double check = std::numeric_limits<double>::infinity();
+    double default_check = std::numeric_limits<double>::infinity();
+    for (int round = 0; round < std::min(rounds, 3); ++round) {
+        backup = std::min(backup, seconds_of([] { QFile::remove(qm::backup_database()); }));
+        QFile::remove(page_copy);
+        pages = std::min(pages, seconds_of([&] {
+                             qm::db::Connection live(qm::db_path(), qm::db::Connection::Mode::ReadOnly);
+                             qm::db::Connection copy(page_copy);
+                             qm::db::copy_pages(live, copy);
+                         }));
+        QFile::remove(page_copy + ".plain");
+        plain = std::min(plain, seconds_of([&] { QFile::copy(qm::db_path(), page_copy + ".plain"); }));
+        check = std::min(check, check_seconds(page_copy, true));
+        default_check = std::min(default_check, check_seconds(page_copy, false));
+    }
+    std::printf("A backup of the file of rows:\n");
+    std::printf("  %-34s %6.2f s\n", "backup_database (copy and check)", backup);
+    std::printf("  %-34s %6.2f s\n", "SQLite's page copy alone", pages);
+    std::printf("  %-34s %6.2f s\n", "a plain copy of the file", plain);
+    std::printf("  %-34s %6.2f s\n", "the full check, as backups run it", check);
+    std::printf("  %-34s %6.2f s\n", "the full check, SQLite's defaults", default_check);
+    within &= verdict("  backup against the page copy alone", backup / pages, BACKUP_LIMIT);
+    return within;
+}
+
+bool compare_sign_ins(int rounds)
+{
+    bool within = true;
+    for (const int employees : {500, 2000}) {
+        const std::unique_ptr<QTemporaryDir> folder =
+            staffed_folder(employees, qm::local_today().addDays(-37));
+        if (!folder) {
+            return false;
+        }
+        Child child(folder->path(), "signin", {"--rounds", QString::number(rounds)});
+        double password = 0;
+        double cpu = std::numeric_limits<double>::infinity();
+        while (const std::optional<Child::Told> told = child.next()) {
+            if (told->what == "password") {
+                password = told->value;
+            } else if (told->what == "signed_in") {
+                cpu = std::min(cpu, told->value);
+            }
+        }
+        const double limit = employees == 500 ? SIGN_IN_LIMIT_500 : SIGN_IN_LIMIT_2000;
+        std::printf("The sign-in to a painted dashboard at %d staff: CPU %.0f ms (of which the "
+                    "password's check %.0f ms), limit %.0f ms %s\n",
+                    employees, cpu * 1000, password * 1000, limit * 1000,
+                    cpu <= limit ? "within the limit" : "OVER THE LIMIT");
+        within &= cpu <= limit;
+    }
+    return within;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A child reads its arguments before any Qt application exists.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--child") {
+            const QByteArray mode(argv[i + 1]);
+            if (mode == "signin") {
+                const int rounds = i + 3 < argc ? std::max(1, std::atoi(argv[i + 3])) : 1;
+                return run_sign_ins(argc, argv, rounds);
+            }
+            return run_start(argc, argv, mode == "floor");
+        }
+    }
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption rounds_option("rounds", "Times each side is timed.", "count", "5");
+    parser.addOption(rounds_option);
+    const QCommandLineOption years_option("years", "Years of punches in the file of rows.", "count",
+                                          "5");
+    parser.addOption(years_option);
+    parser.addHelpOption();
+    parser.process(app);
+    const int rounds = std::max(1, parser.value(rounds_option).toInt());
+    const int years = std::max(1, parser.value(years_option).toInt());
+
+    bool within = compare_staff_starts(rounds);
+    within &= compare_sign_ins(rounds);
+    within &= compare_on_rows(rounds, years);
+    return within ? 0 : 1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The program's start on its Qt application, up to the first window shown: the data files'
+// rights, the database brought up to date (after the day's copy when it is to be upgraded),
+// the day's copy or check and the look for employee numbers that look alike started off
+// the window's thread, the first administrator, and the sign-in window or the clocking
+// terminal. The program then runs its event loop; the start's benchmark measures the same
+// steps.
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+class QApplication;
+
+namespace qm::gui {
+
+class DailyCopy;
+class Worker;
+
+// Opens the log file, rotated by size, and installs the crash hook; gives the file's path.
+QString setup_logging();
+
+// The theme's style sheet and, when its file is there, the program's icon.
+void set_look(QApplication& app);
+
+// Runs the start on the application, which has its look; `daily_copy` makes the day's
+// copy and checks while the program runs, and `numbers_check` looks for employee numbers
+// that look alike (the program waits for it before it ends). Without `log_path` the log
+// could not be set up (`log_failure` says why) and the start goes no further than telling
+// so. Gives nothing once the first window is shown, or
+// the exit status of a start that ends without one.
+std::optional<int> open_first_window(bool terminal, const std::optional<QString>& log_path,
+                                     const std::exception_ptr& log_failure,
+                                     DailyCopy& daily_copy, Worker& numbers_check);
+
+}  // namespace qm::gui
