@@ -11,6 +11,7 @@
 #include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/log_capture.h"
+#include "support/restoring.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
@@ -50,19 +51,6 @@ protected:
     static QStringList backup_names()
     {
         return QDir(backups_dir()).entryList(QDir::Files, QDir::Name);
-    }
-
-    // Runs the tab's restore inside the event loop, as the button does, and gives the
-    // loop's exit code; a restore that ends without ending the program ends the loop with
-    // the code 7.
-    static int restore_in_event_loop(BackupTab& tab)
-    {
-        const QMetaObject::Connection ended =
-            QObject::connect(&tab, &BackupTab::work_finished, [] { QApplication::exit(7); });
-        QTimer::singleShot(0, &tab, [&tab] { tab.restore(); });
-        const int code = QApplication::exec();
-        QObject::disconnect(ended);
-        return code;
     }
 
     // Does what `press` starts on the tab and waits until the copy or the restore it
@@ -330,7 +318,7 @@ TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)
     dialogs.files.push_back(copy);
     dialogs.answers.push_back(true);
 
-    EXPECT_EQ(restore_in_event_loop(tab), 0);
+    ASSERT_EQ(test::restore_in_event_loop(tab), test::RestoreEnd::ProgramEnded);
     EXPECT_EQ(employees_when_starting, 2);  // told before the records were replaced
     EXPECT_EQ(step_when_starting, "Saving a safety copy of the records...");
     EXPECT_EQ(test::count_rows("employees"), 1);

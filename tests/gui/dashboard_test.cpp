@@ -15,6 +15,7 @@
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
 #include "support/log_capture.h"
+#include "support/restoring.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
@@ -264,10 +265,7 @@ TEST_F(DashboardTest, SigningInOpensTheDashboardWhateverTheDatabaseHolds)
         auto* backups = dashboard->findChild<BackupTab*>();
         dialogs.files.push_back(good);
         dialogs.answers.push_back(true);
-        // A restore that ends without ending the program ends the loop with the code 7.
-        QObject::connect(backups, &BackupTab::work_finished, [] { QApplication::exit(7); });
-        QTimer::singleShot(0, backups, [backups] { backups->restore(); });
-        EXPECT_EQ(QApplication::exec(), 0);
+        ASSERT_EQ(test::restore_in_event_loop(*backups), test::RestoreEnd::ProgramEnded);
         EXPECT_EQ(dialogs.messages.back().text, "Restored. Please open Quillmere again.");
         EXPECT_EQ(test::count_rows("clock_events"), 0);
         test::delete_windows();

@@ -4,6 +4,7 @@
 #include "gui/theme.h"
 
 #include "support/keyboard.h"
+#include "support/qt_printers.h"
 #include "support/refusal.h"
 
 #include <QApplication>

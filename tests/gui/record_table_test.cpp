@@ -2,6 +2,7 @@
 
 #include "support/fake_dialogs.h"
 #include "support/qt_printers.h"
+#include "support/screens.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace qm::gui {
 namespace {
@@ -46,7 +48,7 @@ TEST(RecordTable, ShowsEachRecordThroughItsColumns)
     EXPECT_EQ(table.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(table.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(table.selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_EQ(test::growth_of_columns(table, table, 200), std::vector<int>({200, 0}));  // the name
 }
 
 TEST(RecordTable, TheSelectedRecordStaysSelectedOverReloadsWhereverItStands)

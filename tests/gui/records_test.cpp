@@ -14,7 +14,6 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,7 +79,7 @@ TEST_F(RecordsPageTest, ItsRowsOfControlsAndItsTable)
               QStringList({"|", "Remove selected record*", "Add missed break*", "Add missed record"}));
     EXPECT_EQ(test::column_headers(*table(page)),
               QStringList({"Date and time", "Type", "Source", "Note", "Status"}));
-    EXPECT_EQ(table(page)->horizontalHeader()->sectionResizeMode(3), QHeaderView::Stretch);
+    EXPECT_EQ(test::growth_of_columns(page, *table(page), 200), std::vector<int>({0, 0, 0, 200, 0}));  // the note
     EXPECT_EQ(combo(page)->minimumWidth(), 220);
     // Today and the seven days before.
     EXPECT_EQ(page.findChild<QDateEdit*>("start")->date(), local_today().addDays(-7));

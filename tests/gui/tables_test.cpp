@@ -8,24 +8,28 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "support/screens.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace qm::gui {
 namespace {
 
+// A read-only list: the column it is given takes the spare width, or else the last one
+// does, and every other column is as wide as its longest text.
 TEST(Tables, MakeTableForReadOnlyLists)
 {
     struct Case {
         std::optional<int> stretch_column;
-        QHeaderView::ResizeMode first;
-        QHeaderView::ResizeMode last;
-        bool stretch_last;
+        std::vector<int> growth;
+        int fitted_column;
     };
-    for (const Case& c : {Case{std::nullopt, QHeaderView::Fixed, QHeaderView::Fixed, true},
-                          Case{0, QHeaderView::Stretch, QHeaderView::Fixed, false}}) {
+    for (const Case& c : {Case{std::nullopt, {0, 200}, 0}, Case{0, {200, 0}, 1}}) {
         const std::unique_ptr<QTableWidget> table(make_table({"No", "Name"}, c.stretch_column));
         EXPECT_EQ(table->parent(), nullptr);
         EXPECT_EQ(table->rowCount(), 0);
@@ -37,10 +41,12 @@ TEST(Tables, MakeTableForReadOnlyLists)
         EXPECT_EQ(table->selectionMode(), QAbstractItemView::SingleSelection);
         EXPECT_TRUE(table->verticalHeader()->isHidden());
         EXPECT_FALSE(table->isSortingEnabled());
-        const QHeaderView* header = table->horizontalHeader();
-        EXPECT_EQ(header->sectionResizeMode(0), c.first);
-        EXPECT_EQ(header->sectionResizeMode(1), c.last);
-        EXPECT_EQ(header->stretchLastSection(), c.stretch_last);
+        EXPECT_EQ(test::growth_of_columns(*table, *table, 200), c.growth);
+
+        const QString longest = "A text far longer than the column's header";
+        fill_table(table.get(), {{longest, longest}});
+        QApplication::processEvents();
+        EXPECT_GE(table->columnWidth(c.fitted_column), table->fontMetrics().horizontalAdvance(longest));
     }
 }
 

@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -137,8 +136,11 @@ TEST_F(TimesheetsPageTest, ItsControlsTablesAndFirstPeriod)
     EXPECT_EQ(test::column_headers(*detail(page)),
               QStringList({"Date", "Clock in / out", "Ordinary", "Overtime", "Sunday", "Holiday",
                            "Lunch/tea unpaid", "Lunch/tea paid", "Note"}));
-    EXPECT_EQ(summary(page)->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
-    EXPECT_EQ(detail(page)->horizontalHeader()->sectionResizeMode(8), QHeaderView::Stretch);
+    // The names and the notes take the spare width.
+    EXPECT_EQ(test::growth_of_columns(page, *summary(page), 200),
+              std::vector<int>({0, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(test::growth_of_columns(page, *detail(page), 200),
+              std::vector<int>({0, 0, 0, 0, 0, 0, 0, 0, 200}));
     EXPECT_EQ(page.findChild<QDateEdit*>("start")->date(), QDate(local_today().year(), local_today().month(), 1));
     EXPECT_EQ(page.findChild<QDateEdit*>("end")->date(), local_today());
 }

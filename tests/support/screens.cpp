@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -216,27 +218,55 @@ QColor drawn_text_colour(QWidget& widget)
     return QColor(farthest);
 }
 
-std::vector<int> growth_of_items(QWidget& page, int extra)
+namespace {
+
+// How many pixels each of the sizes that `measure` reads grows by when `window`, shown, is
+// made `extra` larger.
+std::vector<int> growth_of(QWidget& window, QSize extra,
+                           const std::function<std::vector<int>()>& measure)
 {
-    const auto heights = [&page] {
+    const auto settled = [&] {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        page.layout()->activate();
-        std::vector<int> shown;
-        for (int i = 0; i < page.layout()->count(); ++i) {
-            shown.push_back(page.layout()->itemAt(i)->geometry().height());
+        if (window.layout() != nullptr) {
+            window.layout()->activate();
         }
-        return shown;
+        return measure();
     };
-    page.resize(1100, 700);
-    page.show();
-    const std::vector<int> before = heights();
-    page.resize(1100, 700 + extra);
-    std::vector<int> growth = heights();
+    const QSize start(1100, 700);
+    window.resize(start);
+    window.show();
+    const std::vector<int> before = settled();
+    window.resize(start + extra);
+    std::vector<int> growth = settled();
     for (std::size_t i = 0; i < growth.size(); ++i) {
         growth[i] -= before[i];
     }
     return growth;
+}
+
+}  // namespace
+
+std::vector<int> growth_of_items(QWidget& page, int extra)
+{
+    return growth_of(page, QSize(0, extra), [&page] {
+        std::vector<int> heights;
+        for (int i = 0; i < page.layout()->count(); ++i) {
+            heights.push_back(page.layout()->itemAt(i)->geometry().height());
+        }
+        return heights;
+    });
+}
+
+std::vector<int> growth_of_columns(QWidget& window, const QTableView& table, int extra)
+{
+    return growth_of(window, QSize(extra, 0), [&table] {
+        std::vector<int> widths;
+        for (int i = 0; i < table.horizontalHeader()->count(); ++i) {
+            widths.push_back(table.horizontalHeader()->sectionSize(i));
+        }
+        return widths;
+    });
 }
 
 void release_closed_windows()

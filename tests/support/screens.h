@@ -96,6 +96,11 @@ QColor drawn_text_colour(QWidget& widget);
 // page, shown, is made `extra` pixels taller: the share of the height that each one takes.
 std::vector<int> growth_of_items(QWidget& page, int extra);
 
+// How many pixels each column of `table` grows by, left to right, when `window` (the table
+// itself, or the page that holds it), shown, is made `extra` pixels wider: the share of the
+// width that each column takes.
+std::vector<int> growth_of_columns(QWidget& window, const QTableView& table, int extra);
+
 // Deletes the windows that were closed and are waiting for the event loop to release
 // them, as the loop would.
 void release_closed_windows();
