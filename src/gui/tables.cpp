@@ -56,6 +56,11 @@ public:
     {
         const QSize whole = QStyledItemDelegate::sizeHint(option, index);
         return {std::min(whole.width(), widest_), whole.height()};
+    }
+
+private:
+    int widest_;
+};
 
 // Sizes the columns of a table, but the one that takes the spare width, to their contents
 // once for each load: at once when the table is shown, else as it is next shown. Qt's own
