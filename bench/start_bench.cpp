@@ -144,12 +144,17 @@ int run_start(int& argc, char** argv, bool alone)
             return *ended;
         }
     }
+    // Connected before the window is painted: a check that ends before the paint is seen.
+    bool checked = false;
+    if (daily_copy) {
+        QObject::connect(&*daily_copy, &qm::gui::DailyCopy::done, [&checked] { checked = true; });
+    }
     until_painted();
     tell("shown", thread_cpu());
     if (daily_copy) {
-        QEventLoop loop;
-        QObject::connect(&*daily_copy, &qm::gui::DailyCopy::done, &loop, &QEventLoop::quit);
-        loop.exec();
+        while (!checked) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         tell("checked", 0);
     }
     numbers_check.wait();

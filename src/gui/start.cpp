@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -144,10 +145,11 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
             }
             return offer_way_back(std::current_exception());
         }
-        // The day's copy and check go on off the window's thread, and again each new day.
-        daily_copy.check_day();
-        // So does the reading of every employee's number for the look-alikes, which only
-        // the log names.
+        // The day's copy and check go on off the window's thread, and again each new day;
+        // so does the reading of every employee's number for the look-alikes, which only
+        // the log names. Both start at the event loop's first turn, once the first window
+        // (or the first-run dialog) is up: threads that read the whole file while the
+        // window is being built would slow its building.
         // Damage that the start's own readings meet is told with its way back, and the start
         // goes on to the sign-in.
         const QString met = QStringLiteral("The start met a damaged database");
@@ -157,7 +159,12 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
                                  unless_damaged(met, [&error] { std::rethrow_exception(error); });
                              }
                          }));
-        numbers_check.start([](const Worker::Progress&) { qm::warn_of_lookalike_numbers(); });
+        QTimer::singleShot(0, &daily_copy, guard([&daily_copy, &numbers_check] {
+                               daily_copy.check_day();
+                               numbers_check.start([](const Worker::Progress&) {
+                                   qm::warn_of_lookalike_numbers();
+                               });
+                           }));
         bool has_users = true;  // damaged accounts: the sign-in tells so, no first-run dialog
         unless_damaged(met, [&has_users] { has_users = qm::has_users(); });
         if (!has_users) {
