@@ -73,15 +73,33 @@ for program in "$@"; do
   fi
 done
 
-# Each path as given and as what it links to, each with and without /usr in front, since a
-# merged /usr lets a package list a file under either: "index<tab>candidate" lines.
-mapfile -t real_paths < <(readlink -f "${paths[@]}")
-candidates=$(for i in "${!paths[@]}"; do
-  for candidate in "${paths[i]}" "${real_paths[i]}"; do
-    printf '%s\t%s\n' "$i" "$candidate" "$i" "/usr$candidate" "$i" "${candidate#/usr}"
+# Each path, then each link on the way from it to the file it ends at, in that order: the
+# first of them that a package holds decides, since a library's development link
+# (/usr/lib/<arch>/libsqlite3.so, libsqlite3-dev's) ends at a library that another package
+# holds (libsqlite3-0), and an alternative (/usr/bin/c++) at a program whose link is the
+# package's (/usr/bin/g++, g++'s). Each with and without /usr in front, since a merged /usr
+# lets a package list a file under either: "index<tab>step<tab>candidate" lines.
+link_steps() {
+  local path=$1 steps=0 target dir
+  printf '%s\n' "$path"
+  while [ -L "$path" ] && [ "$steps" -lt 40 ]; do
+    target=$(readlink "$path")
+    [[ $target == /* ]] || target=${path%/*}/$target
+    dir=$(realpath -m "${target%/*}/")
+    path=${dir%/}/${target##*/}
+    printf '%s\n' "$path"
+    steps=$((steps + 1))
   done
+}
+candidates=$(for i in "${!paths[@]}"; do
+  step=0
+  while IFS= read -r candidate; do
+    printf '%s\t%s\t%s\n' "$i" "$step" "$candidate" "$i" "$step" "/usr$candidate" \
+      "$i" "$step" "${candidate#/usr}"
+    step=$((step + 1))
+  done < <(link_steps "${paths[i]}")
 done | sort -u)
-owners=$(cut -f2 <<<"$candidates" | sort -u | xargs dpkg -S 2>/dev/null | grep -v '^diversion' || true)
+owners=$(cut -f3 <<<"$candidates" | sort -u | xargs dpkg -S 2>/dev/null | grep -v '^diversion' || true)
 
 # One line for each path that no brought package holds.
 problems=$(awk -F'\t' '
@@ -92,14 +110,21 @@ problems=$(awk -F'\t' '
     for (i = 1; i <= n; i++) { sub(/:.*/, "", holders[i]); held[path] = held[path] " " holders[i] }
     next
   }
-  part == "candidates" { of[$1] = of[$1] " " $2; next }
+  part == "candidates" {
+    of[$1, $2] = of[$1, $2] " " $3
+    if ($2 > last[$1]) last[$1] = $2
+    next
+  }
   {
-    n = split(of[$1], found, " "); who = ""; good = 0
-    for (i = 1; i <= n; i++) {
-      m = split(held[found[i]], holders, " ")
-      for (j = 1; j <= m; j++) {
-        if (holders[j] in brought) good = 1
-        if (index(" " who " ", " " holders[j] " ") == 0) who = who (who == "" ? "" : " ") holders[j]
+    who = ""; good = 0
+    for (step = 0; step <= last[$1] && who == ""; step++) {
+      n = split(of[$1, step], found, " ")
+      for (i = 1; i <= n; i++) {
+        m = split(held[found[i]], holders, " ")
+        for (j = 1; j <= m; j++) {
+          if (holders[j] in brought) good = 1
+          if (index(" " who " ", " " holders[j] " ") == 0) who = who (who == "" ? "" : " ") holders[j]
+        }
       }
     }
     if (good) next

@@ -550,6 +550,11 @@ TEST_F(ClockingTest, PunchesGoOnOnceAReadOnlyDatabaseIsWritableAgain)
             if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
                 ::_exit(10);
             }
+            // A machine whose folders above this one let no other user through (a bare
+            // chroot's root made 0700) can't try it.
+            if (::access(folder().toLocal8Bit().constData(), R_OK | W_OK | X_OK) != 0) {
+                ::_exit(11);
+            }
         }
         const auto punched = [] {
             try {
@@ -570,6 +575,9 @@ TEST_F(ClockingTest, PunchesGoOnOnceAReadOnlyDatabaseIsWritableAgain)
     int status = -1;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 11) {
+        GTEST_SKIP() << "no user but the superuser can reach the test's folder here";
+    }
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "1: stored while read-only, 2: the index kept its rights, 3: no punch after";
     EXPECT_EQ(clock_rows().size(), 1u);
