@@ -90,29 +90,46 @@ double seconds_of(const std::function<void()>& work)
 
 // ---- The child: one start, or the sign-ins, told on the standard output. ----
 
-// Notes a paint of any widget, which is when a window has been drawn.
+// The main thread's and the process's CPU time once a window has been drawn: at the first
+// event after a paint, or once the event loop's turn that painted has ended, whichever comes
+// first; what the program then goes on to do is no part of the window's showing.
+struct Painted {
+    double thread = 0;
+    double process = 0;
+};
+
+// Notes when a window has been painted.
 class PaintSeen final : public QObject {
 public:
-    bool seen = false;
+    bool painting = false;
+    std::optional<Painted> painted;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
-            seen = true;
+            painting = true;
+        } else if (painting && !painted) {
+            note();
         }
         return QObject::eventFilter(watched, event);
     }
+
+    void note() { painted = Painted{thread_cpu(), process_cpu()}; }
 };
 
 // Runs the event loop until a window has been painted.
-void until_painted()
+Painted until_painted()
 {
     PaintSeen paint;
     qApp->installEventFilter(&paint);
-    while (!paint.seen) {
+    while (!paint.painting) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    if (!paint.painted) {
+        paint.note();
+    }
     qApp->removeEventFilter(&paint);
+    return *paint.painted;
 }
 
 void tell(const char* what, double value)
@@ -149,8 +166,7 @@ int run_start(int& argc, char** argv, bool alone)
     if (daily_copy) {
         QObject::connect(&*daily_copy, &qm::gui::DailyCopy::done, [&checked] { checked = true; });
     }
-    until_painted();
-    tell("shown", thread_cpu());
+    tell("shown", until_painted().thread);
     if (daily_copy) {
         while (!checked) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -183,8 +199,7 @@ int run_sign_ins(int& argc, char** argv, int rounds)
         QCoreApplication::processEvents();
         const double cpu_before = process_cpu();
         sign_in->click();
-        until_painted();
-        tell("signed_in", process_cpu() - cpu_before);
+        tell("signed_in", until_painted().process - cpu_before);
         qm::gui::delete_remaining_windows();
     }
     return 0;

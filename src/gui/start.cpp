@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace qm::gui {
@@ -85,6 +86,14 @@ bool set_up_database()
     }
     qm::db::initialize_database();
     return true;
+}
+
+// Runs `work` once the first window, still to be shown when this is called, has been
+// painted: the event loop's first turn shows and paints it, after what was posted before
+// it, so `work` is posted again from there, behind the paint.
+void after_first_paint(QObject* context, const std::function<void()>& work)
+{
+    QTimer::singleShot(0, context, [context, work] { QTimer::singleShot(0, context, guard(work)); });
 }
 
 // A database that no longer opens: the start tells so with the newest good backup and
@@ -147,9 +156,9 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
         }
         // The day's copy and check go on off the window's thread, and again each new day;
         // so does the reading of every employee's number for the look-alikes, which only
-        // the log names. Both start at the event loop's first turn, once the first window
-        // (or the first-run dialog) is up: threads that read the whole file while the
-        // window is being built would slow its building.
+        // the log names. Both start once the first window (or the first-run dialog) has
+        // been painted: threads that read the whole file while the window is being built
+        // and drawn would slow it.
         // Damage that the start's own readings meet is told with its way back, and the start
         // goes on to the sign-in.
         const QString met = QStringLiteral("The start met a damaged database");
@@ -159,12 +168,10 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
                                  unless_damaged(met, [&error] { std::rethrow_exception(error); });
                              }
                          }));
-        QTimer::singleShot(0, &daily_copy, guard([&daily_copy, &numbers_check] {
-                               daily_copy.check_day();
-                               numbers_check.start([](const Worker::Progress&) {
-                                   qm::warn_of_lookalike_numbers();
-                               });
-                           }));
+        after_first_paint(&daily_copy, [&daily_copy, &numbers_check] {
+            daily_copy.check_day();
+            numbers_check.start([](const Worker::Progress&) { qm::warn_of_lookalike_numbers(); });
+        });
         bool has_users = true;  // damaged accounts: the sign-in tells so, no first-run dialog
         unless_damaged(met, [&has_users] { has_users = qm::has_users(); });
         if (!has_users) {
