@@ -324,34 +324,37 @@ void print_start(const char* what, const Figures& figures)
     std::printf("\n");
 }
 
-// The start against the window alone at each of the staff counts.
+// The start against the window alone at each of the staff counts, all four timed in turns.
 bool compare_staff_starts(int rounds)
 {
-    bool within = true;
-    std::optional<Figures> first_count;
-    for (const int employees : {500, 5000}) {
-        const std::unique_ptr<QTemporaryDir> folder =
-            staffed_folder(employees, qm::local_today().addDays(-37));
-        if (!folder) {
+    const std::vector<int> counts = {500, 5000};
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    for (const int employees : counts) {
+        folders.push_back(staffed_folder(employees, qm::local_today().addDays(-37)));
+        if (!folders.back()) {
             return false;
         }
-        one_start(folder->path(), false);  // makes the day's copy: the starts after it are ordinary
-        Figures start;
-        Figures alone;
-        for (int round = 0; round < rounds; ++round) {
-            alone.keep_fastest(one_start(folder->path(), true));
-            start.keep_fastest(one_start(folder->path(), false));
-        }
-        std::printf("The start to the sign-in window at %d staff:\n", employees);
-        print_start("the window alone", alone);
-        print_start("the start", start);
-        within &= verdict("  start against the window alone (CPU)", start.cpu / alone.cpu, START_LIMIT);
-        if (first_count) {
-            within &= verdict("  start at 5000 staff against 500 (CPU)", start.cpu / first_count->cpu,
-                              START_LIMIT);
-        }
-        first_count = start;
+        // Makes the day's copy: the starts after it are ordinary.
+        one_start(folders.back()->path(), false);
     }
+    std::vector<Figures> starts(counts.size());
+    std::vector<Figures> alone(counts.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            alone[i].keep_fastest(one_start(folders[i]->path(), true));
+            starts[i].keep_fastest(one_start(folders[i]->path(), false));
+        }
+    }
+    bool within = true;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        std::printf("The start to the sign-in window at %d staff:\n", counts[i]);
+        print_start("the window alone", alone[i]);
+        print_start("the start", starts[i]);
+        within &= verdict("  start against the window alone (CPU)", starts[i].cpu / alone[i].cpu,
+                          START_LIMIT);
+    }
+    within &= verdict("  start at 5000 staff against 500 (CPU)", starts[1].cpu / starts[0].cpu,
+                      START_LIMIT);
     return within;
 }
 
