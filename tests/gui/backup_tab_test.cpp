@@ -78,6 +78,19 @@ protected:
         }
     }
 
+    // A writer under the rollback journal, which keeps a copy from reading the database
+    // until it goes.
+    static std::unique_ptr<db::Connection> writer_holding_the_file()
+    {
+        {
+            db::Connection conn = db::get_connection();
+            conn.exec("PRAGMA journal_mode = DELETE");
+        }
+        auto writer = std::make_unique<db::Connection>(db::get_connection());
+        writer->exec("BEGIN EXCLUSIVE");
+        return writer;
+    }
+
     test::FakeDialogs dialogs;
 };
 
@@ -118,13 +131,7 @@ TEST_F(BackupTabTest, BackUpNowAddsACopyAndSaysWhere)
 // restore.
 TEST_F(BackupTabTest, BackUpNowKeepsTheWindowGoingAndCantStartTwice)
 {
-    {
-        // The rollback journal, whose writer keeps a copy from reading.
-        db::Connection conn = db::get_connection();
-        conn.exec("PRAGMA journal_mode = DELETE");
-    }
-    auto writer = std::make_unique<db::Connection>(db::get_connection());
-    writer->exec("BEGIN EXCLUSIVE");
+    auto writer = writer_holding_the_file();
     BackupTab tab;
     tab.show();
     QPushButton* make = test::find_button(&tab, "Back up now");
@@ -164,12 +171,7 @@ TEST_F(BackupTabTest, BackUpNowKeepsTheWindowGoingAndCantStartTwice)
 // tab lists it.
 TEST_F(BackupTabTest, WhileOneTabCopiesNoOtherTabStartsACopyOrARestore)
 {
-    {
-        db::Connection conn = db::get_connection();
-        conn.exec("PRAGMA journal_mode = DELETE");
-    }
-    auto writer = std::make_unique<db::Connection>(db::get_connection());
-    writer->exec("BEGIN EXCLUSIVE");
+    auto writer = writer_holding_the_file();
     BackupTab first;
     BackupTab second;
     QSignalSpy first_ended(&first, &BackupTab::work_finished);
@@ -210,12 +212,7 @@ TEST_F(BackupTabTest, WhileOneTabCopiesNoOtherTabStartsACopyOrARestore)
 // it, unannounced, once it has passed its check.
 TEST_F(BackupTabTest, TheDaysCopyIsShownWhileItRunsAndStartsNoOther)
 {
-    {
-        db::Connection conn = db::get_connection();
-        conn.exec("PRAGMA journal_mode = DELETE");
-    }
-    auto writer = std::make_unique<db::Connection>(db::get_connection());
-    writer->exec("BEGIN EXCLUSIVE");
+    auto writer = writer_holding_the_file();
     BackupTab tab;
     DailyCopy copy([] { return QDateTime(QDate(2026, 11, 2), QTime(7, 30)); });
     QSignalSpy done(&copy, &DailyCopy::done);
