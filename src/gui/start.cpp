@@ -67,12 +67,17 @@ int end_failed_start(const std::exception_ptr& error, const std::optional<QStrin
 // Brings the database up to date for this start, unless it is so already. A start that is
 // to change it makes the day's copy first, so that the copy holds the database as the last
 // run left it; gives whether it did (a database made by this start has nothing to copy
-// today either).
-bool set_up_database()
+// today either). A database found current is left open in `conn`, for the start's next
+// reading.
+bool set_up_database(std::optional<qm::db::Connection>& conn)
 {
     const bool made_now = !QFileInfo::exists(qm::db_path());
-    if (!made_now && qm::db::schema_is_current()) {
-        return false;
+    if (!made_now) {
+        conn.emplace(qm::db::get_connection());
+        if (qm::db::schema_is_current(*conn)) {
+            return false;
+        }
+        conn.reset();
     }
     if (!made_now) {
         std::optional<qm::DatabaseDamage> damage;
@@ -144,14 +149,18 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
     try {
         qm::restrict_data_files();
         remove_leftover_copies();
+        // The readings before the first window share one connection: each new one reads
+        // the schema again.
+        std::optional<qm::db::Connection> conn;
         try {
-            if (set_up_database()) {
+            if (set_up_database(conn)) {
                 daily_copy.made_today();
             }
         } catch (const qm::db::DbError& error) {
             if (!error.is_unreadable_database()) {
                 throw;
             }
+            conn.reset();  // a good copy is put back in its place
             return offer_way_back(std::current_exception());
         }
         // The day's copy and check go on off the window's thread, and again each new day;
@@ -173,7 +182,13 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
             numbers_check.start([](const Worker::Progress&) { qm::warn_of_lookalike_numbers(); });
         });
         bool has_users = true;  // damaged accounts: the sign-in tells so, no first-run dialog
-        unless_damaged(met, [&has_users] { has_users = qm::has_users(); });
+        unless_damaged(met, [&conn, &has_users] {
+            if (!conn) {
+                conn.emplace(qm::db::get_connection());
+            }
+            has_users = qm::has_users(*conn);
+        });
+        conn.reset();
         if (!has_users) {
             FirstRunDialog first_run;
             place_first_window(first_run);
