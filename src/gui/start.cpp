@@ -77,9 +77,7 @@ bool set_up_database(std::optional<qm::db::Connection>& conn)
         if (qm::db::schema_is_current(*conn)) {
             return false;
         }
-        conn.reset();
-    }
-    if (!made_now) {
+        conn.reset();  // the copy and the upgrade read and write through their own
         std::optional<qm::DatabaseDamage> damage;
         wait_for(nullptr,
                  QStringLiteral("Making the day's backup before the database is brought up "
