@@ -90,29 +90,46 @@ double seconds_of(const std::function<void()>& work)
 
 // ---- The child: one start, or the sign-ins, told on the standard output. ----
 
-// Notes a paint of any widget, which is when a window has been drawn.
+// The main thread's and the process's CPU time once a window has been drawn: at the first
+// event after a paint, or once the event loop's turn that painted has ended, whichever comes
+// first; what the program then goes on to do is no part of the window's showing.
+struct Painted {
+    double thread = 0;
+    double process = 0;
+};
+
+// Notes when a window has been painted.
 class PaintSeen final : public QObject {
 public:
-    bool seen = false;
+    bool painting = false;
+    std::optional<Painted> painted;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
-            seen = true;
+            painting = true;
+        } else if (painting && !painted) {
+            note();
         }
         return QObject::eventFilter(watched, event);
     }
+
+    void note() { painted = Painted{thread_cpu(), process_cpu()}; }
 };
 
 // Runs the event loop until a window has been painted.
-void until_painted()
+Painted until_painted()
 {
     PaintSeen paint;
     qApp->installEventFilter(&paint);
-    while (!paint.seen) {
+    while (!paint.painting) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    if (!paint.painted) {
+        paint.note();
+    }
     qApp->removeEventFilter(&paint);
+    return *paint.painted;
 }
 
 void tell(const char* what, double value)
@@ -144,12 +161,16 @@ int run_start(int& argc, char** argv, bool alone)
             return *ended;
         }
     }
-    until_painted();
-    tell("shown", thread_cpu());
+    // Connected before the window is painted: a check that ends before the paint is seen.
+    bool checked = false;
     if (daily_copy) {
-        QEventLoop loop;
-        QObject::connect(&*daily_copy, &qm::gui::DailyCopy::done, &loop, &QEventLoop::quit);
-        loop.exec();
+        QObject::connect(&*daily_copy, &qm::gui::DailyCopy::done, [&checked] { checked = true; });
+    }
+    tell("shown", until_painted().thread);
+    if (daily_copy) {
+        while (!checked) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         tell("checked", 0);
     }
     numbers_check.wait();
@@ -178,8 +199,7 @@ int run_sign_ins(int& argc, char** argv, int rounds)
         QCoreApplication::processEvents();
         const double cpu_before = process_cpu();
         sign_in->click();
-        until_painted();
-        tell("signed_in", process_cpu() - cpu_before);
+        tell("signed_in", until_painted().process - cpu_before);
         qm::gui::delete_remaining_windows();
     }
     return 0;
@@ -304,34 +324,37 @@ void print_start(const char* what, const Figures& figures)
     std::printf("\n");
 }
 
-// The start against the window alone at each of the staff counts.
+// The start against the window alone at each of the staff counts, all four timed in turns.
 bool compare_staff_starts(int rounds)
 {
-    bool within = true;
-    std::optional<Figures> first_count;
-    for (const int employees : {500, 5000}) {
-        const std::unique_ptr<QTemporaryDir> folder =
-            staffed_folder(employees, qm::local_today().addDays(-37));
-        if (!folder) {
+    const std::vector<int> counts = {500, 5000};
+    std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    for (const int employees : counts) {
+        folders.push_back(staffed_folder(employees, qm::local_today().addDays(-37)));
+        if (!folders.back()) {
             return false;
         }
-        one_start(folder->path(), false);  // makes the day's copy: the starts after it are ordinary
-        Figures start;
-        Figures alone;
-        for (int round = 0; round < rounds; ++round) {
-            alone.keep_fastest(one_start(folder->path(), true));
-            start.keep_fastest(one_start(folder->path(), false));
-        }
-        std::printf("The start to the sign-in window at %d staff:\n", employees);
-        print_start("the window alone", alone);
-        print_start("the start", start);
-        within &= verdict("  start against the window alone (CPU)", start.cpu / alone.cpu, START_LIMIT);
-        if (first_count) {
-            within &= verdict("  start at 5000 staff against 500 (CPU)", start.cpu / first_count->cpu,
-                              START_LIMIT);
-        }
-        first_count = start;
+        // Makes the day's copy: the starts after it are ordinary.
+        one_start(folders.back()->path(), false);
     }
+    std::vector<Figures> starts(counts.size());
+    std::vector<Figures> alone(counts.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            alone[i].keep_fastest(one_start(folders[i]->path(), true));
+            starts[i].keep_fastest(one_start(folders[i]->path(), false));
+        }
+    }
+    bool within = true;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        std::printf("The start to the sign-in window at %d staff:\n", counts[i]);
+        print_start("the window alone", alone[i]);
+        print_start("the start", starts[i]);
+        within &= verdict("  start against the window alone (CPU)", starts[i].cpu / alone[i].cpu,
+                          START_LIMIT);
+    }
+    within &= verdict("  start at 5000 staff against 500 (CPU)", starts[1].cpu / starts[0].cpu,
+                      START_LIMIT);
     return within;
 }
 

@@ -2,17 +2,25 @@
 
 #include "base/errors.h"
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
-bool digits_at(QStringView text, qsizetype from, qsizetype count)
+// The number that the `count` characters from `from` on write in ASCII digits, or -1 when
+// one of them is no such digit. Read digit by digit: every clock row's times come through
+// here.
+int number_at(QStringView text, qsizetype from, qsizetype count)
 {
+    int number = 0;
     for (qsizetype i = from; i < from + count; ++i) {
-        if (text[i] < u'0' || text[i] > u'9') {
-            return false;
+        const char16_t digit = text[i].unicode();
+        if (digit < u'0' || digit > u'9') {
+            return -1;
         }
+        number = number * 10 + (digit - u'0');
     }
-    return true;
+    return number;
 }
 
 }  // namespace
@@ -52,15 +60,21 @@ QString stamp_text(const QDateTime& when)
 std::optional<QDateTime> parse_stamp(QStringView text)
 {
     // "yyyy-MM-dd HH:mm:ss", every field zero-padded.
-    const bool shaped = text.size() == 19 && digits_at(text, 0, 4) && text[4] == u'-'
-                        && digits_at(text, 5, 2) && text[7] == u'-' && digits_at(text, 8, 2)
-                        && text[10] == u' ' && digits_at(text, 11, 2) && text[13] == u':'
-                        && digits_at(text, 14, 2) && text[16] == u':' && digits_at(text, 17, 2);
-    if (!shaped) {
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' '
+        || text[13] != u':' || text[16] != u':') {
         return std::nullopt;
     }
-    const QDate date(text.mid(0, 4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
-    const QTime time(text.mid(11, 2).toInt(), text.mid(14, 2).toInt(), text.mid(17, 2).toInt());
+    const int year = number_at(text, 0, 4);
+    const int month = number_at(text, 5, 2);
+    const int day = number_at(text, 8, 2);
+    const int hour = number_at(text, 11, 2);
+    const int minute = number_at(text, 14, 2);
+    const int second = number_at(text, 17, 2);
+    if (std::min({year, month, day, hour, minute, second}) < 0) {
+        return std::nullopt;
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid()) {
         return std::nullopt;
     }
@@ -79,12 +93,16 @@ QDateTime read_stamp(const QString& text)
 std::optional<QDate> read_iso_date(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
-    if (trimmed.size() != 10 || !digits_at(trimmed, 0, 4) || trimmed[4] != u'-'
-        || !digits_at(trimmed, 5, 2) || trimmed[7] != u'-' || !digits_at(trimmed, 8, 2)) {
+    if (trimmed.size() != 10 || trimmed[4] != u'-' || trimmed[7] != u'-') {
         return std::nullopt;
     }
-    const int year = trimmed.mid(0, 4).toInt();
-    const QDate date(year, trimmed.mid(5, 2).toInt(), trimmed.mid(8, 2).toInt());
+    const int year = number_at(trimmed, 0, 4);
+    const int month = number_at(trimmed, 5, 2);
+    const int day = number_at(trimmed, 8, 2);
+    if (std::min({year, month, day}) < 0) {
+        return std::nullopt;
+    }
+    const QDate date(year, month, day);
     if (year < 1 || !date.isValid()) {
         return std::nullopt;
     }
@@ -93,7 +111,25 @@ std::optional<QDate> read_iso_date(QStringView text)
 
 QString iso_text(QDate date)
 {
-    return date.toString(Qt::ISODate);
+    // As QDate writes the ISO form, but digit by digit: the reading of every employee's
+    // records asks for it twice.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 0 || year > 9999) {
+        return QString();
+    }
+    QString text(10, u'-');
+    const auto put = [&text](qsizetype at, int number, int digits) {
+        for (qsizetype i = at + digits - 1; i >= at; --i, number /= 10) {
+            text[i] = QChar(u'0' + number % 10);
+        }
+    };
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, day, 2);
+    return text;
 }
 
 QString hm_text(const QDateTime& when)

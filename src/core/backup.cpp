@@ -342,7 +342,7 @@ std::optional<QString> newest_good_backup()
     return std::nullopt;
 }
 
-std::optional<DatabaseDamage> auto_backup(const QDateTime& now)
+std::optional<DatabaseDamage> auto_backup(const QDateTime& now, const BackupProgress& progress)
 {
     try {
         const QString folder = backups_dir();
@@ -357,13 +357,14 @@ std::optional<DatabaseDamage> auto_backup(const QDateTime& now)
         if (std::any_of(names.begin(), names.end(), todays)
             || platform::pending_in_hand(folder, todays)) {
             // Made already, or being made by another copy of the program.
+            tell(progress, BackupStep::Checking);
             check_live_database();
             return std::nullopt;
         }
         // Only after a copy that passed its check: a damaged database makes none, so the
         // older copies, the good ones among them, all stay.
         remove_own_leftovers();
-        copy_live_database(QStringLiteral("auto"), CopyKind::Backup, {}, now);
+        copy_live_database(QStringLiteral("auto"), CopyKind::Backup, progress, now);
         prune_automatic_copies(folder);
     } catch (const DamagedDatabase& damaged) {
         return damage_found(damaged.finding(), std::current_exception());

@@ -78,8 +78,10 @@ std::vector<BackupEntry> list_backups();
 // program is making it, the live database is checked the same way and no copy is kept, so
 // that damage that came later in the day is found too. Never raises: a failure is
 // logged. When the database is damaged, gives what was found and the newest backup that a
-// restore would take. Takes the time of a backup: a start runs it off the window's thread.
-std::optional<DatabaseDamage> auto_backup(const QDateTime& now = local_now());
+// restore would take. Takes the time of a backup: a start runs it off the window's thread,
+// told of its steps through `progress`.
+std::optional<DatabaseDamage> auto_backup(const QDateTime& now = local_now(),
+                                          const BackupProgress& progress = {});
 
 // The newest of the program's own backups that check_backup_file takes, or nothing.
 std::optional<QString> newest_good_backup();

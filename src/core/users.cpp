@@ -79,6 +79,11 @@ QString normalise_username(const QString& username)
 bool has_users()
 {
     db::Connection conn = db::get_connection();
+    return has_users(conn);
+}
+
+bool has_users(db::Connection& conn)
+{
     const std::optional<db::Row> row = conn.query_one("SELECT COUNT(*) AS n FROM users");
     return row && row->integer("n") > 0;
 }

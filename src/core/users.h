@@ -44,6 +44,7 @@ QString normalise_username(const QString& username);
 
 // True when the users table has at least one row, active or not.
 bool has_users();
+bool has_users(db::Connection& conn);
 
 // Raises, for a row read with every column of users, a DataError naming the column that
 // the sign-in and the users tab could not read as the program stores it: a user name not

@@ -255,9 +255,8 @@ void initialize_database()
     transaction.commit();
 }
 
-bool schema_is_current()
+bool schema_is_current(Connection& conn)
 {
-    Connection conn = get_connection();
     if (conn.query_one("PRAGMA journal_mode")->text("journal_mode") != u"wal") {
         return false;
     }

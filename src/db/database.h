@@ -41,9 +41,9 @@ void upgrade_schema(Connection& conn);
 // its own. Safe to repeat.
 void initialize_database();
 
-// Whether initialize_database would write nothing: the database keeps its write-ahead log
-// and its schema is current. Tried in a transaction that is rolled back.
-bool schema_is_current();
+// Whether initialize_database would write nothing: the database of `conn` keeps its
+// write-ahead log and its schema is current. Tried in a transaction that is rolled back.
+bool schema_is_current(Connection& conn);
 
 struct TableColumn {
     QString table;

@@ -65,7 +65,7 @@ bool DbError::is_unreadable_database() const
 
 // ---- Row ----
 
-Row::Row(std::shared_ptr<const std::vector<QString>> names, std::vector<Value> values)
+Row::Row(std::shared_ptr<const ColumnNames> names, std::vector<Value> values)
     : names_(std::move(names)), values_(std::move(values))
 {
 }
@@ -77,10 +77,16 @@ const Value& Row::at(int column) const
 
 const Value& Row::operator[](std::string_view name) const
 {
-    // Column names in the program's SQL are plain ASCII: compared without making a QString.
-    const QLatin1StringView key(name.data(), static_cast<qsizetype>(name.size()));
-    for (std::size_t i = 0; i < names_->size(); ++i) {
-        if ((*names_)[i] == key) {
+    // Readers mostly take a row's columns in their order: the search starts after the
+    // column found last, and goes round.
+    const std::vector<std::string>& keys = names_->keys;
+    std::size_t i = next_;
+    for (std::size_t left = keys.size(); left > 0; --left, ++i) {
+        if (i == keys.size()) {
+            i = 0;
+        }
+        if (keys[i] == name) {
+            next_ = i + 1;
             return values_[i];
         }
     }
@@ -99,15 +105,20 @@ QString Row::text(std::string_view name) const
 
 std::optional<QString> Row::optional_text(std::string_view name) const
 {
-    if (is_null(name)) {
+    const Value& value = (*this)[name];
+    if (std::holds_alternative<std::monostate>(value)) {
         return std::nullopt;
     }
-    return text(name);
+    return text_of(value);
 }
 
 qint64 Row::integer(std::string_view name) const
 {
-    const Value& value = (*this)[name];
+    return integer_of((*this)[name], name);
+}
+
+qint64 Row::integer_of(const Value& value, std::string_view name)
+{
     if (const auto* whole = std::get_if<qint64>(&value)) {
         return *whole;
     }
@@ -131,10 +142,11 @@ qint64 Row::integer(std::string_view name) const
 
 std::optional<qint64> Row::optional_integer(std::string_view name) const
 {
-    if (is_null(name)) {
+    const Value& value = (*this)[name];
+    if (std::holds_alternative<std::monostate>(value)) {
         return std::nullopt;
     }
-    return integer(name);
+    return integer_of(value, name);
 }
 
 double Row::real(std::string_view name) const
@@ -238,7 +250,7 @@ bool Statement::step()
 Row Statement::row() const
 {
     std::vector<Value> values;
-    const int columns = static_cast<int>(names_->size());
+    const int columns = static_cast<int>(names_->keys.size());
     values.reserve(static_cast<std::size_t>(columns));
     for (int i = 0; i < columns; ++i) {
         switch (sqlite3_column_type(statement_, i)) {
@@ -282,6 +294,9 @@ Connection::Connection(const QString& path, Mode mode)
     } else if (mode == Mode::ReadWriteCreate) {
         flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     }
+    // A connection serves one operation on one thread at a time, so SQLite need not lock
+    // it around every call (which, for each column of each row read, it otherwise does).
+    flags |= SQLITE_OPEN_NOMUTEX;
     const QByteArray file = path.toUtf8();
     const int result = sqlite3_open_v2(file.constData(), &db_, flags, nullptr);
     if (result != SQLITE_OK) {
@@ -328,10 +343,12 @@ Connection::Prepared Connection::take_prepared(const std::string& sql)
     if (result != SQLITE_OK) {
         raise(result);
     }
-    auto names = std::make_shared<std::vector<QString>>();
+    auto names = std::make_shared<ColumnNames>();
     const int columns = sqlite3_column_count(prepared.statement);
     for (int i = 0; i < columns; ++i) {
-        names->push_back(QString::fromUtf8(sqlite3_column_name(prepared.statement, i)));
+        const char* name = sqlite3_column_name(prepared.statement, i);
+        names->shown.push_back(QString::fromUtf8(name));
+        names->keys.emplace_back(name);
     }
     prepared.names = std::move(names);
     return prepared;

@@ -88,14 +88,20 @@ private:
     QString file_problem_;
 };
 
-// One result row.
+// The column names of a statement's rows, as shown and as the program's SQL spells them.
+struct ColumnNames {
+    std::vector<QString> shown;
+    std::vector<std::string> keys;  // the same names in UTF-8, by which a row finds a column
+};
+
+// One result row, read by one thread at a time.
 class Row {
 public:
-    Row(std::shared_ptr<const std::vector<QString>> names, std::vector<Value> values);
+    Row(std::shared_ptr<const ColumnNames> names, std::vector<Value> values);
 
     const Value& at(int column) const;
     const Value& operator[](std::string_view name) const;
-    const std::vector<QString>& names() const { return *names_; }
+    const std::vector<QString>& names() const { return names_->shown; }
     int size() const { return static_cast<int>(values_.size()); }
 
     bool is_null(std::string_view name) const;
@@ -110,8 +116,12 @@ public:
     QByteArray blob(std::string_view name) const;
 
 private:
-    std::shared_ptr<const std::vector<QString>> names_;
+    // The whole number of the column `name`'s value.
+    static qint64 integer_of(const Value& value, std::string_view name);
+
+    std::shared_ptr<const ColumnNames> names_;
     std::vector<Value> values_;
+    mutable std::size_t next_ = 0;  // where the next search by name starts
 };
 
 class Connection;
@@ -138,9 +148,10 @@ private:
     Connection* connection_;
     std::string sql_;
     sqlite3_stmt* statement_ = nullptr;
-    std::shared_ptr<const std::vector<QString>> names_;
+    std::shared_ptr<const ColumnNames> names_;
 };
 
+// Used by one thread at a time: a connection takes no lock of its own.
 class Connection {
 public:
     // ReadWrite opens only a file that exists; it can roll back a journal that a crashed
@@ -181,7 +192,7 @@ private:
     // same text: an operation that runs one query per employee prepares it once.
     struct Prepared {
         sqlite3_stmt* statement = nullptr;
-        std::shared_ptr<const std::vector<QString>> names;
+        std::shared_ptr<const ColumnNames> names;
     };
 
     // The kept statement of that text, taken out so that nobody else uses it meanwhile,

@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "core/crash_guard.h"
 #include "gui/actions.h"
+#include "gui/backup_work.h"
 #include "gui/dialogs.h"
 #include "gui/theme.h"
 #include "gui/windows.h"
@@ -19,33 +20,9 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace qm::gui {
-namespace {
-
-// What a copy (`restoring` false) or a restore is doing.
-QString step_text(BackupStep step, bool restoring)
-{
-    switch (step) {
-    case BackupStep::Copying: return QObject::tr("Copying the database...");
-    case BackupStep::Checking:
-        return restoring ? QObject::tr("Checking the chosen backup...")
-                         : QObject::tr("Checking the copy...");
-    case BackupStep::SavingSafetyCopy: return QObject::tr("Saving a safety copy of the records...");
-    case BackupStep::Restoring: return QObject::tr("Putting the backup's records in place...");
-    }
-    return QString();
-}
-
-// The core's steps told to the tab through the worker.
-BackupProgress told_to(const Worker::Progress& progress, bool restoring)
-{
-    return [progress, restoring](BackupStep step, qint64 done, qint64 total) {
-        progress(step_text(step, restoring), done, total);
-    };
-}
-
-}  // namespace
 
 BackupTab::BackupTab()
     : table_(new RecordTable<BackupEntry>(
@@ -77,10 +54,16 @@ BackupTab::BackupTab()
 
     connect(restore_button_, &QPushButton::clicked, this, guard([this] { restore(); }));
     connect(make_button_, &QPushButton::clicked, this, guard([this] { make(); }));
-    connect(&worker_, &Worker::progressed, this,
+    // Whichever tab starts a copy or a restore, every tab shows it.
+    BackupWork& work = BackupWork::instance();
+    connect(&work, &BackupWork::started, this, guard([this] { show_busy(true); }));
+    connect(&work, &BackupWork::progressed, this,
             guard([this](const QString& step, qint64 done, qint64 total) {
                 show_progress(step, done, total);
             }));
+    connect(&work, &BackupWork::finished, this, guard([this] { work_ended(); }));
+    connect(&work, &BackupWork::restore_starting, this, guard([this] { emit restore_starting(); }));
+    connect(&work, &BackupWork::restore_failed, this, guard([this] { emit restore_failed(); }));
     QHBoxLayout* buttons = button_row({restore_button_, make_button_});
 
     auto* layout = new QVBoxLayout(this);
@@ -91,6 +74,12 @@ BackupTab::BackupTab()
     layout->addWidget(progress_);
     layout->addLayout(buttons);
     refresh();
+    show_busy(work.busy());
+}
+
+bool BackupTab::busy() const
+{
+    return BackupWork::instance().busy();
 }
 
 void BackupTab::refresh()
@@ -112,7 +101,8 @@ void BackupTab::show_busy(bool busy)
     step_->setVisible(busy);
     progress_->setVisible(busy);
     if (busy) {
-        show_progress(step_text(BackupStep::Copying, false), 0, 0);
+        const BackupWork::Step& step = BackupWork::instance().step();
+        show_progress(step.text, step.done, step.total);
     }
 }
 
@@ -129,24 +119,27 @@ void BackupTab::show_progress(const QString& step, qint64 done, qint64 total)
 void BackupTab::make()
 {
     auto path = std::make_shared<QString>();
-    const bool started = worker_.start([path](const Worker::Progress& progress) {
-        *path = backup_database(QString(), told_to(progress, false));
-    });
-    if (!started) {
-        return;
+    const bool started = BackupWork::instance().start(
+        BackupWork::Kind::Copy,
+        [path](const BackupProgress& progress) { *path = backup_database(QString(), progress); });
+    if (started) {
+        finish_ = [this, path] { finish_make(*path); };
     }
-    show_busy(true);
-    QObject* context = new QObject(this);
-    connect(&worker_, &Worker::finished, context, guard([this, path, context] {
-                context->deleteLater();
-                finish_make(*path);
-            }));
+}
+
+void BackupTab::work_ended()
+{
+    show_busy(false);
+    if (const std::function<void()> finish = std::exchange(finish_, nullptr)) {
+        finish();
+    } else {
+        refresh();
+    }
 }
 
 void BackupTab::finish_make(const QString& path)
 {
-    show_busy(false);
-    if (const std::exception_ptr error = worker_.error()) {
+    if (const std::exception_ptr error = BackupWork::instance().error()) {
         const QString what = tr("The backup could not be made.");
         log_failure(what, error);
         warn(this, failure_text(what, failure_reason(error)), tr("Backup failed"));
@@ -194,36 +187,26 @@ void BackupTab::restore()
     // after that keeps the database in use, and the timers may go on.
     auto started = std::make_shared<bool>(false);
     const QPointer<BackupTab> tab(this);
-    worker_.start([path, started, tab](const Worker::Progress& progress) {
-        const auto starting = [started, tab] {
-            *started = true;
+    const bool begun = BackupWork::instance().start(
+        BackupWork::Kind::Restore, [path, started, tab](const BackupProgress& progress) {
+            const auto starting = [started] {
+                *started = true;
+                BackupWork::tell_restore_starting();
+            };
+            restore_database(path, starting, progress);
+            // Restored records are read only from the next start, also when the tab went
+            // meanwhile.
             QMetaObject::invokeMethod(
-                qApp, [tab] { if (tab) { tab->tell_restore_starting(); } },
-                Qt::BlockingQueuedConnection);
-        };
-        restore_database(path, starting, told_to(progress, true));
-        // Restored records are read only from the next start, also when the tab went meanwhile.
-        QMetaObject::invokeMethod(
-            qApp, [tab] { if (!tab) { end_program(); } }, Qt::QueuedConnection);
-    });
-    show_busy(true);
-    show_progress(step_text(BackupStep::Checking, true), 0, 0);
-    QObject* context = new QObject(this);
-    connect(&worker_, &Worker::finished, context, guard([this, started, context] {
-                context->deleteLater();
-                finish_restore(*started);
-            }));
-}
-
-void BackupTab::tell_restore_starting()
-{
-    guarded([this] { emit restore_starting(); });
+                qApp, [tab] { if (!tab) { end_program(); } }, Qt::QueuedConnection);
+        });
+    if (begun) {
+        finish_ = [this, started] { finish_restore(*started); };
+    }
 }
 
 void BackupTab::finish_restore(bool started)
 {
-    show_busy(false);
-    const std::exception_ptr error = worker_.error();
+    const std::exception_ptr error = BackupWork::instance().error();
     if (!error) {
         inform(this, tr("Restored. Please open Quillmere again."), tr("Restored"));
         end_program();
@@ -240,7 +223,6 @@ void BackupTab::finish_restore(bool started)
     }
     if (started) {
         refresh();  // the safety copy is listed
-        emit restore_failed();
     }
     emit work_finished();
 }

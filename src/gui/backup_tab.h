@@ -2,18 +2,19 @@
 // The settings page's "Backups" tab: the copies in the backups folder, a copy made on
 // demand, and the restore of a chosen copy, after which the program ends.
 //
-// A copy and a restore run off the window's thread (gui/worker.h): meanwhile the tab's
-// buttons are disabled, so that neither can start twice, a line names the step, and a bar
-// shows how far the copy of the pages has come. The window goes on repainting, and the
-// dashboard's other pages stay usable.
+// A copy and a restore run off the window's thread, one at a time in the whole program
+// (gui/backup_work.h): while one runs, the buttons of every Backups tab are disabled, a
+// line names the step, and a bar shows how far the copy of the pages has come. The window
+// goes on repainting, and the dashboard's other pages stay usable.
 
 #include "core/backup.h"
 #include "gui/in_place.h"
 #include "gui/record_table.h"
-#include "gui/worker.h"
 
 #include <QLabel>
 #include <QWidget>
+
+#include <functional>
 
 class QProgressBar;
 class QPushButton;
@@ -36,25 +37,27 @@ public:
     // nothing, and the user is told why.
     void restore();
 
-    // True while a copy or a restore runs.
-    bool busy() const { return worker_.busy(); }
+    // True while a copy or a restore runs, from this tab or another.
+    bool busy() const;
 
 signals:
-    // The chosen file has passed its check and is about to replace the database.
+    // The chosen file of a restore, from this tab or another, has passed its check and is
+    // about to replace the database.
     void restore_starting();
     // A restore that had started failed, and the database in use was kept.
     void restore_failed();
-    // A copy or a restore has ended without ending the program, and its end has been told.
+    // A copy or a restore that this tab started has ended without ending the program, and
+    // its end has been told.
     void work_finished();
 
 private:
     void show_busy(bool busy);
     void show_progress(const QString& step, qint64 done, qint64 total);
+    // A copy or a restore has ended: the one this tab started is told, another one's
+    // copies are listed.
+    void work_ended();
     void finish_make(const QString& path);
     void finish_restore(bool started);
-    // Runs on the restore's thread: the window is told, and has stopped its timers, before
-    // the records are replaced.
-    void tell_restore_starting();
 
     RecordTable<BackupEntry>* table_;
     QLabel* folder_;  // where the backups are kept
@@ -63,7 +66,7 @@ private:
     QPushButton* make_button_;
     QLabel* step_;  // what the copy or the restore is doing
     QProgressBar* progress_;
-    Worker worker_;
+    std::function<void()> finish_;  // tells the end of the work this tab started
 };
 
 }  // namespace qm::gui

@@ -2,6 +2,7 @@
 
 #include "core/backup.h"
 #include "core/crash_guard.h"
+#include "gui/backup_work.h"
 #include "gui/damage_watch.h"
 
 #include <memory>
@@ -17,26 +18,33 @@ DailyCopy::DailyCopy(Clock now) : now_(std::move(now)), timer_(new QTimer(this))
 
 DailyCopy::~DailyCopy()
 {
-    worker_.wait();
+    BackupWork::instance().wait();
 }
 
 void DailyCopy::check_day()
 {
     const QDateTime now = now_();
-    if (day_ == now.date() || worker_.busy()) {
+    if (day_ == now.date()) {
         return;
     }
-    day_ = now.date();
+    BackupWork& work = BackupWork::instance();
     auto damage = std::make_shared<std::optional<DatabaseDamage>>();
+    const bool started = work.start(BackupWork::Kind::Copy,
+                                    [damage, now](const BackupProgress& progress) {
+                                        *damage = auto_backup(now, progress);
+                                    });
+    if (!started) {
+        return;  // a copy or a restore under way is let end first: the next look tries again
+    }
+    day_ = now.date();
     QObject* context = new QObject(this);
-    connect(&worker_, &Worker::finished, context, guard([this, damage, context] {
+    connect(&work, &BackupWork::finished, context, guard([this, damage, context] {
                 context->deleteLater();
                 if (*damage) {
                     DamageWatch::instance().found(**damage);
                 }
                 emit done();
             }));
-    worker_.start([damage, now](const Worker::Progress&) { *damage = auto_backup(now); });
 }
 
 void DailyCopy::made_today()

@@ -2,8 +2,7 @@
 // The day's automatic copy while the program runs (core/backup.h, auto_backup): made off the
 // window's thread at the start, and again when a new day has begun in a program left
 // running, with its check, its pruning and its notice of damage through the damage watch.
-
-#include "gui/worker.h"
+// It runs as the Backups tabs' own copies do (gui/backup_work.h), which show it meanwhile.
 
 #include <QDate>
 #include <QDateTime>
@@ -30,7 +29,8 @@ public:
     ~DailyCopy() override;
 
     // Makes the day's copy, or checks the database when today's is made, unless this day's
-    // was done or is under way.
+    // was done or is under way; while another copy or a restore runs, it waits for the next
+    // look.
     void check_day();
     // This day's copy was made already, by the start itself.
     void made_today();
@@ -43,7 +43,6 @@ private:
     Clock now_;
     std::optional<QDate> day_;  // the day of the last copy started
     QTimer* timer_;
-    Worker worker_;
 };
 
 }  // namespace qm::gui

@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "gui/actions.h"
+#include "gui/backup_work.h"
 #include "gui/dialogs.h"
 #include "gui/waiting.h"
 
@@ -97,7 +98,9 @@ bool offer_good_copy(QWidget* parent, const DatabaseDamage& damage)
     }
     try {
         wait_for(parent, QStringLiteral("Putting the newest good backup back..."),
-                 [&damage] { restore_database(*damage.good_copy); });
+                 [&damage] {
+                     BackupWork::exclusively([&damage] { restore_database(*damage.good_copy); });
+                 });
     } catch (...) {
         warn(parent,
              failure_text(

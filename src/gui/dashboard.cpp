@@ -130,8 +130,9 @@ Dashboard::Dashboard(const std::optional<QString>& username, const std::optional
     sidebar->addWidget(logout_button);
 
     statusBar()->showMessage(signed_in_text());
-    // The overview needs no permission, so it is always the first page.
-    show_page(built_.front());
+    // The overview needs no permission, so it is always the first page; it has just read
+    // its figures.
+    pages_->setCurrentWidget(built_.front().widget);
 }
 
 void Dashboard::show_page(const DashboardPage& page)

@@ -28,8 +28,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace qm::gui {
@@ -65,14 +67,17 @@ int end_failed_start(const std::exception_ptr& error, const std::optional<QStrin
 // Brings the database up to date for this start, unless it is so already. A start that is
 // to change it makes the day's copy first, so that the copy holds the database as the last
 // run left it; gives whether it did (a database made by this start has nothing to copy
-// today either).
-bool set_up_database()
+// today either). A database found current is left open in `conn`, for the start's next
+// reading.
+bool set_up_database(std::optional<qm::db::Connection>& conn)
 {
     const bool made_now = !QFileInfo::exists(qm::db_path());
-    if (!made_now && qm::db::schema_is_current()) {
-        return false;
-    }
     if (!made_now) {
+        conn.emplace(qm::db::get_connection());
+        if (qm::db::schema_is_current(*conn)) {
+            return false;
+        }
+        conn.reset();  // the copy and the upgrade read and write through their own
         std::optional<qm::DatabaseDamage> damage;
         wait_for(nullptr,
                  QStringLiteral("Making the day's backup before the database is brought up "
@@ -84,6 +89,14 @@ bool set_up_database()
     }
     qm::db::initialize_database();
     return true;
+}
+
+// Runs `work` once the first window, still to be shown when this is called, has been
+// painted: the event loop's first turn shows and paints it, after what was posted before
+// it, so `work` is posted again from there, behind the paint.
+void after_first_paint(QObject* context, const std::function<void()>& work)
+{
+    QTimer::singleShot(0, context, [context, work] { QTimer::singleShot(0, context, guard(work)); });
 }
 
 // A database that no longer opens: the start tells so with the newest good backup and
@@ -134,20 +147,25 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
     try {
         qm::restrict_data_files();
         remove_leftover_copies();
+        // The readings before the first window share one connection: each new one reads
+        // the schema again.
+        std::optional<qm::db::Connection> conn;
         try {
-            if (set_up_database()) {
+            if (set_up_database(conn)) {
                 daily_copy.made_today();
             }
         } catch (const qm::db::DbError& error) {
             if (!error.is_unreadable_database()) {
                 throw;
             }
+            conn.reset();  // a good copy is put back in its place
             return offer_way_back(std::current_exception());
         }
-        // The day's copy and check go on off the window's thread, and again each new day.
-        daily_copy.check_day();
-        // So does the reading of every employee's number for the look-alikes, which only
-        // the log names.
+        // The day's copy and check go on off the window's thread, and again each new day;
+        // so does the reading of every employee's number for the look-alikes, which only
+        // the log names. Both start once the first window (or the first-run dialog) has
+        // been painted: threads that read the whole file while the window is being built
+        // and drawn would slow it.
         // Damage that the start's own readings meet is told with its way back, and the start
         // goes on to the sign-in.
         const QString met = QStringLiteral("The start met a damaged database");
@@ -157,9 +175,18 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
                                  unless_damaged(met, [&error] { std::rethrow_exception(error); });
                              }
                          }));
-        numbers_check.start([](const Worker::Progress&) { qm::warn_of_lookalike_numbers(); });
+        after_first_paint(&daily_copy, [&daily_copy, &numbers_check] {
+            daily_copy.check_day();
+            numbers_check.start([](const Worker::Progress&) { qm::warn_of_lookalike_numbers(); });
+        });
         bool has_users = true;  // damaged accounts: the sign-in tells so, no first-run dialog
-        unless_damaged(met, [&has_users] { has_users = qm::has_users(); });
+        unless_damaged(met, [&conn, &has_users] {
+            if (!conn) {
+                conn.emplace(qm::db::get_connection());
+            }
+            has_users = qm::has_users(*conn);
+        });
+        conn.reset();
         if (!has_users) {
             FirstRunDialog first_run;
             place_first_window(first_run);

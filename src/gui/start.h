@@ -1,10 +1,10 @@
 #pragma once
 // The program's start on its Qt application, up to the first window shown: the data files'
 // rights, the database brought up to date (after the day's copy when it is to be upgraded),
-// the day's copy or check and the look for employee numbers that look alike started off
-// the window's thread, the first administrator, and the sign-in window or the clocking
-// terminal. The program then runs its event loop; the start's benchmark measures the same
-// steps.
+// the first administrator, and the sign-in window or the clocking terminal; once that is
+// up, the day's copy or check and the look for employee numbers that look alike go on off
+// the window's thread. The program then runs its event loop; the start's benchmark
+// measures the same steps.
 
 #include <QString>
 
@@ -26,7 +26,8 @@ void set_look(QApplication& app);
 
 // Runs the start on the application, which has its look; `daily_copy` makes the day's
 // copy and checks while the program runs, and `numbers_check` looks for employee numbers
-// that look alike (the program waits for it before it ends). Without `log_path` the log
+// that look alike (the program waits for it before it ends), both from the event loop's
+// first turn on. Without `log_path` the log
 // could not be set up (`log_failure` says why) and the start goes no further than telling
 // so. Gives nothing once the first window is shown, or
 // the exit status of a start that ends without one.

@@ -4,6 +4,7 @@
 #include "core/backup.h"
 #include "db/database.h"
 #include "db/sqlite.h"
+#include "gui/daily_copy.h"
 
 #include "support/damaged_index.h"
 #include "support/data_folder.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qm::gui {
 namespace {
@@ -62,6 +64,19 @@ protected:
         if (tab.busy()) {
             ASSERT_TRUE(ended.wait(30000)) << "the work never ended";
         }
+    }
+
+    // A writer under the rollback journal, which keeps a copy from reading the database
+    // until it goes.
+    static std::unique_ptr<db::Connection> writer_holding_the_file()
+    {
+        {
+            db::Connection conn = db::get_connection();
+            conn.exec("PRAGMA journal_mode = DELETE");
+        }
+        auto writer = std::make_unique<db::Connection>(db::get_connection());
+        writer->exec("BEGIN EXCLUSIVE");
+        return writer;
     }
 
     test::FakeDialogs dialogs;
@@ -104,13 +119,7 @@ TEST_F(BackupTabTest, BackUpNowAddsACopyAndSaysWhere)
 // restore.
 TEST_F(BackupTabTest, BackUpNowKeepsTheWindowGoingAndCantStartTwice)
 {
-    {
-        // The rollback journal, whose writer keeps a copy from reading.
-        db::Connection conn = db::get_connection();
-        conn.exec("PRAGMA journal_mode = DELETE");
-    }
-    auto writer = std::make_unique<db::Connection>(db::get_connection());
-    writer->exec("BEGIN EXCLUSIVE");
+    auto writer = writer_holding_the_file();
     BackupTab tab;
     tab.show();
     QPushButton* make = test::find_button(&tab, "Back up now");
@@ -142,6 +151,74 @@ TEST_F(BackupTabTest, BackUpNowKeepsTheWindowGoingAndCantStartTwice)
     EXPECT_FALSE(tab.findChild<QLabel*>("backup_step")->isVisible());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Backed up");
+}
+
+// One copy or restore at a time in the whole program: while one tab's copy runs, every
+// other Backups tab (another dashboard's, one built meanwhile) shows it and starts neither
+// a copy nor a restore; only the tab that started the copy tells where it went, and every
+// tab lists it.
+TEST_F(BackupTabTest, WhileOneTabCopiesNoOtherTabStartsACopyOrARestore)
+{
+    auto writer = writer_holding_the_file();
+    BackupTab first;
+    BackupTab second;
+    QSignalSpy first_ended(&first, &BackupTab::work_finished);
+    QSignalSpy second_ended(&second, &BackupTab::work_finished);
+
+    test::find_button(&first, "Back up now")->click();
+    const auto shows_the_copy = [](const BackupTab& tab) {
+        EXPECT_TRUE(tab.busy());
+        EXPECT_FALSE(test::find_button(&tab, "Back up now")->isEnabled());
+        EXPECT_FALSE(test::find_button(&tab, "Restore from a file...")->isEnabled());
+        EXPECT_FALSE(tab.findChild<QLabel*>("backup_step")->isHidden());
+        EXPECT_EQ(tab.findChild<QLabel*>("backup_step")->text(), "Copying the database...");
+        EXPECT_FALSE(tab.findChild<QProgressBar*>()->isHidden());
+    };
+    shows_the_copy(second);
+    const BackupTab built_meanwhile;
+    shows_the_copy(built_meanwhile);
+    second.make();
+    second.restore();
+    EXPECT_TRUE(dialogs.file_choices.empty());
+
+    writer.reset();
+    ASSERT_TRUE(first_ended.wait(30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second_ended.count(), 0);
+    EXPECT_EQ(backup_names().size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].title, "Backed up");
+    for (const BackupTab* tab : std::vector<const BackupTab*>{&first, &second, &built_meanwhile}) {
+        EXPECT_FALSE(tab->busy());
+        EXPECT_TRUE(test::find_button(tab, "Back up now")->isEnabled());
+        EXPECT_TRUE(tab->findChild<QLabel*>("backup_step")->isHidden());
+        EXPECT_EQ(test::shown_column(*tab->findChild<QTableView*>(), 0), backup_names());
+    }
+}
+
+// The day's automatic copy is one of the same: every tab shows it while it runs, and lists
+// it, unannounced, once it has passed its check.
+TEST_F(BackupTabTest, TheDaysCopyIsShownWhileItRunsAndStartsNoOther)
+{
+    auto writer = writer_holding_the_file();
+    BackupTab tab;
+    DailyCopy copy([] { return QDateTime(QDate(2026, 11, 2), QTime(7, 30)); });
+    QSignalSpy done(&copy, &DailyCopy::done);
+
+    copy.check_day();
+    EXPECT_TRUE(tab.busy());
+    EXPECT_FALSE(test::find_button(&tab, "Back up now")->isEnabled());
+    EXPECT_EQ(tab.findChild<QLabel*>("backup_step")->text(), "Copying the database...");
+    tab.make();
+    EXPECT_TRUE(backup_names().isEmpty());  // nothing is listed before the check has passed
+
+    writer.reset();
+    ASSERT_TRUE(done.wait(30000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(backup_names(), QStringList({"quillmere_2026-11-02_073000_auto.db"}));
+    EXPECT_EQ(test::shown_column(*tab.findChild<QTableView*>(), 0), backup_names());
+    EXPECT_TRUE(test::find_button(&tab, "Back up now")->isEnabled());
 }
 
 TEST_F(BackupTabTest, CancelledOrDeclinedRestoreDoesNothing)
@@ -309,6 +386,10 @@ TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)
     const QString copy = backup_database("one_employee");
     test::seed_employee("E2", "Sipho", "Dlamini");
     BackupTab tab;
+    // Another dashboard's tab is told too, so that its pages stop reading on timers.
+    const BackupTab other;
+    int other_told = 0;
+    QObject::connect(&other, &BackupTab::restore_starting, [&other_told] { ++other_told; });
     std::optional<qint64> employees_when_starting;
     QString step_when_starting;
     QObject::connect(&tab, &BackupTab::restore_starting, [&] {
@@ -321,6 +402,7 @@ TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)
     ASSERT_EQ(test::restore_in_event_loop(tab), test::RestoreEnd::ProgramEnded);
     EXPECT_EQ(employees_when_starting, 2);  // told before the records were replaced
     EXPECT_EQ(step_when_starting, "Saving a safety copy of the records...");
+    EXPECT_EQ(other_told, 1);
     EXPECT_EQ(test::count_rows("employees"), 1);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Information);
@@ -342,8 +424,11 @@ TEST_F(BackupTabTest, ARestoreThatFailsOnceStartedKeepsTheRecordsAndSaysSo)
     // The disk fills up just as the records are replaced.
     std::optional<test::FileSizeLimit> full_disk;
     int failed = 0;
+    const BackupTab other;
+    int other_failed = 0;
     QObject::connect(&tab, &BackupTab::restore_starting, [&full_disk] { full_disk.emplace(4096); });
     QObject::connect(&tab, &BackupTab::restore_failed, [&failed] { ++failed; });
+    QObject::connect(&other, &BackupTab::restore_failed, [&other_failed] { ++other_failed; });
     dialogs.files.push_back(copy);
     dialogs.answers.push_back(true);
     const test::LogCapture log;
@@ -351,6 +436,7 @@ TEST_F(BackupTabTest, ARestoreThatFailsOnceStartedKeepsTheRecordsAndSaysSo)
     until_done(tab, [&] { tab.restore(); });
 
     EXPECT_EQ(failed, 1);
+    EXPECT_EQ(other_failed, 1);  // its dashboard reads on timers again
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Restore failed");
     // Told by the database the records were to go into, in the system's words.
