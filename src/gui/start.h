@@ -26,11 +26,10 @@ void set_look(QApplication& app);
 
 // Runs the start on the application, which has its look; `daily_copy` makes the day's
 // copy and checks while the program runs, and `numbers_check` looks for employee numbers
-// that look alike (the program waits for it before it ends), both from the event loop's
-// first turn on. Without `log_path` the log
-// could not be set up (`log_failure` says why) and the start goes no further than telling
-// so. Gives nothing once the first window is shown, or
-// the exit status of a start that ends without one.
+// that look alike (the program waits for it before it ends), both once the first window
+// has been painted. Without `log_path` the log could not be set up (`log_failure` says
+// why) and the start goes no further than telling so. Gives nothing once the first window
+// is shown, or the exit status of a start that ends without one.
 std::optional<int> open_first_window(bool terminal, const std::optional<QString>& log_path,
                                      const std::exception_ptr& log_failure,
                                      DailyCopy& daily_copy, Worker& numbers_check);
