@@ -34,12 +34,34 @@ QString employee_detail(qint64 employee_id)
     return QStringLiteral("Employee %1: ").arg(employee_id);
 }
 
+ClockEventType event_type_of(const db::Row& row)
+{
+    return stored_code(read_event_type, row.text("event_type"), "clock_events.event_type");
+}
+
+BreakType break_type_of(const db::Row& row)
+{
+    return stored_code(read_break_type, row.text("break_type"), "break_events.break_type");
+}
+
+ClockSource break_source_of(const db::Row& row)
+{
+    return stored_code(read_source, row.text("source"), "break_events.source");
+}
+
+// A break's end, none while it runs: a NULL or an empty text.
+std::optional<StoredTime> break_end_of(const db::Row& row)
+{
+    const QString end = row.text("end_time");
+    return end.isEmpty() ? std::nullopt : std::optional(stored_time(end));
+}
+
 ClockRecord clock_record(const db::Row& row)
 {
     return {row.integer("id"),
             row.integer("employee_id"),
             stored_time(row.text("event_time")),
-            stored_code(read_event_type, row.text("event_type"), "clock_events.event_type"),
+            event_type_of(row),
             stored_code(read_source, row.text("source"), "clock_events.source"),
             row.optional_text("note"),
             row.optional_text("created_by"),
@@ -50,15 +72,25 @@ ClockRecord clock_record(const db::Row& row)
             row.optional_text("void_reason")};
 }
 
+CountedEvent counted_event(const db::Row& row)
+{
+    return {stored_time(row.text("event_time")), event_type_of(row)};
+}
+
+CountedBreak counted_break(const db::Row& row)
+{
+    return {break_type_of(row), stored_time(row.text("start_time")), break_end_of(row),
+            break_source_of(row)};
+}
+
 BreakRecord break_record(const db::Row& row)
 {
-    const QString end = row.text("end_time");
     return {row.integer("id"),
             row.integer("employee_id"),
-            stored_code(read_break_type, row.text("break_type"), "break_events.break_type"),
+            break_type_of(row),
             stored_time(row.text("start_time")),
-            end.isEmpty() ? std::nullopt : std::optional(stored_time(end)),
-            stored_code(read_source, row.text("source"), "break_events.source"),
+            break_end_of(row),
+            break_source_of(row),
             row.optional_text("note"),
             row.optional_text("created_by"),
             row.integer("voided") != 0,
@@ -91,12 +123,14 @@ std::optional<Record> record_of(const std::optional<db::Row>& row,
     return row ? std::optional<Record>(convert(*row)) : std::nullopt;
 }
 
-// Rows of one employee timed on a day from `start` to `end`, by their time text.
-std::vector<db::Row> rows_in_range(db::Connection& conn, const char* table,
+// The `columns` of one employee's rows timed on a day from `start` to `end`, by their time
+// text.
+std::vector<db::Row> rows_in_range(db::Connection& conn, const char* columns, const char* table,
                                    const char* time_column, qint64 employee_id, QDate start,
                                    QDate end, bool include_voided)
 {
-    const std::string sql = std::string("SELECT * FROM ") + table + " WHERE employee_id = ? AND "
+    const std::string sql = std::string("SELECT ") + columns + " FROM " + table
+                            + " WHERE employee_id = ? AND "
                             + time_column + " >= ? AND " + time_column + " < ?"
                             + (include_voided ? "" : " AND voided = 0") + " ORDER BY "
                             + time_column + ", id";
@@ -222,8 +256,8 @@ std::vector<ClockRecord> list_events(qint64 employee_id, QDate start, QDate end,
 std::vector<ClockRecord> list_events(db::Connection& conn, qint64 employee_id, QDate start,
                                      QDate end, bool include_voided)
 {
-    return records_of(rows_in_range(conn, "clock_events", "event_time", employee_id, start, end,
-                                    include_voided),
+    return records_of(rows_in_range(conn, "*", "clock_events", "event_time", employee_id, start,
+                                    end, include_voided),
                       clock_record);
 }
 
@@ -236,9 +270,25 @@ std::vector<BreakRecord> list_breaks(qint64 employee_id, QDate start, QDate end,
 std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, QDate start,
                                      QDate end, bool include_voided)
 {
-    return records_of(rows_in_range(conn, "break_events", "start_time", employee_id, start, end,
-                                    include_voided),
+    return records_of(rows_in_range(conn, "*", "break_events", "start_time", employee_id, start,
+                                    end, include_voided),
                       break_record);
+}
+
+std::vector<CountedEvent> counted_events(db::Connection& conn, qint64 employee_id, QDate start,
+                                         QDate end)
+{
+    return records_of(rows_in_range(conn, "event_time, event_type", "clock_events", "event_time",
+                                    employee_id, start, end, false),
+                      counted_event);
+}
+
+std::vector<CountedBreak> counted_breaks(db::Connection& conn, qint64 employee_id, QDate start,
+                                         QDate end)
+{
+    return records_of(rows_in_range(conn, "break_type, start_time, end_time, source",
+                                    "break_events", "start_time", employee_id, start, end, false),
+                      counted_break);
 }
 
 std::optional<ClockRecord> last_event(db::Connection& conn, qint64 employee_id)
@@ -262,6 +312,8 @@ std::vector<WhoIsInRow> who_is_in(const std::optional<QDateTime>& now)
 {
     const QDateTime moment = as_wall_time(now.value_or(local_now()));
     db::Connection conn = db::get_connection();
+    // Every employee's last record from the same moment of the database.
+    const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
     const qint64 max_shift = max_shift_msecs(conn);
     std::vector<WhoIsInRow> rows;
     for (const EmployeeRecord& employee : list_employees(conn, true)) {

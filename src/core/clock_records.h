@@ -49,6 +49,19 @@ struct BreakRecord {
     std::optional<QString> void_reason;
 };
 
+// What the hours count of a clock record and of a break, read without the rest of the row.
+struct CountedEvent {
+    StoredTime event_time;
+    ClockEventType event_type = ClockEventType::In;
+};
+
+struct CountedBreak {
+    BreakType break_type = BreakType::Lunch;
+    StoredTime start_time;
+    std::optional<StoredTime> end_time;  // nothing while the break runs (NULL or empty)
+    ClockSource source = ClockSource::Terminal;
+};
+
 struct WhoIsInRow {
     QString employee_no;
     QString name;
@@ -85,6 +98,13 @@ std::vector<ClockRecord> list_events(db::Connection& conn, qint64 employee_id, Q
                                      QDate end, bool include_voided = true);
 std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, QDate start,
                                      QDate end, bool include_voided = true);
+
+// What the hours count of the same records, voided ones left out, in the same order: the
+// reading of every employee's hours takes no more of each row than this.
+std::vector<CountedEvent> counted_events(db::Connection& conn, qint64 employee_id, QDate start,
+                                         QDate end);
+std::vector<CountedBreak> counted_breaks(db::Connection& conn, qint64 employee_id, QDate start,
+                                         QDate end);
 
 // The employee's last clock record that is not voided: the latest time, then the highest id.
 std::optional<ClockRecord> last_event(db::Connection& conn, qint64 employee_id);

@@ -470,10 +470,16 @@ QString full_name(const EmployeeRecord& employee)
 
 std::vector<EmployeeRecord> list_employees(db::Connection& conn, bool active_only)
 {
-    const std::vector<db::Row> rows =
-        conn.query(active_only ? "SELECT * FROM employees WHERE is_active = 1 "
-                                 "ORDER BY last_name, first_name"
-                               : "SELECT * FROM employees ORDER BY last_name, first_name");
+    // The record's columns only: the PIN's digest and salt stay out of the listings.
+    const std::string sql =
+        std::string("SELECT id, employee_no, first_name, last_name, id_number, department, "
+                    "job_title, start_date, pay_type, pay_rate, is_active, created_at, "
+                    "date_of_birth, tax_number, pay_frequency, weekly_hours, work_days, "
+                    "works_sundays, premium_exempt, uif_exempt, medical_members, "
+                    "leave_balance_date, opening_annual, opening_sick_used, "
+                    "fingerprint_consent_at, fingerprint_consent_by FROM employees")
+        + (active_only ? " WHERE is_active = 1" : "") + " ORDER BY last_name, first_name";
+    const std::vector<db::Row> rows = conn.query(sql);
     std::vector<EmployeeRecord> records;
     records.reserve(rows.size());
     for (const db::Row& row : rows) {

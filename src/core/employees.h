@@ -66,7 +66,8 @@ struct EmployeeRecord {
     std::optional<QString> fingerprint_consent_by;
 };
 
-// The record of a row read with every column of employees ("SELECT * FROM employees").
+// The record of a row read with every column of employees ("SELECT * FROM employees"), or
+// with every column but the PIN's digest and salt.
 EmployeeRecord employee_from_row(const db::Row& row);
 
 // Raises, for a row read with every column of employees, what reading its values where

@@ -22,13 +22,13 @@ bool longer_than(const QDateTime& from, const QDateTime& to, qint64 msecs)
 
 }  // namespace
 
-Pairing pair_events(const std::vector<ClockRecord>& events, qint64 max_shift_msecs,
+Pairing pair_events(const std::vector<CountedEvent>& events, qint64 max_shift_msecs,
                     const QDateTime& now)
 {
     const QDateTime moment = as_wall_time(now);
     Pairing pairing;
     std::optional<QDateTime> open_in;
-    for (const ClockRecord& event : events) {
+    for (const CountedEvent& event : events) {
         const QDateTime when = time_of(event.event_time);
         if (event.event_type == ClockEventType::In) {
             if (open_in) {

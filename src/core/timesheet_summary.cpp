@@ -70,12 +70,12 @@ qint64 msecs_of(const QDateTime& when)
 
 // Keeps the ended breaks; a break never ended and older than the longest shift is a
 // problem, and one still running counts nowhere.
-std::vector<KeptBreak> kept_breaks(const std::vector<BreakRecord>& records,
+std::vector<KeptBreak> kept_breaks(const std::vector<CountedBreak>& records,
                                    const HoursRules& rules, const QDateTime& now,
                                    std::vector<Problem>& problems)
 {
     std::vector<KeptBreak> kept;
-    for (const BreakRecord& record : records) {
+    for (const CountedBreak& record : records) {
         const QDateTime start = time_of(record.start_time);
         if (record.end_time) {
             kept.push_back({msecs_of(start), msecs_of(time_of(*record.end_time)),
@@ -231,11 +231,11 @@ Summary employee_summary(db::Connection& conn, const Settings& settings,
     const QDate window_end = end.addDays(WINDOW_MARGIN_DAYS);
 
     Pairing pairing =
-        pair_events(list_events(conn, employee.id, window_start, window_end, false),
+        pair_events(counted_events(conn, employee.id, window_start, window_end),
                     rules.max_shift_msecs, now);
     std::vector<Problem> problems = std::move(pairing.problems);
     const std::vector<KeptBreak> breaks =
-        kept_breaks(list_breaks(conn, employee.id, window_start, window_end, false), rules, now,
+        kept_breaks(counted_breaks(conn, employee.id, window_start, window_end), rules, now,
                     problems);
 
     Summary summary;

@@ -24,12 +24,12 @@ QDateTime stamp(const char* text)
 }
 
 // Clock records from lines such as "2026-11-02 08:00:00 IN".
-std::vector<ClockRecord> records(std::initializer_list<const char*> lines)
+std::vector<CountedEvent> records(std::initializer_list<const char*> lines)
 {
-    std::vector<ClockRecord> events;
+    std::vector<CountedEvent> events;
     for (const char* line : lines) {
         const QString text = QString::fromLatin1(line);
-        ClockRecord event;
+        CountedEvent event;
         event.event_time = stored_time(text.left(19));
         event.event_type = *read_event_type(text.mid(20));
         events.push_back(event);
@@ -86,7 +86,7 @@ QStringList days_text(const Summary& summary)
 TEST(PairEvents, PairsClockInsWithClockOutsAndNamesTheProblems)
 {
     const struct {
-        std::vector<ClockRecord> events;
+        std::vector<CountedEvent> events;
         QDateTime now;
         QStringList expected;
     } cases[] = {
@@ -127,7 +127,7 @@ TEST(PairEvents, PairsClockInsWithClockOutsAndNamesTheProblems)
 TEST(PairEvents, AnOpenClockInIsJudgedByTheWallClockThatNowShows)
 {
     const test::ScopedTimeZone zone("Africa/Johannesburg");
-    const std::vector<ClockRecord> events = records({"2026-11-02 09:00:00 IN"});
+    const std::vector<CountedEvent> events = records({"2026-11-02 09:00:00 IN"});
     const QDateTime sixteen_hours_on(QDate(2026, 11, 3), QTime(1, 0));
     ASSERT_EQ(sixteen_hours_on.offsetFromUtc(), 2 * 3600);
     EXPECT_TRUE(pair_events(events, SIXTEEN_HOURS, sixteen_hours_on).problems.empty());
