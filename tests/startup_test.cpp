@@ -428,9 +428,8 @@ TEST_F(StartupTest, TheStartRemovesContractCopiesThatAKilledCopyLeftBehind)
     const QString left = dir.filePath("quillmere_k1lled_0");
     ASSERT_TRUE(QDir().mkpath(left));
     write_file(left + "/1_offer.pdf", "%PDF-1.4 the contract");
-    // On to the database, which the start makes after the leftovers are swept.
-    ASSERT_TRUE(start_until([&] { return in_write_ahead_log(data() + "/quillmere.db"); }));
-    EXPECT_FALSE(QFileInfo::exists(left));
+    // Swept behind the first window.
+    EXPECT_TRUE(start_until([&] { return !QFileInfo::exists(left); }));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void make_private(const QString& path)
 
 }  // namespace
 
-void restrict_data_files()
+void restrict_database_files()
 {
     try {
         const QString database = db_path();
@@ -43,6 +43,15 @@ void restrict_data_files()
         for (const char* suffix : JOURNAL_SUFFIXES) {
             make_private(database + QLatin1StringView(suffix));
         }
+    } catch (...) {
+        logger().warning(QStringLiteral("Could not check who may read the data files"),
+                         std::current_exception());
+    }
+}
+
+void restrict_kept_files()
+{
+    try {
         const QString backups = join_path(data_dir(), QStringLiteral("backups"));
         const QString logs = join_path(data_dir(), QStringLiteral("logs"));
         if (!QFileInfo(logs).isSymLink()) {

@@ -5,11 +5,14 @@
 
 namespace qm {
 
-// Gives the database and its journal files read and write for their owner only (0600),
-// and makes the program's own backups in the backups folder, and the logs folder with every
+// Each never raises: a file that cannot be changed is logged and left.
+
+// Gives the database and its journal files read and write for their owner only (0600).
+void restrict_database_files();
+
+// Makes the program's own backups in the backups folder, and the logs folder with every
 // file in it, readable by their owner only where others can read them; other files in the
-// backups folder are left as they are. Never raises: a file that cannot be changed is
-// logged and left.
-void restrict_data_files();
+// backups folder are left as they are.
+void restrict_kept_files();
 
 }  // namespace qm

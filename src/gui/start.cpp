@@ -145,8 +145,14 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
         DamageWatch::instance().tell_on_standard_error();
     }
     try {
-        qm::restrict_data_files();
-        remove_leftover_copies();
+        // The database's own files first: one its owner can't write keeps every punch out.
+        // The rest of the housekeeping waits behind the first window (a start that ends
+        // before any window leaves it to the next start).
+        qm::restrict_database_files();
+        after_first_paint(&daily_copy, [] {
+            qm::restrict_kept_files();
+            remove_leftover_copies();
+        });
         // The readings before the first window share one connection: each new one reads
         // the schema again.
         std::optional<qm::db::Connection> conn;

@@ -59,7 +59,8 @@ TEST_F(DataFilesTest, DatabaseJournalsBackupsAndLogsAreTakenFromOthers)
     for (const Case& c : cases) {
         make(c.path, c.before);
     }
-    restrict_data_files();
+    restrict_database_files();
+    restrict_kept_files();
     for (const Case& c : cases) {
         EXPECT_EQ(test::rights_of(c.path), c.after) << c.path.toStdString();
     }
@@ -76,7 +77,7 @@ TEST_F(DataFilesTest, ALogsFolderThatIsALinkLeavesTheFolderItLinksToAsItWas)
     ASSERT_TRUE(QDir().mkdir(shared));
     ASSERT_TRUE(QFile::setPermissions(shared, test::OPEN_FOLDER));
     ASSERT_TRUE(QFile::link(shared, logs));
-    restrict_data_files();
+    restrict_kept_files();
     EXPECT_EQ(test::rights_of(shared), test::OPEN_FOLDER);
 }
 
