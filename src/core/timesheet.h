@@ -124,4 +124,16 @@ Summary employee_summary(db::Connection& conn, const Settings& settings,
 std::vector<Summary> employee_summaries(bool active_only, const Period& period,
                                         const std::optional<QDateTime>& now = std::nullopt);
 
+// One list of summaries asked of employee_summaries.
+struct SummariesAsked {
+    Period period;
+    bool active_only = false;
+};
+
+// The lists of several periods at once, each as employee_summaries gives it, all from one
+// read transaction in which each employee's records are read once for every period: pages
+// that show hours of overlapping periods read the days they share once.
+std::vector<std::vector<Summary>> employee_summaries(const std::vector<SummariesAsked>& asked,
+                                                     const std::optional<QDateTime>& now = std::nullopt);
+
 }  // namespace qm

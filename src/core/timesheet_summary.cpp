@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -183,60 +185,78 @@ std::vector<Problem> problems_in_period(std::vector<Problem> problems, QDate sta
     return problems;
 }
 
-}  // namespace
-
-QString clocked_out_text(BreakType type, const QStringList& days)
+// The days read for a summary from `start` to `end`: from the Monday of its first week,
+// with the margin on either side.
+Period reading_window(QDate start, QDate end)
 {
-    return QStringLiteral("%1 not ended before clocking out: %2")
-        .arg(break_label(type), days.join(QStringLiteral(", ")));
+    return {week_of(start).addDays(-WINDOW_MARGIN_DAYS), end.addDays(WINDOW_MARGIN_DAYS)};
 }
 
-Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
-                         const std::optional<QDateTime>& now)
+// One employee's clock records and breaks timed on the days of a reading window.
+struct WindowRecords {
+    std::vector<CountedEvent> events;
+    std::vector<CountedBreak> breaks;
+};
+
+WindowRecords read_window(db::Connection& conn, qint64 employee_id, const Period& window)
 {
-    // One business operation, one connection: the settings, the records and the leave are
-    // read on it in one read transaction, so they all come from the same moment.
-    db::Connection conn = db::get_connection();
-    const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
-    return employee_summary(conn, get_all(conn), employee, start, end, now.value_or(local_now()));
+    return {counted_events(conn, employee_id, window.start, window.end),
+            counted_breaks(conn, employee_id, window.start, window.end)};
 }
 
-std::vector<Summary> employee_summaries(bool active_only, const Period& period,
-                                        const std::optional<QDateTime>& now)
-{
-    const QDateTime moment = now.value_or(local_now());
-    db::Connection conn = db::get_connection();
-    const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
-    const Settings settings = get_all(conn);
-    const std::vector<EmployeeRecord> employees = list_employees(conn, active_only);
-    std::vector<Summary> summaries;
-    summaries.reserve(employees.size());
-    for (const EmployeeRecord& employee : employees) {
-        summaries.push_back(
-            employee_summary(conn, settings, employee, period.start, period.end, moment));
+// One employee's records over the reading windows of several summaries, read once: the days
+// are read in stretches cut at every window's edges, so that the records of each window are
+// the stretches inside it, in the order a reading of that window alone gives them.
+class StretchedRecords {
+public:
+    StretchedRecords(db::Connection& conn, qint64 employee_id, const std::vector<Period>& windows)
+    {
+        std::vector<QDate> edges;  // each window's first day and the day after its last
+        for (const Period& window : windows) {
+            edges.push_back(window.start);
+            edges.push_back(window.end.addDays(1));
+        }
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+            const Period stretch{edges[i], edges[i + 1].addDays(-1)};
+            const bool read = std::any_of(windows.begin(), windows.end(), [&](const Period& window) {
+                return window.start <= stretch.start && stretch.end <= window.end;
+            });
+            if (read) {
+                stretches_.push_back({stretch, read_window(conn, employee_id, stretch)});
+            }
+        }
     }
-    return summaries;
-}
 
-Summary employee_summary(db::Connection& conn, const Settings& settings,
-                         const EmployeeRecord& employee, QDate start, QDate end,
-                         const QDateTime& when)
+    WindowRecords of(const Period& window) const
+    {
+        WindowRecords records;
+        for (const auto& [days, stretch] : stretches_) {
+            if (window.start <= days.start && days.end <= window.end) {
+                records.events.insert(records.events.end(), stretch.events.begin(),
+                                      stretch.events.end());
+                records.breaks.insert(records.breaks.end(), stretch.breaks.begin(),
+                                      stretch.breaks.end());
+            }
+        }
+        return records;
+    }
+
+private:
+    std::vector<std::pair<Period, WindowRecords>> stretches_;
+};
+
+// The summary from `start` to `end` of the employee's records read over its reading window.
+Summary summary_of(db::Connection& conn, const HoursRules& rules, const EmployeeRecord& employee,
+                   QDate start, QDate end, const QDateTime& now, const WindowRecords& records)
 {
-    const QDateTime now = as_wall_time(when);
-    const HoursRules rules = read_rules(settings);
     // Weeks run Monday to Sunday: the days of the period's first week before `start` count
     // towards its weekly limit.
     const QDate first = week_of(start);
-    const QDate window_start = first.addDays(-WINDOW_MARGIN_DAYS);
-    const QDate window_end = end.addDays(WINDOW_MARGIN_DAYS);
-
-    Pairing pairing =
-        pair_events(counted_events(conn, employee.id, window_start, window_end),
-                    rules.max_shift_msecs, now);
+    Pairing pairing = pair_events(records.events, rules.max_shift_msecs, now);
     std::vector<Problem> problems = std::move(pairing.problems);
-    const std::vector<KeptBreak> breaks =
-        kept_breaks(counted_breaks(conn, employee.id, window_start, window_end), rules, now,
-                    problems);
+    const std::vector<KeptBreak> breaks = kept_breaks(records.breaks, rules, now, problems);
 
     Summary summary;
     summary.employee = employee;
@@ -269,6 +289,81 @@ Summary employee_summary(db::Connection& conn, const Settings& settings,
     summary.exceptions = problems_in_period(std::move(problems), start, end);
     summary.leave = days_in_period(conn, employee, start, end);
     return summary;
+}
+
+}  // namespace
+
+QString clocked_out_text(BreakType type, const QStringList& days)
+{
+    return QStringLiteral("%1 not ended before clocking out: %2")
+        .arg(break_label(type), days.join(QStringLiteral(", ")));
+}
+
+Summary employee_summary(const EmployeeRecord& employee, QDate start, QDate end,
+                         const std::optional<QDateTime>& now)
+{
+    // One business operation, one connection: the settings, the records and the leave are
+    // read on it in one read transaction, so they all come from the same moment.
+    db::Connection conn = db::get_connection();
+    const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
+    return employee_summary(conn, get_all(conn), employee, start, end, now.value_or(local_now()));
+}
+
+std::vector<Summary> employee_summaries(bool active_only, const Period& period,
+                                        const std::optional<QDateTime>& now)
+{
+    return std::move(employee_summaries({{period, active_only}}, now).front());
+}
+
+std::vector<std::vector<Summary>> employee_summaries(const std::vector<SummariesAsked>& asked,
+                                                     const std::optional<QDateTime>& now)
+{
+    const QDateTime moment = as_wall_time(now.value_or(local_now()));
+    db::Connection conn = db::get_connection();
+    const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
+    const HoursRules rules = read_rules(get_all(conn));
+    // The active employees as list_employees(conn, true) lists them, in the same order.
+    std::set<qint64> active;
+    for (const db::Row& row : conn.query("SELECT id FROM employees WHERE is_active = 1")) {
+        active.insert(row.integer("id"));
+    }
+    std::vector<Period> windows;
+    for (const SummariesAsked& one : asked) {
+        windows.push_back(reading_window(one.period.start, one.period.end));
+    }
+    std::vector<std::vector<Summary>> summaries(asked.size());
+    std::vector<Period> employee_windows;
+    for (const EmployeeRecord& employee : list_employees(conn, false)) {
+        const auto listed = [&](const SummariesAsked& one) {
+            return !one.active_only || active.contains(employee.id);
+        };
+        employee_windows.clear();
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            if (listed(asked[i])) {
+                employee_windows.push_back(windows[i]);
+            }
+        }
+        if (employee_windows.empty()) {
+            continue;
+        }
+        const StretchedRecords records(conn, employee.id, employee_windows);
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            if (listed(asked[i])) {
+                summaries[i].push_back(summary_of(conn, rules, employee, asked[i].period.start,
+                                                  asked[i].period.end, moment,
+                                                  records.of(windows[i])));
+            }
+        }
+    }
+    return summaries;
+}
+
+Summary employee_summary(db::Connection& conn, const Settings& settings,
+                         const EmployeeRecord& employee, QDate start, QDate end,
+                         const QDateTime& when)
+{
+    return summary_of(conn, read_rules(settings), employee, start, end, as_wall_time(when),
+                      read_window(conn, employee.id, reading_window(start, end)));
 }
 
 }  // namespace qm

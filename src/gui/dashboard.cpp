@@ -1,5 +1,6 @@
 #include "gui/dashboard.h"
 
+#include "base/local_time.h"
 #include "base/paths.h"
 #include "core/access.h"
 #include "core/crash_guard.h"
@@ -28,11 +29,32 @@ namespace {
 constexpr int WIDTH = 1150;
 constexpr int HEIGHT = 720;
 
-// Builds a page with no arguments and offers what it has of the page operations.
-template <typename Page>
-DashboardPage make_page()
+// What the overview and the timesheets list first, where the role has both pages: read
+// together, since the overview's days are mostly the timesheets' days too.
+struct OpeningHours {
+    std::optional<std::vector<Summary>> problems;  // the overview's
+    std::optional<ReadSummaries> timesheets;
+};
+
+// Nothing when they can't be read: each page then reads its own, and tells in its place why
+// it can't.
+OpeningHours read_opening_hours()
 {
-    auto* page = new Page;
+    const QDateTime now = local_now();
+    const SummariesAsked problems = problems_asked(now);
+    const SummariesAsked timesheets = opening_timesheets(now.date());
+    try {
+        std::vector<std::vector<Summary>> read = employee_summaries({problems, timesheets}, now);
+        return {std::move(read[0]), ReadSummaries{timesheets.period, std::move(read[1])}};
+    } catch (...) {
+        return {};
+    }
+}
+
+// Offers what the page has of the page operations.
+template <typename Page>
+DashboardPage offered(Page* page)
+{
     DashboardPage made;
     made.widget = page;
     if constexpr (requires { page->refresh(); }) {
@@ -45,20 +67,29 @@ DashboardPage make_page()
     return made;
 }
 
+// Builds a page with no arguments.
+template <typename Page>
+DashboardPage make_page(OpeningHours&)
+{
+    return offered(new Page);
+}
+
 struct NavEntry {
     const char* label;
     std::optional<Permission> permission;  // nothing: every role sees the page
-    std::function<DashboardPage()> make;
+    std::function<DashboardPage(OpeningHours&)> make;
 };
 
 // The sidebar's entries in their order.
 const std::vector<NavEntry>& navigation()
 {
     static const std::vector<NavEntry> entries = {
-        {"Overview", std::nullopt, make_page<OverviewPage>},
+        {"Overview", std::nullopt,
+         [](OpeningHours& opening) { return offered(new OverviewPage(std::move(opening.problems))); }},
         {"Employees", Permission::EmployeesEdit, make_page<EmployeesPage>},
         {"Clock records", Permission::ClockCorrect, make_page<RecordsPage>},
-        {"Timesheets", Permission::ReportsView, make_page<TimesheetsPage>},
+        {"Timesheets", Permission::ReportsView,
+         [](OpeningHours& opening) { return offered(new TimesheetsPage(std::move(opening.timesheets))); }},
         {"Leave", Permission::LeaveManage, make_page<LeavePage>},
         {"Payroll", Permission::PayrollRun, make_page<PayrollPage>},
         {"Settings", Permission::SettingsManage, make_page<SettingsHub>},
@@ -104,11 +135,12 @@ Dashboard::Dashboard(const std::optional<QString>& username, const std::optional
         QStringLiteral("font-size: 18px; font-weight: 800; color: %1; padding: 6px 8px;").arg(VERDEL));
     sidebar->addWidget(title);
 
+    OpeningHours opening = can(Permission::ReportsView) ? read_opening_hours() : OpeningHours{};
     for (const NavEntry& entry : navigation()) {
         if (entry.permission && !can(*entry.permission)) {
             continue;
         }
-        const DashboardPage page = entry.make();
+        const DashboardPage page = entry.make(opening);
         pages_->addWidget(page.widget);
         built_.push_back(page);
         // A restore replaces the database under every page, and the program ends after it.

@@ -21,14 +21,11 @@ namespace {
 // Day and month names are English whatever the system's language.
 const QLocale ENGLISH(QLocale::English, QLocale::UnitedKingdom);
 
-// The problem lines of every active employee from PROBLEM_DAYS days before `now`'s date up
-// to that date, employee by employee.
-QStringList problem_lines(const QDateTime& now)
+// The problem lines of the summaries, employee by employee.
+QStringList problem_lines(const std::vector<Summary>& summaries)
 {
-    const QDate end = now.date();
     QStringList lines;
-    const Period recent{end.addDays(-PROBLEM_DAYS), end};
-    for (const Summary& summary : employee_summaries(true, recent, now)) {
+    for (const Summary& summary : summaries) {
         for (const Problem& problem : summary.exceptions) {
             lines << problem_line(problem.date, summary.employee.first_name,
                                   summary.employee.last_name, problem.text);
@@ -38,6 +35,12 @@ QStringList problem_lines(const QDateTime& now)
 }
 
 }  // namespace
+
+SummariesAsked problems_asked(const QDateTime& now)
+{
+    const QDate end = now.date();
+    return {{end.addDays(-PROBLEM_DAYS), end}, true};
+}
 
 QString clocked_in_text(const QDateTime& since)
 {
@@ -63,11 +66,12 @@ QString problems_text(const QStringList& lines)
     return text;
 }
 
-OverviewPage::OverviewPage()
+OverviewPage::OverviewPage(std::optional<std::vector<Summary>> opening)
     : count_(heading(new QLabel, 22)),
       table_(make_table({tr("No"), tr("Name"), tr("Department"), tr("Clocked in"), tr("On break")}, 1)),
       problems_(new QLabel),
-      timer_(new QTimer(this))
+      timer_(new QTimer(this)),
+      opening_(std::move(opening))
 {
     count_->setObjectName(QStringLiteral("count"));
     cut_column(table_, 0, NUMBER_COLUMN_CHARACTERS);
@@ -99,8 +103,14 @@ void OverviewPage::refresh()
     const bool read = content_->load(tr("Who is in and what needs checking could not be worked out."), [&] {
         people = who_is_in(now);
         total = count_active_employees();
-        lines = problem_lines(now);
+        if (opening_) {
+            lines = problem_lines(*opening_);
+        } else {
+            const SummariesAsked asked = problems_asked(now);
+            lines = problem_lines(employee_summaries(asked.active_only, asked.period, now));
+        }
     });
+    opening_.reset();
     if (!read) {
         return;
     }

@@ -64,10 +64,15 @@ Column<Line> day_column(const QString& header, qint64 DayHours::*minutes)
 
 }  // namespace
 
-TimesheetsPage::TimesheetsPage()
+SummariesAsked opening_timesheets(QDate today)
 {
-    const QDate today = local_today();
-    dates_ = new DateRangeBar({QDate(today.year(), today.month(), 1), today}, tr("From"));
+    return {{QDate(today.year(), today.month(), 1), today}, false};
+}
+
+TimesheetsPage::TimesheetsPage(std::optional<ReadSummaries> opening) : opening_(std::move(opening))
+{
+    dates_ = new DateRangeBar(opening_ ? opening_->period : opening_timesheets(local_today()).period,
+                              tr("From"));
     using S = Summary;
     summary_ = new RecordTable<Summary>(
         {
@@ -150,8 +155,13 @@ void TimesheetsPage::refresh()
     // the summaries can't be worked out, nothing is listed, so nothing can be saved.
     std::vector<Summary> listed;
     summary_list_->load(tr("The timesheets could not be worked out."), [&] {
-        listed = employee_summaries(false, *asked);
+        if (opening_ && opening_->period == *asked) {
+            listed = std::move(opening_->summaries);
+        } else {
+            listed = employee_summaries(false, *asked);
+        }
     });
+    opening_.reset();
     std::erase_if(listed, [](const Summary& summary) {
         return !summary.employee.is_active && summary.days.empty() && summary.exceptions.empty();
     });

@@ -22,12 +22,24 @@ namespace qm::gui {
 class DateRangeBar;
 class InPlace;
 
+// A list of every employee's summaries read before the page was built, with its period.
+struct ReadSummaries {
+    Period period;
+    std::vector<Summary> summaries;
+};
+
+// What the page lists first on `today`: every employee over the days from the first of
+// the month to today.
+SummariesAsked opening_timesheets(QDate today);
+
 class TimesheetsPage : public QWidget {
     Q_OBJECT
 
 public:
-    // Builds the page, for the period from the first of this month to today, and loads it.
-    TimesheetsPage();
+    // Builds the page, for the period from the first of this month to today, and loads it;
+    // from `opening` where given (opening_timesheets' list, read with other pages' hours),
+    // for its period.
+    explicit TimesheetsPage(std::optional<ReadSummaries> opening = std::nullopt);
 
     // Works out every employee's summary for the period in the boxes, lists them and
     // empties the detail. A period that ends before it starts is refused with a warning,
@@ -57,6 +69,7 @@ private:
     RecordTable<DetailLine>* detail_ = nullptr;
     InPlace* summary_list_ = nullptr;  // the summaries, or why they can't be worked out
     Period shown_;  // the period that the listed summaries were worked out for
+    std::optional<ReadSummaries> opening_;  // what the first refresh lists
 };
 
 }  // namespace qm::gui

@@ -524,6 +524,60 @@ TEST_F(TimesheetTest, SummariesOfManyEmployeesAreEachTheirOwnSummary)
     EXPECT_EQ(active[0].employee.id, ann.id);
 }
 
+// Several periods read together give each list as it is read alone, with records on both
+// sides of every edge where the periods' readings meet or part: shifts and a break across
+// midnight into another period's first day, a clock-out at that midnight, a stray one.
+TEST_F(TimesheetTest, PeriodsReadTogetherGiveEachListAsReadAlone)
+{
+    test::seed_employee(QStringLiteral("E2"), QStringLiteral("Bob"), QStringLiteral("Cole"));
+    const EmployeeRecord bob = list_employees().back();
+    db::get_connection().execute("UPDATE employees SET is_active = 0 WHERE id = ?", {bob.id});
+    for (const int day : {0, 1, 7, 13, 18, 35}) {
+        shift(at(day, 8, 0), at(day, 16, 30));
+    }
+    shift(at(4, 22, 0), at(5, 6, 0));
+    pause("LUNCH", at(4, 23, 30), at(5, 0, 30));
+    shift(at(11, 20, 0), at(12, 4, 0));
+    shift(at(15, 18, 0), at(16, 0, 0));
+    clock(at(20, 7, 0), "OUT");
+    add_leave(ann, QStringLiteral("ANNUAL"), at(8, 0, 0).date(), at(9, 0, 0).date());
+    for (const int day : {7, 35}) {
+        add_manual_event(bob.id, at(day, 9, 0), QStringLiteral("IN"), QStringLiteral("Test"), std::nullopt);
+        add_manual_event(bob.id, at(day, 15, 0), QStringLiteral("OUT"), QStringLiteral("Test"), std::nullopt);
+    }
+
+    const auto period = [](int first, int last) {
+        return Period{at(first, 0, 0).date(), at(last, 0, 0).date()};
+    };
+    const std::vector<SummariesAsked> asked = {
+        {period(7, 13), true}, {period(0, 20), false}, {period(16, 18), true}, {period(35, 36), false}};
+    const QDateTime now = at(40, 12, 0);
+    const auto shown = [](const Summary& summary) {
+        QStringList lines = days_text(summary) + problem_texts(summary.exceptions);
+        lines << QStringLiteral("employee %1, total %2, clocked-out breaks %3, annual %4")
+                     .arg(summary.employee.id)
+                     .arg(summary.total())
+                     .arg(summary.clocked_out_breaks.size())
+                     .arg(short_text(summary.leave.at(LeaveType::Annual)));
+        return lines;
+    };
+    const std::vector<std::vector<Summary>> together = employee_summaries(asked, now);
+    ASSERT_EQ(together.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<Summary> alone = employee_summaries(asked[i].active_only, asked[i].period, now);
+        ASSERT_EQ(together[i].size(), alone.size());
+        for (std::size_t j = 0; j < alone.size(); ++j) {
+            EXPECT_EQ(shown(together[i][j]), shown(alone[j]));
+        }
+    }
+    EXPECT_EQ(together[0].size(), 1u);  // Bob is not active
+    EXPECT_EQ(together[1].size(), 2u);
+    EXPECT_EQ(problem_texts(together[1][0].exceptions),
+              QStringList("2026-11-22: Clock-out at 07:00 has no clock-in"));
+    EXPECT_EQ(together[1][0].days.size(), 8u);
+}
+
 TEST_F(TimesheetTest, UnreadableHoursSettingIsADataError)
 {
     for (const char* key : {"weekly_ordinary_hours", "daily_ordinary_hours", "max_shift_hours",

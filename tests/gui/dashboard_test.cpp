@@ -9,6 +9,7 @@
 #include "gui/overview.h"
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
+#include "gui/timesheets.h"
 #include "gui/theme.h"
 #include "gui/windows.h"
 
@@ -175,6 +176,39 @@ TEST_F(DashboardTest, ShowingTheOverviewRefreshesIt)
     EXPECT_EQ(count->text(), "0 of 1 employees clocked in");
 }
 
+// The overview and the timesheets read their opening hours together; each lists what it
+// lists when built alone.
+TEST_F(DashboardTest, TheOverviewAndTheTimesheetsOpenOnWhatTheyReadAlone)
+{
+    const QDate today = QDate::currentDate();
+    const auto stamp = [&today](int days_back, const char* time) {
+        return today.addDays(-days_back).toString(Qt::ISODate) + u' ' + QString::fromLatin1(time);
+    };
+    const qint64 thandi = test::seed_employee("E1", "Thandi", "Mokoena");
+    const qint64 sipho = test::seed_employee("E2", "Sipho", "Dlamini");
+    const qint64 lerato = test::seed_employee("E3", "Lerato", "Nkosi");
+    for (const int days_back : {1, 3, 9, 12}) {
+        test::seed_clock(thandi, stamp(days_back, "08:00:00"), "IN");
+        test::seed_clock(thandi, stamp(days_back, "16:30:00"), "OUT");
+    }
+    test::seed_clock(sipho, stamp(2, "07:00:00"), "IN");  // never clocked out
+    test::seed_clock(sipho, stamp(10, "17:00:00"), "OUT");  // never clocked in
+    test::seed_clock(lerato, stamp(4, "09:00:00"), "IN");
+    test::seed_clock(lerato, stamp(4, "13:00:00"), "OUT");
+    db::get_connection().execute("UPDATE employees SET is_active = 0 WHERE id = ?", {lerato});
+
+    Dashboard* dashboard = open("clerk", "admin");
+    const QString problems = dashboard->findChild<QLabel*>("problems")->text();
+    const std::vector<QStringList> timesheets =
+        test::shown_rows(*dashboard->findChild<TimesheetsPage*>()->findChild<QTableView*>("summary"));
+    OverviewPage overview;
+    TimesheetsPage alone;
+    EXPECT_EQ(problems, overview.findChild<QLabel*>("problems")->text());
+    EXPECT_NE(problems, "Nothing to check.");
+    EXPECT_EQ(timesheets, test::shown_rows(*alone.findChild<QTableView*>("summary")));
+    EXPECT_FALSE(timesheets.empty());
+}
+
 TEST_F(DashboardTest, LogOutForgetsTheUserAndReleasesTheDashboard)
 {
     const QPointer<Dashboard> dashboard = open("alice", "admin");
@@ -230,15 +264,16 @@ TEST_F(DashboardTest, SigningInOpensTheDashboardWhateverTheDatabaseHolds)
     struct Case {
         std::function<void()> craft;
         QString reason;
+        bool in_timesheets;  // whether the timesheets' days meet it too
     };
     for (const Case& c : {
              Case{[thandi] { test::seed_clock(thandi, "garbage", "IN"); },
-                  "time data 'garbage' does not match format '%Y-%m-%d %H:%M:%S'"},
+                  "time data 'garbage' does not match format '%Y-%m-%d %H:%M:%S'", false},
              Case{[] {
                       db::Connection conn = db::get_connection();
                       conn.execute("INSERT INTO settings (key, value) VALUES ('max_shift_hours', 'abc')");
                   },
-                  "The hours setting max_shift_hours holds 'abc', which is not a number."},
+                  "The hours setting max_shift_hours holds 'abc', which is not a number.", true},
          }) {
         c.craft();
         const test::LogCapture log;
@@ -252,6 +287,9 @@ TEST_F(DashboardTest, SigningInOpensTheDashboardWhateverTheDatabaseHolds)
         EXPECT_TRUE(dashboard->isVisible());
         EXPECT_EQ(test::problem_instead_of(*dashboard->findChild<QLabel*>("count")),
                   "Who is in and what needs checking could not be worked out.\n\n" + c.reason);
+        EXPECT_EQ(test::problem_instead_of(
+                      *dashboard->findChild<TimesheetsPage*>()->findChild<QTableView*>("summary")),
+                  c.in_timesheets ? "The timesheets could not be worked out.\n\n" + c.reason : "");
         EXPECT_EQ(pages(dashboard)->count(), 7);
 
         // The overview's own reloading tells the same, and nothing escapes to the crash guard.
