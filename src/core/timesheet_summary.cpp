@@ -322,7 +322,7 @@ std::vector<std::vector<Summary>> employee_summaries(const std::vector<Summaries
     db::Connection conn = db::get_connection();
     const db::Transaction snapshot(conn, db::Transaction::Mode::Deferred);
     const HoursRules rules = read_rules(get_all(conn));
-    // The active employees as list_employees(conn, true) lists them, in the same order.
+    // Active as list_employees(conn, true) takes them; every list keeps the order by name.
     std::set<qint64> active;
     for (const db::Row& row : conn.query("SELECT id FROM employees WHERE is_active = 1")) {
         active.insert(row.integer("id"));
