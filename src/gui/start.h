@@ -1,9 +1,10 @@
 #pragma once
-// The program's start on its Qt application, up to the first window shown: the data files'
-// rights, the database brought up to date (after the day's copy when it is to be upgraded),
-// the first administrator, and the sign-in window or the clocking terminal; once that is
-// up, the day's copy or check and the look for employee numbers that look alike go on off
-// the window's thread. The program then runs its event loop; the start's benchmark
+// The program's start on its Qt application, up to the first window shown: the rights of
+// the database's files, the database brought up to date (after the day's copy when it is to
+// be upgraded), the first administrator, and the sign-in window or the clocking terminal;
+// once that is painted, the rights of the backups and the logs, the sweep of contract copies
+// left behind, and, off the window's thread, the day's copy or check and the look for
+// employee numbers that look alike. The program then runs its event loop; the start's benchmark
 // measures the same steps.
 
 #include <QString>
