@@ -394,6 +394,13 @@ void TerminalWindow::start_punch(std::function<PunchResult()> punch, Identified 
         return;
     }
     punch_ = new PunchWorker(std::move(punch), this);
+    connect(punch_, &PunchWorker::waiting_for_restore, this, guard([this] {
+                // Until the punch's outcome comes, which no reset may clear before.
+                show_message(tr("A backup is being put back. Your punch is recorded as soon as "
+                                "that is done."),
+                             ResultState::Waiting);
+                reset_timer_->stop();
+            }));
     connect(punch_, &QThread::finished, this, guard([this, identified] { finish_punch(identified); }));
     punch_->start();
 }

@@ -36,10 +36,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace qm::gui {
 namespace {
@@ -560,6 +563,38 @@ TEST_F(TerminalDamageTest, AGoodCopyPutBackOverTheTerminalEndsTheProgram)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Restored. Please open Quillmere again.");
     EXPECT_EQ(test::count_rows("employees"), 1);
+}
+
+// A restore under way, here on a thread with connections of its own as in another copy of
+// the program: a punch waits for its end, says so, and is stored in the restored records.
+TEST_F(TerminalTest, APunchWaitsForARestoreUnderWayAndSaysSo)
+{
+    const QString chosen = backup_database("chosen");
+    open();
+    std::atomic<bool> replacing = false;
+    std::promise<void> go_on;
+    std::thread restoring([&] {
+        restore_database(chosen, [&] {
+            replacing = true;
+            go_on.get_future().wait();
+        });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&replacing] { return replacing.load(); }, 30000));
+    type("E1", "1234");
+    button("Clock in / out")->click();
+    const bool waited = wait_for_result([](const QString& text) {
+        return text == "A backup is being put back. Your punch is recorded as soon as that is "
+                       "done.";
+    });
+    const bool reset_stopped = !reset_timer()->isActive();
+    go_on.set_value();
+    restoring.join();
+    EXPECT_TRUE(waited) << result()->text().toStdString();
+    EXPECT_TRUE(reset_stopped);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(result()->text().startsWith("Ann Bee\nClocked IN"))
+        << result()->text().toStdString();
+    EXPECT_EQ(test::count_rows("clock_events"), 1);
 }
 
 // A finger's punch that fails is shown the same way; what was typed stays until the reset.
