@@ -187,11 +187,12 @@ void BackupTab::restore()
     // after that keeps the database in use, and the timers may go on.
     auto started = std::make_shared<bool>(false);
     const QPointer<BackupTab> tab(this);
-    const bool begun = BackupWork::instance().start(
-        BackupWork::Kind::Restore, [path, started, tab](const BackupProgress& progress) {
-            const auto starting = [started] {
+    BackupWork& work = BackupWork::instance();  // which outlives the work it runs
+    const bool begun = work.start(
+        BackupWork::Kind::Restore, [path, started, tab, &work](const BackupProgress& progress) {
+            const auto starting = [started, &work] {
                 *started = true;
-                BackupWork::tell_restore_starting();
+                work.tell_restore_starting();
             };
             restore_database(path, starting, progress);
             // Restored records are read only from the next start, also when the tab went

@@ -99,7 +99,7 @@ bool offer_good_copy(QWidget* parent, const DatabaseDamage& damage)
     try {
         wait_for(parent, QStringLiteral("Putting the newest good backup back..."),
                  [&damage] {
-                     BackupWork::exclusively([&damage] { restore_database(*damage.good_copy); });
+                     BackupWork::instance().exclusively([&damage] { restore_database(*damage.good_copy); });
                  });
     } catch (...) {
         warn(parent,

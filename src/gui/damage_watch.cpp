@@ -12,10 +12,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace qm::gui {
+namespace {
 
-DamageWatch::DamageWatch()
+DamageWatch* program_watch = nullptr;
+
+}  // namespace
+
+DamageWatch::DamageWatch() : before_(std::exchange(program_watch, this))
 {
     connect(&search_, &Worker::finished, this, guard([this] {
                 if (search_.error()) {
@@ -28,29 +34,19 @@ DamageWatch::DamageWatch()
 DamageWatch::~DamageWatch()
 {
     search_.wait();
+    program_watch = before_;
 }
-
-namespace {
-
-DamageWatch* in_place = nullptr;
-
-}  // namespace
 
 DamageWatch& DamageWatch::instance()
 {
-    static DamageWatch program_watch;
-    return in_place != nullptr ? *in_place : program_watch;
-}
-
-void DamageWatch::put_in_place(DamageWatch* watch)
-{
-    in_place = watch;
+    Q_ASSERT(program_watch != nullptr);
+    return *program_watch;
 }
 
 void DamageWatch::found(const DatabaseDamage& damage)
 {
     known_ = damage;
-    if (!telling_) {
+    if (!telling_ && !ending_) {
         telling_ = true;
         // From the event loop: never inside the handler that found it.
         QTimer::singleShot(0, this, guard([this] { tell(); }));
@@ -59,7 +55,7 @@ void DamageWatch::found(const DatabaseDamage& damage)
 
 void DamageWatch::met(const QString& finding)
 {
-    if (known_ || telling_ || search_.busy()) {
+    if (known_ || telling_ || ending_ || search_.busy()) {
         return;
     }
     auto damage = std::make_shared<DatabaseDamage>(DatabaseDamage{finding, std::nullopt, true});
@@ -91,6 +87,9 @@ std::optional<QString> tell_damage(const std::exception_ptr& error)
 
 void DamageWatch::tell()
 {
+    if (ending_) {
+        return;
+    }
     if (on_standard_error_) {
         std::fprintf(stderr, "%s\n", damage_notice_text(*known_).toLocal8Bit().constData());
     } else if (offer_good_copy(QApplication::activeWindow(), *known_)) {

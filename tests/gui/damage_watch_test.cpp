@@ -27,16 +27,9 @@ namespace {
 
 class DamageWatchTest : public test::DataFolderTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        DamageWatch::put_in_place(&watch);
-    }
-
     void TearDown() override
     {
         test::delete_windows();
-        DamageWatch::put_in_place(nullptr);
         DataFolderTest::TearDown();
     }
 

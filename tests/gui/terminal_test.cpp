@@ -506,18 +506,6 @@ TEST_F(TerminalTest, AnEmployeeWhoseLastRecordDoesNotReadCantPunchAndIsToldInRed
 // questions the test answers.
 class TerminalDamageTest : public TerminalTest {
 protected:
-    void SetUp() override
-    {
-        TerminalTest::SetUp();
-        DamageWatch::put_in_place(&watch);
-    }
-
-    void TearDown() override
-    {
-        TerminalTest::TearDown();
-        DamageWatch::put_in_place(nullptr);
-    }
-
     test::FakeDialogs dialogs;
     DamageWatch watch;
 };
