@@ -6,6 +6,7 @@
 #include "gui/actions.h"
 #include "gui/backup_work.h"
 #include "gui/dialogs.h"
+#include "gui/restore_failure.h"
 #include "gui/theme.h"
 #include "gui/windows.h"
 
@@ -213,15 +214,7 @@ void BackupTab::finish_restore(bool started)
         end_program();
         return;
     }
-    try {
-        std::rethrow_exception(error);
-    } catch (const ValueError& refusal) {
-        warn(this, refusal.message());
-    } catch (...) {
-        const QString what = tr("The backup could not be restored; the records were not replaced.");
-        log_failure(what, error);
-        warn(this, failure_text(what, failure_reason(error)), tr("Restore failed"));
-    }
+    tell_failed_restore(this, error);
     if (started) {
         refresh();  // the safety copy is listed
     }

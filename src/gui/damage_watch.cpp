@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "core/crash_guard.h"
 #include "core/unreadable_database.h"
+#include "core/users.h"
 #include "db/sqlite.h"
 #include "gui/damage_notice.h"
 #include "gui/windows.h"
@@ -18,6 +19,20 @@ namespace qm::gui {
 namespace {
 
 DamageWatch* program_watch = nullptr;
+
+// The window over which the notice is told: the active one, else the first one shown.
+QWidget* notice_window()
+{
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -66,6 +81,7 @@ void DamageWatch::met(const QString& finding)
             }));
     search_.start([damage](const Worker::Progress&) {
         damage->opens = live_database_opens();
+        damage->accounts_read = damage->opens && accounts_readable();
         damage->good_copy = newest_good_backup();
     });
 }
@@ -92,8 +108,11 @@ void DamageWatch::tell()
     }
     if (on_standard_error_) {
         std::fprintf(stderr, "%s\n", damage_notice_text(*known_).toLocal8Bit().constData());
-    } else if (offer_good_copy(QApplication::activeWindow(), *known_)) {
-        end_program();
+    } else {
+        QWidget* over = notice_window();
+        if (offer_good_copy(over, *known_, answerer_at(over))) {
+            end_program();
+        }
     }
     emit told();
 }

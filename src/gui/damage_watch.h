@@ -3,8 +3,8 @@
 // it. A check (the start's, the day's) finds damage with the newest good backup already
 // looked for; a screen that meets it (a page, the sign-in) tells only what SQLite said, and
 // the newest good backup is then looked for off the window's thread. Either way the notice
-// of gui/damage_notice.h comes once a run, soon after, offering that backup; once it has
-// been put back the program ends, as after any restore.
+// of gui/damage_notice.h comes once a run, soon after, offering that backup to whoever may
+// put it back; once it has been put back the program ends, as after any restore.
 //
 // The program's start makes the one DamageWatch (gui/program_work.h), inside the Qt
 // application's lifetime.

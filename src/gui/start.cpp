@@ -112,7 +112,9 @@ int offer_way_back(const std::exception_ptr& error)
         std::fprintf(stderr, "%s\n", damage_notice_text(damage).toLocal8Bit().constData());
         return 1;
     }
-    return offer_good_copy(nullptr, damage) ? 0 : 1;
+    // Nobody can sign in to a database that does not open, so the notice asks whoever is
+    // there.
+    return offer_good_copy(nullptr, damage, Answerer::MustSignIn) ? 0 : 1;
 }
 
 }  // namespace

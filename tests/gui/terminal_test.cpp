@@ -506,6 +506,20 @@ TEST_F(TerminalTest, AnEmployeeWhoseLastRecordDoesNotReadCantPunchAndIsToldInRed
 // questions the test answers.
 class TerminalDamageTest : public TerminalTest {
 protected:
+    // Opens the terminal with an account of `role`, and a good copy taken before an
+    // employee was added, which the notice is to offer and Yes is answered to; gives the
+    // copy.
+    QString open_with_good_copy(const QString& username, const QString& password,
+                                const QString& role)
+    {
+        add_user(username, password, role);
+        const QString good = backup_database("good");
+        test::seed_employee("E2", "Bob", "Cox", "5678");
+        open();
+        dialogs.answers.push_back(true);
+        return good;
+    }
+
     test::FakeDialogs dialogs;
     DamageWatch watch;
 };
@@ -534,20 +548,61 @@ TEST_F(TerminalDamageTest, ADamagedDatabaseIsToldAtTheTerminalWithItsWayBack)
     EXPECT_TRUE(logged_failure(log, "database disk image is malformed"));
 }
 
-// The good copy put back from the notice ends the program, also from the terminal, which
-// nobody may close without a manager's sign-in.
-TEST_F(TerminalDamageTest, AGoodCopyPutBackOverTheTerminalEndsTheProgram)
+// Types a user name and password into the sign-in that `modal` is and presses its button.
+void sign_in(QWidget* modal, const QString& username, const QString& password)
 {
-    const QString good = backup_database("good");
-    test::seed_employee("E2", "Bob", "Cox", "5678");
-    open();
-    dialogs.answers.push_back(true);
+    auto* dialog = qobject_cast<ManagerLoginDialog*>(modal);
+    ASSERT_NE(dialog, nullptr) << "no sign-in";
+    dialog->findChild<QLineEdit*>("username")->setText(username);
+    dialog->findChild<QLineEdit*>("password")->setText(password);
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        button->click();
+    }
+}
+
+// At the terminal the notice tells the damage and to tell a manager; a Yes there asks for
+// an administrator's sign-in, and without it nothing is put back.
+TEST_F(TerminalDamageTest, TheNoticeOffersNoPutBackWithoutAnAdministratorsSignIn)
+{
+    const QString good = open_with_good_copy("mara", "password2", "manager");
+    QString refused;
+    const test::ModalAnswer answer([&refused](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Put the backup back");
+        sign_in(dialog, "mara", "password2");
+        refused = dialog->findChild<QLabel*>("message")->text();
+        dialog->close();
+    });
+    QSignalSpy told(&watch, &DamageWatch::told);
+    watch.found({"database disk image is malformed", good, true});
+    ASSERT_TRUE(told.wait(30000));
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    const QString& notice = dialogs.questions[0].text;
+    EXPECT_TRUE(notice.contains("\n\nPlease tell a manager.\n\n")) << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith("Put it back now? An administrator signs in first. The damaged "
+                                "file is kept in the backups folder as a safety copy; whatever "
+                                "was recorded after that backup was made stays only in the "
+                                "safety copy."))
+        << notice.toStdString();
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(refused, "That login can't put a backup back.");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(test::count_rows("employees"), 2);
+    EXPECT_TRUE(window->isVisible());
+}
+
+// The good copy put back through an administrator's sign-in ends the program, also from
+// the terminal, which nobody may close without a manager's sign-in.
+TEST_F(TerminalDamageTest, AGoodCopyPutBackThroughAnAdministratorsSignInEndsTheProgram)
+{
+    const QString good = open_with_good_copy("alice", "password1", "admin");
+    const test::ModalAnswer answer([](QWidget* dialog) { sign_in(dialog, "Alice", "password1"); });
     watch.found({"database disk image is malformed", good, true});
     QTimer never_ended;
     never_ended.setSingleShot(true);
     QObject::connect(&never_ended, &QTimer::timeout, [] { QApplication::exit(7); });
     never_ended.start(30000);
     EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(answer.answered());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Restored. Please open Quillmere again.");
     EXPECT_EQ(test::count_rows("employees"), 1);
