@@ -156,6 +156,7 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
         after_first_paint(&daily_copy, [] {
             qm::restrict_kept_files();
             remove_leftover_copies();
+            qm::remove_leftovers_beside_database();
         });
         // The readings before the first window share one connection: each new one reads
         // the schema again.

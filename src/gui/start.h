@@ -3,9 +3,10 @@
 // the database's files, the database brought up to date (after the day's copy when it is to
 // be upgraded), the first administrator, and the sign-in window or the clocking terminal;
 // once that is painted, the rights of the backups and the logs, the sweep of contract copies
-// left behind, and, off the window's thread, the day's copy or check and the look for
-// employee numbers that look alike. The program then runs its event loop, and ends its work
-// (gui/program_work.h); the start's benchmark measures the same steps.
+// and of the temporary files beside the database that were left behind, and, off the
+// window's thread, the day's copy or check and the look for employee numbers that look
+// alike. The program then runs its event loop, and ends its work (gui/program_work.h); the
+// start's benchmark measures the same steps.
 
 #include <QString>
 
