@@ -34,9 +34,9 @@
 #include "gui/application.h"
 #include "gui/daily_copy.h"
 #include "gui/login.h"
+#include "gui/program_work.h"
 #include "gui/start.h"
 #include "gui/windows.h"
-#include "gui/worker.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -149,32 +149,25 @@ int run_start(int& argc, char** argv, bool alone)
     }
     qm::gui::Application app(argc, argv);
     qm::gui::set_look(app);
-    std::optional<qm::gui::DailyCopy> daily_copy;
-    qm::gui::Worker numbers_check;
+    qm::gui::ProgramWork work(qm::local_now);
     if (alone) {
         qm::gui::first_window<qm::gui::LoginWindow>()->show();
-    } else {
-        daily_copy.emplace(qm::local_now);
-        if (const std::optional<int> ended =
-                qm::gui::open_first_window(false, log_path, nullptr, *daily_copy, numbers_check)) {
-            numbers_check.wait();
-            return *ended;
-        }
+    } else if (const std::optional<int> ended =
+                   qm::gui::open_first_window(false, log_path, nullptr, work)) {
+        return *ended;
     }
     // Connected before the window is painted: a check that ends before the paint is seen.
     bool checked = false;
-    if (daily_copy) {
-        QObject::connect(&*daily_copy, &qm::gui::DailyCopy::done, [&checked] { checked = true; });
-    }
+    QObject::connect(&work.daily_copy(), &qm::gui::DailyCopy::done, [&checked] { checked = true; });
     tell("shown", until_painted().thread);
-    if (daily_copy) {
+    if (!alone) {
         while (!checked) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         tell("checked", 0);
     }
-    numbers_check.wait();
     qm::gui::delete_remaining_windows();
+    work.end();
     return 0;
 }
 
@@ -183,6 +176,7 @@ int run_sign_ins(int& argc, char** argv, int rounds)
 {
     qm::gui::Application app(argc, argv);
     qm::gui::set_look(app);
+    qm::gui::ProgramWork work(qm::local_now);
     tell("password", seconds_of([] { qm::verify_user(USER, PASSWORD); }));
     for (int round = 0; round < rounds; ++round) {
         auto* login = qm::gui::first_window<qm::gui::LoginWindow>();

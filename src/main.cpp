@@ -4,10 +4,8 @@
 #include "base/version.h"
 #include "core/crash_guard.h"
 #include "gui/application.h"
-#include "gui/daily_copy.h"
+#include "gui/program_work.h"
 #include "gui/start.h"
-#include "gui/windows.h"
-#include "gui/worker.h"
 #include "platform/app_user_model.h"
 #include "selftest.h"
 
@@ -39,23 +37,17 @@ CommandLine read_command_line(int argc, char* argv[])
     return command_line;
 }
 
-// From the Qt application to the end of the event loop; gives the exit status.
+// From the Qt application to the end of its work; gives the exit status.
 int run(int& argc, char** argv, bool terminal, const std::optional<QString>& log_path,
         const std::exception_ptr& log_failure)
 {
     qm::gui::Application app(argc, argv);
     qm::gui::set_look(app);
-    // Waits, as the program ends, for a copy or check still under way.
-    qm::gui::DailyCopy daily_copy(qm::local_now);
-    qm::gui::Worker numbers_check;
+    // Made inside the application's lifetime, and ended before it goes.
+    qm::gui::ProgramWork work(qm::local_now);
     const std::optional<int> ended =
-        qm::gui::open_first_window(terminal, log_path, log_failure, daily_copy, numbers_check);
-    const int status = ended ? *ended : app.exec();
-    numbers_check.wait();
-    if (!ended) {
-        qm::gui::delete_remaining_windows();
-    }
-    return status;
+        qm::gui::open_first_window(terminal, log_path, log_failure, work);
+    return ended ? *ended : qm::gui::run_to_the_end(work);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "gui/manager_login.h"
 #include "gui/new_run_dialog.h"
 #include "gui/payroll.h"
+#include "gui/program_work.h"
 #include "gui/records.h"
 #include "gui/settings_hub.h"
 #include "gui/terminal.h"
@@ -147,6 +148,8 @@ void selftest(const QString& verdict_path, int& argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     try {
         gui::Application app(argc, argv);
+        // What the screens stand on, as the program's start makes it.
+        gui::ProgramWork work(local_now);
         check_data_folder(folder);
         db::initialize_database();
         check_style(app);

@@ -432,4 +432,19 @@ TEST_F(StartupTest, TheStartRemovesContractCopiesThatAKilledCopyLeftBehind)
     EXPECT_TRUE(start_until([&] { return !QFileInfo::exists(left); }));
 }
 
+// A put-back of a backup that was killed part-way left its records beside the database,
+// the size of a database: the next start removes them, and nothing else there.
+TEST_F(StartupTest, TheStartRemovesWhatAKilledPutBackLeftBesideTheDatabase)
+{
+    const QByteArray database = file_bytes(made_database());
+    ASSERT_TRUE(QDir().mkpath(data()));
+    write_file(data() + "/quillmere.db", database);
+    const QString left = data() + "/quillmere.db.a1B2c3.part";
+    const QString others = data() + "/notes.db.a1B2c3.part";
+    write_file(left, database);
+    write_file(others, "another program's");
+    EXPECT_TRUE(start_until([&] { return !QFileInfo::exists(left); }));
+    EXPECT_TRUE(QFileInfo::exists(others));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/backup_check.h"
 #include "core/restore_check.h"
 #include "core/unreadable_database.h"
+#include "core/users.h"
 #include "db/database.h"
 #include "db/page_copy.h"
 #include "db/sqlite.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 #include <string>
@@ -31,6 +33,8 @@ const QString RESTORED_COPY = QStringLiteral("restore.db");
 // The copy of the live database, in the data folder, that a start checks once the day's
 // backup is made; it is never kept.
 const QString LIVE_CHECK_COPY = QStringLiteral("check.db");
+// The label of a restore's copy of the records it replaces.
+const QString SAFETY_COPY_LABEL = QStringLiteral("before_restore");
 
 // The files this program writes in the backups folder, which may be shared with others.
 bool is_own_file(const QString& name)
@@ -122,6 +126,21 @@ void put_in_place(platform::PendingFile& file, CopyKind kind)
                                                : platform::Existing::Kept);
 }
 
+// Copies the database of `source` into `file`, the temporary file of `final_path`, and
+// checks the copy as its kind wants.
+void write_pending_copy(db::Connection& source, platform::PendingFile& file,
+                        const QString& final_path, CopyKind kind, const BackupProgress& progress)
+{
+    const BackupStep step = kind == CopyKind::SafetyCopy ? BackupStep::SavingSafetyCopy
+                                                         : BackupStep::Copying;
+    telling_write_failures(could_not_write(final_path), [&] {
+        db::Connection copy(file.path(), db::Connection::Mode::ReadWrite);
+        without_flushing(copy);
+        db::copy_pages(source, copy, pages_told(progress, step));
+        finish_copy(copy, kind, progress);
+    });
+}
+
 // Copies the database of `source` to `final_path` through a temporary file that takes the
 // final name only once the copy has passed its check and is on disk; a copy made to be
 // checked never takes it.
@@ -129,12 +148,7 @@ void write_copy(db::Connection& source, const QString& final_path, CopyKind kind
                 const BackupProgress& progress = {})
 {
     platform::PendingFile file(final_path);
-    telling_write_failures(could_not_write(final_path), [&] {
-        db::Connection copy(file.path(), db::Connection::Mode::ReadWrite);
-        without_flushing(copy);
-        db::copy_pages(source, copy, pages_told(progress, BackupStep::Copying));
-        finish_copy(copy, kind, progress);
-    });
+    write_pending_copy(source, file, final_path, kind, progress);
     if (kind != CopyKind::Check) {
         put_in_place(file, kind);
     }
@@ -170,18 +184,33 @@ bool uses_write_ahead_log(db::Connection& conn)
     return conn.query_one("PRAGMA journal_mode")->text("journal_mode") == u"wal";
 }
 
-// Checks the live database as a backup is checked, and keeps no copy of it. With the
-// write-ahead log the check reads the live file itself, as it stood when the check began,
-// and keeps no writer waiting. With a rollback journal its reading would keep writers out
-// for as long, so a copy is checked instead and thrown away.
-void check_live_database()
+// The program's own temporary files beside the database: a restore's records and its mark
+// that a restore is under way, both made for the database's own name, and the copy that
+// a check of a database in rollback-journal mode reads.
+bool is_own_file_beside_database(const QString& name)
+{
+    return name == QLatin1StringView(DB_NAME) || name == LIVE_CHECK_COPY;
+}
+
+// Checks the live database as a backup is checked, and keeps no copy of it; once `stop` is
+// requested it stops, told as a db::DbError that is_interrupted. With the write-ahead log
+// the check reads the live file itself, as it stood when the check began, and keeps no
+// writer waiting. With a rollback journal its reading would keep writers out for as long,
+// so a copy is checked instead and thrown away.
+void check_live_database(const std::stop_token& stop)
 {
     const QString folder = data_dir();
     platform::remove_leftovers(folder, [](const QString& name) { return name == LIVE_CHECK_COPY; });
     db::Connection source = open_live();
     if (!uses_write_ahead_log(source)) {
         write_copy(source, join_path(folder, LIVE_CHECK_COPY), CopyKind::Check);
-    } else if (const std::optional<QString> found = damage_in(source)) {
+        return;
+    }
+    const db::StopOnRequest stopping(source, stop);
+    if (stop.stop_requested()) {
+        return;
+    }
+    if (const std::optional<QString> found = damage_in(source)) {
         throw DamagedDatabase(*found);
     }
 }
@@ -203,13 +232,52 @@ void copy_live_file(db::Connection& live, QFile& to, const QString& written_to)
     }
 }
 
+qint64 data_version(db::Connection& conn)
+{
+    return conn.query_one("PRAGMA data_version")->integer("data_version");
+}
+
+// A restore's safety copy of a database in write-ahead-log mode, read before the restore
+// takes the write lock, as the live records stood when its reading began, and flushed to
+// disk. It is complete when nothing has been committed since its reading began: asked
+// while the write lock is held, when nothing more can be.
+class SafetyCopyBeforeLock {
+public:
+    explicit SafetyCopyBeforeLock(const BackupProgress& progress)
+        : path_(copy_path(SAFETY_COPY_LABEL, CopyKind::SafetyCopy)),
+          file_(path_),
+          reading_(open_live())
+    {
+        db::Transaction reading(reading_, db::Transaction::Mode::Deferred);
+        version_ = data_version(reading_);  // and the state read from here to the commit
+        write_pending_copy(reading_, file_, path_, CopyKind::SafetyCopy, progress);
+        reading.commit();
+        file_.flush();
+    }
+
+    bool complete() { return data_version(reading_) == version_; }
+
+    // Gives the copy its name; gives that path.
+    QString put_in_place()
+    {
+        qm::put_in_place(file_, CopyKind::SafetyCopy);
+        return path_;
+    }
+
+private:
+    QString path_;
+    platform::PendingFile file_;
+    db::Connection reading_;
+    qint64 version_ = 0;
+};
+
 // The safety copy of the live database while a restore holds its write lock on `live`.
 // With the write-ahead log, readers go on reading what was last committed. With a rollback
 // journal the lock keeps readers out too, but then the file itself holds exactly what was
 // last committed and nobody can change it, so it is copied as it is.
 QString copy_locked_database(db::Connection& live, bool write_ahead_log)
 {
-    const QString label = QStringLiteral("before_restore");
+    const QString& label = SAFETY_COPY_LABEL;
     if (write_ahead_log) {
         return copy_live_database(label, CopyKind::SafetyCopy);
     }
@@ -254,6 +322,7 @@ DatabaseDamage damage_found(const QString& finding, const std::exception_ptr& er
     DatabaseDamage damage{finding, std::nullopt, true};
     try {
         damage.opens = live_database_opens();
+        damage.accounts_read = damage.opens && accounts_readable();
         damage.good_copy = newest_good_backup();
     } catch (...) {
         logger().error(QStringLiteral("The backups could not be checked"),
@@ -342,7 +411,8 @@ std::optional<QString> newest_good_backup()
     return std::nullopt;
 }
 
-std::optional<DatabaseDamage> auto_backup(const QDateTime& now, const BackupProgress& progress)
+std::optional<DatabaseDamage> auto_backup(const QDateTime& now, const BackupProgress& progress,
+                                          std::stop_token stop)
 {
     try {
         const QString folder = backups_dir();
@@ -358,7 +428,7 @@ std::optional<DatabaseDamage> auto_backup(const QDateTime& now, const BackupProg
             || platform::pending_in_hand(folder, todays)) {
             // Made already, or being made by another copy of the program.
             tell(progress, BackupStep::Checking);
-            check_live_database();
+            check_live_database(stop);
             return std::nullopt;
         }
         // Only after a copy that passed its check: a damaged database makes none, so the
@@ -371,6 +441,9 @@ std::optional<DatabaseDamage> auto_backup(const QDateTime& now, const BackupProg
     } catch (const db::DbError& error) {
         if (error.is_unreadable_database()) {
             return damage_found(QString::fromUtf8(error.what()), std::current_exception());
+        }
+        if (error.is_interrupted()) {
+            return std::nullopt;  // the program is ending; the next start checks again
         }
         logger().error(QStringLiteral("The day's automatic backup could not be made"),
                        std::current_exception());
@@ -409,24 +482,33 @@ QString restore_database(const QString& path, const std::function<void()>& befor
         upgrade.commit();
     });
     tell(progress, BackupStep::SavingSafetyCopy);
+    // Held until the records are in place: every copy of the program sees the restore under
+    // way, and its terminal's punches wait for the end instead of failing.
+    const platform::PendingFile under_way(db_path());
     if (!live_database_opens()) {
-        const QString safety_copy = copy_path(QStringLiteral("before_restore"),
-                                              CopyKind::SafetyCopy);
+        const QString safety_copy = copy_path(SAFETY_COPY_LABEL, CopyKind::SafetyCopy);
         replace_unreadable_database(*chosen, safety_copy, before_replacing);
         return safety_copy;
     }
     db::Connection live(db_path(), db::Connection::Mode::ReadWrite);
     telling_write_failures(not_copied, [&] { match_page_size(*chosen, live); });
     const bool write_ahead_log = uses_write_ahead_log(live);
+    std::optional<SafetyCopyBeforeLock> early;
+    if (write_ahead_log) {
+        early.emplace(progress);
+    }
 
-    // Nothing else commits from before the safety copy until the chosen records are in
-    // place: a change stored before is in the safety copy, and one that comes meanwhile
-    // waits and lands in the restored records, or fails after its wait as any other would.
+    // Nothing else commits from the lock until the chosen records are in place. A change
+    // committed before the safety copy's reading began is in that copy; one committed
+    // after it and before the lock is found by the data version, and the copy is then made
+    // again under the lock; one that comes under the lock waits and lands in the restored
+    // records, or fails after its wait as any other would.
     QString safety_copy;
     {
         db::PageCopy replacement(*chosen, live);
         replacement.lock();
-        safety_copy = copy_locked_database(live, write_ahead_log);
+        safety_copy = early && early->complete() ? early->put_in_place()
+                                                 : copy_locked_database(live, write_ahead_log);
         if (before_replacing) {
             before_replacing();
         }
@@ -434,6 +516,46 @@ QString restore_database(const QString& path, const std::function<void()>& befor
     }
     db::fold_in_log(live);
     return safety_copy;
+}
+
+bool restore_under_way()
+{
+    return platform::pending_in_hand(data_dir(), [](const QString& name) {
+        return name == QLatin1StringView(DB_NAME);
+    });
+}
+
+void after_restores(const std::function<void()>& write, const std::function<void()>& waiting)
+{
+    constexpr unsigned long LOOK_EVERY_MS = 100;
+    bool told = false;
+    for (;;) {
+        while (restore_under_way()) {
+            if (!std::exchange(told, true)) {
+                waiting();
+            }
+            QThread::msleep(LOOK_EVERY_MS);
+        }
+        try {
+            write();
+            return;
+        } catch (const db::DbError& error) {
+            // Locked past the wait by a restore that began after the look above.
+            if (!error.is_busy() || !restore_under_way()) {
+                throw;
+            }
+        }
+    }
+}
+
+void remove_leftovers_beside_database()
+{
+    try {
+        platform::remove_leftovers(data_dir(), is_own_file_beside_database);
+    } catch (...) {
+        logger().warning(QStringLiteral("Could not look for files a copy left beside the database"),
+                         std::current_exception());
+    }
 }
 
 }  // namespace qm

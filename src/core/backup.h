@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace qm {
@@ -44,6 +45,10 @@ struct DatabaseDamage {
     QString finding;                   // what SQLite found first, in its own words
     std::optional<QString> good_copy;  // the newest of the program's backups that restores
     bool opens = true;                 // whether the database still opens as one
+    bool accounts_read = true;         // whether, as it opens, its accounts still read
+
+    // Whether anyone can still sign in.
+    bool accounts_readable() const { return opens && accounts_read; }
 };
 
 // The steps of a long copy, for a screen that shows how far it has come.
@@ -76,12 +81,14 @@ std::vector<BackupEntry> list_backups();
 // The automatic copy of the day of `now`, named by `now`, then pruning to KEEP_AUTO_BACKUPS; only a copy that passed its
 // check is followed by pruning. When the day's copy is made already, or another copy of the
 // program is making it, the live database is checked the same way and no copy is kept, so
-// that damage that came later in the day is found too. Never raises: a failure is
-// logged. When the database is damaged, gives what was found and the newest backup that a
-// restore would take. Takes the time of a backup: a start runs it off the window's thread,
-// told of its steps through `progress`.
+// that damage that came later in the day is found too; that check, which keeps nothing,
+// stops once `stop` is requested (the program is ending), and then finds nothing. Never
+// raises: a failure is logged. When the database is damaged, gives what was found and the
+// newest backup that a restore would take. Takes the time of a backup: a start runs it off
+// the window's thread, told of its steps through `progress`.
 std::optional<DatabaseDamage> auto_backup(const QDateTime& now = local_now(),
-                                          const BackupProgress& progress = {});
+                                          const BackupProgress& progress = {},
+                                          std::stop_token stop = {});
 
 // The newest of the program's own backups that check_backup_file takes, or nothing.
 std::optional<QString> newest_good_backup();
@@ -100,17 +107,36 @@ void check_backup_file(const QString& path);
 // Refuses the live database itself (also through a link) and whatever check_backup_file
 // refuses. A live database that no longer opens is replaced whole, its file kept byte for
 // byte as the "before_restore" copy (core/unreadable_database.h). Otherwise brings the
-// chosen records to the current schema, takes the live database's
-// write lock, saves a "before_restore" copy of the live records as they stand (also when
-// they are damaged) under a name that no file has yet, calls `before_replacing`, and puts
-// the chosen records in place of the live ones, which stay in the program's own journal
-// mode. Nothing else commits meanwhile, so every change that another program stored is
+// chosen records to the current schema, saves a "before_restore" copy of the live records
+// as they stand (also when they are damaged) under a name that no file has yet, takes the
+// live database's write lock, calls `before_replacing`, and puts the chosen records in
+// place of the live ones, which stay in the program's own journal mode.
+//
+// With the write-ahead log the safety copy is read before the lock, so that writers wait
+// only for the replacement; when anything was committed between that reading and the lock,
+// the copy is made again under the lock. Every change that another program stored is so
 // either in the safety copy or, having waited for the lock, in the restored records, which
-// that program reads at once as it reads its own. Gives the safety copy's path. A failure
-// after the checks leaves the live records as they were; one to write a file names the
-// chosen file, the backup or the database, never a temporary file.
+// that program reads at once as it reads its own. From the safety copy on, the restore is
+// under way (restore_under_way), for every copy of the program. Gives the safety copy's
+// path. A failure after the checks leaves the live records as they were; one to write a
+// file names the chosen file, the backup or the database, never a temporary file.
 QString restore_database(const QString& path,
                          const std::function<void()>& before_replacing = {},
                          const BackupProgress& progress = {});
+
+// Whether a restore, in this or another copy of the program on the same data folder, is
+// saving its safety copy or putting a backup's records in place now.
+bool restore_under_way();
+
+// Runs `write`, a change that a restore must not make fail, such as a punch: while a restore
+// is under way it waits for its end first (calling `waiting`, once), and when it found the
+// database locked past its wait while a restore was under way, it is run again once that
+// restore has ended. Every other failure goes on to the caller.
+void after_restores(const std::function<void()>& write, const std::function<void()>& waiting);
+
+// Removes the temporary files that a copy, a check or a restore stopped part-way left in the
+// data folder beside the database: only the program's own temporary names, and none that a
+// copy of the program still writes. Never raises.
+void remove_leftovers_beside_database();
 
 }  // namespace qm

@@ -88,6 +88,20 @@ bool has_users(db::Connection& conn)
     return row && row->integer("n") > 0;
 }
 
+bool accounts_readable()
+{
+    try {
+        db::Connection conn = db::get_connection();
+        const std::vector<db::Row> found = conn.query("PRAGMA integrity_check(users)");
+        return found.size() == 1 && found[0].at(0) == db::Value(QStringLiteral("ok"));
+    } catch (const db::DbError& error) {
+        if (error.is_unreadable_database()) {
+            return false;
+        }
+        throw;
+    }
+}
+
 void check_user_row(const db::Row& row)
 {
     const auto unreadable = [&row](const char* column, const char* what) {

@@ -46,6 +46,11 @@ QString normalise_username(const QString& username);
 bool has_users();
 bool has_users(db::Connection& conn);
 
+// Whether the accounts still read, every row and the index by which the sign-in finds a
+// name: false when the database file is damaged there. Any other failure goes on to the
+// caller.
+bool accounts_readable();
+
 // Raises, for a row read with every column of users, a DataError naming the column that
 // the sign-in and the users tab could not read as the program stores it: a user name not
 // stripped, in lower case and as add_user takes it; a password digest or salt not of the

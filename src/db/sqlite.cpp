@@ -63,6 +63,16 @@ bool DbError::is_unreadable_database() const
     return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB;
 }
 
+bool DbError::is_busy() const
+{
+    return code_ == SQLITE_BUSY;
+}
+
+bool DbError::is_interrupted() const
+{
+    return code_ == SQLITE_INTERRUPT;
+}
+
 // ---- Row ----
 
 Row::Row(std::shared_ptr<const ColumnNames> names, std::vector<Value> values)
@@ -488,6 +498,38 @@ void Transaction::commit()
 {
     connection_.exec("COMMIT");
     open_ = false;
+}
+
+// ---- StopOnRequest ----
+
+namespace {
+
+// How many of SQLite's steps a statement takes between two looks at the request.
+constexpr int STEPS_BETWEEN_LOOKS = 1000;
+
+}  // namespace
+
+// SQLite's interrupt stops what runs at the moment it comes, the long reading of a check
+// among it, but not a statement that begins after it: the look between steps stops that one.
+StopOnRequest::StopOnRequest(Connection& conn, std::stop_token stop)
+    : db_(conn.handle()), stop_(std::move(stop)), interrupt_(stop_, Interrupt{db_})
+{
+    sqlite3_progress_handler(
+        db_, STEPS_BETWEEN_LOOKS,
+        [](void* self) {
+            return static_cast<StopOnRequest*>(self)->stop_.stop_requested() ? 1 : 0;
+        },
+        this);
+}
+
+StopOnRequest::~StopOnRequest()
+{
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+}
+
+void StopOnRequest::Interrupt::operator()() const
+{
+    sqlite3_interrupt(db);
 }
 
 }  // namespace qm::db

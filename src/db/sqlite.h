@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -80,6 +81,10 @@ public:
     bool is_corrupt() const;
     // The file can't be read as a database at all: damaged, or no database.
     bool is_unreadable_database() const;
+    // Another connection held the lock that this one waited for past its wait.
+    bool is_busy() const;
+    // The statement was stopped on request (StopOnRequest).
+    bool is_interrupted() const;
     const QString& file_problem() const { return file_problem_; }
 
 private:
@@ -222,6 +227,29 @@ public:
 private:
     Connection& connection_;
     bool open_ = true;
+};
+
+// While it lives, the statement that `conn` runs stops, failing with a DbError that
+// is_interrupted, once `stop` is requested: also a long one, such as the full integrity
+// check, in the midst of its reading. A statement that begins after the request stops within
+// its first steps.
+class StopOnRequest {
+public:
+    StopOnRequest(Connection& conn, std::stop_token stop);
+    StopOnRequest(const StopOnRequest&) = delete;
+    StopOnRequest& operator=(const StopOnRequest&) = delete;
+    ~StopOnRequest();
+
+private:
+    // Stops what the connection runs at this moment, from whichever thread asks.
+    struct Interrupt {
+        sqlite3* db;
+        void operator()() const;
+    };
+
+    sqlite3* db_;
+    std::stop_token stop_;
+    std::stop_callback<Interrupt> interrupt_;
 };
 
 }  // namespace qm::db

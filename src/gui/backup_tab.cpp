@@ -6,6 +6,7 @@
 #include "gui/actions.h"
 #include "gui/backup_work.h"
 #include "gui/dialogs.h"
+#include "gui/restore_failure.h"
 #include "gui/theme.h"
 #include "gui/windows.h"
 
@@ -187,11 +188,12 @@ void BackupTab::restore()
     // after that keeps the database in use, and the timers may go on.
     auto started = std::make_shared<bool>(false);
     const QPointer<BackupTab> tab(this);
-    const bool begun = BackupWork::instance().start(
-        BackupWork::Kind::Restore, [path, started, tab](const BackupProgress& progress) {
-            const auto starting = [started] {
+    BackupWork& work = BackupWork::instance();  // which outlives the work it runs
+    const bool begun = work.start(
+        BackupWork::Kind::Restore, [path, started, tab, &work](const BackupProgress& progress) {
+            const auto starting = [started, &work] {
                 *started = true;
-                BackupWork::tell_restore_starting();
+                work.tell_restore_starting();
             };
             restore_database(path, starting, progress);
             // Restored records are read only from the next start, also when the tab went
@@ -212,15 +214,7 @@ void BackupTab::finish_restore(bool started)
         end_program();
         return;
     }
-    try {
-        std::rethrow_exception(error);
-    } catch (const ValueError& refusal) {
-        warn(this, refusal.message());
-    } catch (...) {
-        const QString what = tr("The backup could not be restored; the records were not replaced.");
-        log_failure(what, error);
-        warn(this, failure_text(what, failure_reason(error)), tr("Restore failed"));
-    }
+    tell_failed_restore(this, error);
     if (started) {
         refresh();  // the safety copy is listed
     }

@@ -41,8 +41,8 @@ public:
     bool busy() const;
 
 signals:
-    // The chosen file of a restore, from this tab or another, has passed its check and is
-    // about to replace the database.
+    // The chosen file of a restore, from this tab or another, has passed its check and its
+    // records are replacing the database's; the restore does not wait for this to be told.
     void restore_starting();
     // A restore that had started failed, and the database in use was kept.
     void restore_failed();

@@ -2,21 +2,12 @@
 
 #include "core/crash_guard.h"
 
-#include <QCoreApplication>
-
-#include <mutex>
 #include <utility>
 
 namespace qm::gui {
 namespace {
 
-// Held by whichever copy or restore runs. Never destroyed: a thread still at work as the
-// program ends lets it go all the same.
-std::mutex& file_work()
-{
-    static auto* const held = new std::mutex;
-    return *held;
-}
+BackupWork* program_work = nullptr;
 
 // What a copy (`restoring` false) or a restore is doing.
 QString step_text(BackupStep step, bool restoring)
@@ -34,7 +25,7 @@ QString step_text(BackupStep step, bool restoring)
 
 }  // namespace
 
-BackupWork::BackupWork()
+BackupWork::BackupWork() : before_(std::exchange(program_work, this))
 {
     connect(&worker_, &Worker::progressed, this,
             [this](const QString& step, qint64 done, qint64 total) {
@@ -50,17 +41,23 @@ BackupWork::BackupWork()
     });
 }
 
+BackupWork::~BackupWork()
+{
+    worker_.wait();
+    program_work = before_;
+}
+
 BackupWork& BackupWork::instance()
 {
-    static BackupWork program_work;
-    return program_work;
+    Q_ASSERT(program_work != nullptr);
+    return *program_work;
 }
 
 bool BackupWork::start(Kind kind, Work work)
 {
     const bool restoring = kind == Kind::Restore;
     const bool begun = worker_.start(
-        [restoring, work = std::move(work)](const Worker::Progress& progress) {
+        [this, restoring, work = std::move(work)](const Worker::Progress& progress) {
             exclusively([&] {
                 work([&progress, restoring](BackupStep step, qint64 done, qint64 total) {
                     progress(step_text(step, restoring), done, total);
@@ -78,22 +75,22 @@ bool BackupWork::start(Kind kind, Work work)
 
 void BackupWork::exclusively(const std::function<void()>& work)
 {
-    const std::lock_guard lock(file_work());
+    const std::lock_guard lock(file_work_);
     work();
 }
 
 void BackupWork::tell_restore_starting()
 {
+    // Told after the work's earlier steps and before its end, which come the same way.
     QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            guarded([] {
-                BackupWork& work = instance();
-                work.restore_started_ = true;
-                emit work.restore_starting();
+        this,
+        [this] {
+            guarded([this] {
+                restore_started_ = true;
+                emit restore_starting();
             });
         },
-        Qt::BlockingQueuedConnection);
+        Qt::QueuedConnection);
 }
 
 }  // namespace qm::gui

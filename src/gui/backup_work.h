@@ -9,6 +9,10 @@
 // can start another. The damage notice's putting back runs on a thread of its own, in a
 // window of its own that keeps every other from use, `exclusively`, as every work of the
 // worker does: whichever comes second waits for the first to end.
+//
+// The program's start makes the one BackupWork (gui/program_work.h), inside the Qt
+// application's lifetime. Nothing that runs here waits on the window's thread: what it
+// tells goes there by queued calls, so the program's end can wait for it.
 
 #include "core/backup.h"
 #include "gui/worker.h"
@@ -18,6 +22,8 @@
 
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <stop_token>
 
 namespace qm::gui {
 
@@ -37,7 +43,13 @@ public:
         qint64 total = 0;  // 0 for a step without a measure
     };
 
-    // The program's one.
+    // Is the program's one from now until it goes (a test's own one stands in for the one
+    // before it meanwhile).
+    BackupWork();
+    // Waits for a work still running: it never waits on the window's thread.
+    ~BackupWork() override;
+
+    // The program's one: the newest that lives.
     static BackupWork& instance();
 
     // True from a start until `finished` has been emitted.
@@ -51,18 +63,20 @@ public:
     std::exception_ptr error() const { return worker_.error(); }
     const Step& step() const { return step_; }
 
-    // Waits until a work still running has ended, for a program that is about to end.
-    void wait() { worker_.wait(); }
+    // Requested once the program ends: work that keeps nothing (the day's check of the
+    // live database) stops then, and the rest is let end.
+    std::stop_token ending() const { return ending_.get_token(); }
+    void end() { ending_.request_stop(); }
 
     // Runs `work` on the calling thread, never the window's, once no other copy or restore
     // runs; any other waits meanwhile.
-    static void exclusively(const std::function<void()>& work);
+    void exclusively(const std::function<void()>& work);
 
     // Called on a restore's thread once the chosen file has passed every check, just
-    // before the records are replaced: every window is told (restore_starting), and has
-    // stopped its reading on timers, before this returns. A restore that then fails is
-    // told as restore_failed when it finishes.
-    static void tell_restore_starting();
+    // before the records are replaced; returns at once. Every window is told
+    // (restore_starting) by a queued call, and stops its reading on timers then. A restore
+    // that then fails is told as restore_failed when it finishes.
+    void tell_restore_starting();
 
 signals:
     void started();
@@ -73,11 +87,12 @@ signals:
     void restore_failed();
 
 private:
-    BackupWork();
-
     Worker worker_;
     Step step_;
     bool restore_started_ = false;  // the running restore has begun to replace the records
+    std::mutex file_work_;          // held by whichever copy or restore runs
+    std::stop_source ending_;
+    BackupWork* before_ = nullptr;  // the one that was the program's before this one
 };
 
 }  // namespace qm::gui

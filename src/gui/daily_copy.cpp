@@ -16,11 +16,6 @@ DailyCopy::DailyCopy(Clock now) : now_(std::move(now)), timer_(new QTimer(this))
     timer_->start(LOOK_EVERY_MS);
 }
 
-DailyCopy::~DailyCopy()
-{
-    BackupWork::instance().wait();
-}
-
 void DailyCopy::check_day()
 {
     const QDateTime now = now_();
@@ -30,8 +25,9 @@ void DailyCopy::check_day()
     BackupWork& work = BackupWork::instance();
     auto damage = std::make_shared<std::optional<DatabaseDamage>>();
     const bool started = work.start(BackupWork::Kind::Copy,
-                                    [damage, now](const BackupProgress& progress) {
-                                        *damage = auto_backup(now, progress);
+                                    [damage, now, ending = work.ending()](
+                                        const BackupProgress& progress) {
+                                        *damage = auto_backup(now, progress, ending);
                                     });
     if (!started) {
         return;  // a copy or a restore under way is let end first: the next look tries again
@@ -50,6 +46,11 @@ void DailyCopy::check_day()
 void DailyCopy::made_today()
 {
     day_ = now_().date();
+}
+
+void DailyCopy::stop_looking()
+{
+    timer_->stop();
 }
 
 }  // namespace qm::gui

@@ -2,7 +2,8 @@
 // The day's automatic copy while the program runs (core/backup.h, auto_backup): made off the
 // window's thread at the start, and again when a new day has begun in a program left
 // running, with its check, its pruning and its notice of damage through the damage watch.
-// It runs as the Backups tabs' own copies do (gui/backup_work.h), which show it meanwhile.
+// It runs as the Backups tabs' own copies do (gui/backup_work.h), which show it meanwhile;
+// the day's check of the live database stops when the program ends.
 
 #include <QDate>
 #include <QDateTime>
@@ -25,8 +26,6 @@ public:
 
     // Starts looking; `now` gives the local wall-clock time.
     explicit DailyCopy(Clock now);
-    // Waits for a copy or check still under way, so that a program that ends keeps it.
-    ~DailyCopy() override;
 
     // Makes the day's copy, or checks the database when today's is made, unless this day's
     // was done or is under way; while another copy or a restore runs, it waits for the next
@@ -34,6 +33,9 @@ public:
     void check_day();
     // This day's copy was made already, by the start itself.
     void made_today();
+    // Looks no more: the program is ending. A copy or check under way goes on as the
+    // program-wide work (gui/backup_work.h), which the program's end lets end.
+    void stop_looking();
 
 signals:
     // The day's copy or check has ended.

@@ -1,13 +1,21 @@
 #include "gui/damage_notice.h"
 
 #include "base/paths.h"
-#include "gui/actions.h"
+#include "core/access.h"
 #include "gui/backup_work.h"
 #include "gui/dialogs.h"
+#include "gui/manager_login.h"
+#include "gui/restore_failure.h"
 #include "gui/waiting.h"
+
+#include <QVariant>
+#include <QWidget>
 
 namespace qm::gui {
 namespace {
+
+// The property by which a window is marked with who answers its notices.
+constexpr char ANSWERER_PROPERTY[] = "damage_notice_answerer";
 
 QString what_is_wrong(bool opens)
 {
@@ -38,7 +46,7 @@ QString good_copy_is(const QString& path)
 }
 
 // The way back that needs nothing of the damaged file, and the one that needs an
-// administrator who can still sign in.
+// administrator at the dashboard.
 QString ways_back(bool from_settings)
 {
     return QStringLiteral("Quillmere offers to put it back each time it starts")
@@ -47,27 +55,72 @@ QString ways_back(bool from_settings)
                             : QStringLiteral("."));
 }
 
-QString notice(const DatabaseDamage& damage, bool asking)
+// An administrator can restore from Settings once signed in, or as signed in now, while
+// the database still opens.
+bool settings_way_works(const DatabaseDamage& damage, bool may_restore)
+{
+    return damage.opens && (damage.accounts_read || may_restore);
+}
+
+// Whether putting the good copy back asks for an administrator's sign-in first: for whoever
+// may not restore, while anyone can still sign in.
+bool signs_in_first(const DatabaseDamage& damage, Answerer answerer)
+{
+    return answerer != Answerer::MayRestore && damage.accounts_readable();
+}
+
+QString notice(const DatabaseDamage& damage, Answerer answerer, bool asking)
 {
     QString text = what_is_wrong(damage.opens) + QStringLiteral("\n\n");
+    if (answerer == Answerer::Terminal) {
+        text += QStringLiteral("Please tell a manager.\n\n");
+    }
     if (!damage.good_copy) {
         return text + no_good_copy() + QStringLiteral("\n\n") + sqlite_found(damage.finding);
     }
-    text += good_copy_is(*damage.good_copy) + QStringLiteral("\n") + ways_back(damage.opens)
+    text += good_copy_is(*damage.good_copy) + QStringLiteral("\n")
+            + ways_back(settings_way_works(damage, answerer == Answerer::MayRestore))
             + QStringLiteral("\n\n") + sqlite_found(damage.finding);
     if (asking) {
-        text += QStringLiteral("\n\nPut it back now? The damaged file is kept in the backups "
-                               "folder as a safety copy; whatever was recorded after that backup "
-                               "was made stays only in the safety copy.");
+        text += QStringLiteral("\n\nPut it back now? ")
+                + (signs_in_first(damage, answerer)
+                       ? QStringLiteral("An administrator signs in first. ")
+                       : QString())
+                + QStringLiteral("The damaged file is kept in the backups folder as a safety "
+                                 "copy; whatever was recorded after that backup was made stays "
+                                 "only in the safety copy.");
     }
     return text;
 }
 
+// An administrator's sign-in over `parent`, which only unlocks the putting back.
+bool restorer_signed_in(QWidget* parent)
+{
+    ManagerLoginDialog sign_in(parent, ManagerLoginDialog::Unlocks::Restore);
+    return sign_in.exec() == QDialog::Accepted;
+}
+
 }  // namespace
+
+void answers_notices_as(QWidget& window, Answerer answerer)
+{
+    window.setProperty(ANSWERER_PROPERTY, static_cast<int>(answerer));
+}
+
+Answerer answerer_at(const QWidget* widget)
+{
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        const QVariant marked = widget->property(ANSWERER_PROPERTY);
+        if (marked.isValid()) {
+            return static_cast<Answerer>(marked.toInt());
+        }
+    }
+    return Answerer::MustSignIn;
+}
 
 QString damage_notice_text(const DatabaseDamage& damage)
 {
-    return notice(damage, false);
+    return notice(damage, Answerer::MustSignIn, false);
 }
 
 QString damage_reason(const QString& finding, const std::optional<DatabaseDamage>& known,
@@ -80,32 +133,36 @@ QString damage_reason(const QString& finding, const std::optional<DatabaseDamage
     } else if (!known->good_copy) {
         reason += no_good_copy();
     } else {
+        const bool signed_in_may_restore = at == ToldAt::Screen && can(Permission::SettingsManage);
         reason += good_copy_is(*known->good_copy) + u'\n'
-                  + ways_back(known->opens && at == ToldAt::Screen);
+                  + ways_back(at == ToldAt::Screen
+                              && settings_way_works(*known, signed_in_may_restore));
     }
     return reason + QStringLiteral("\n\n") + sqlite_found(finding);
 }
 
-bool offer_good_copy(QWidget* parent, const DatabaseDamage& damage)
+bool offer_good_copy(QWidget* parent, const DatabaseDamage& damage, Answerer answerer)
 {
     const QString title = QString::fromLatin1(DAMAGE_NOTICE_TITLE);
     if (!damage.good_copy) {
-        warn(parent, damage_notice_text(damage), title);
+        warn(parent, notice(damage, answerer, false), title);
         return false;
     }
-    if (!dialogs().ask_yes_no({.parent = parent, .title = title, .text = notice(damage, true)})) {
+    if (!dialogs().ask_yes_no(
+            {.parent = parent, .title = title, .text = notice(damage, answerer, true)})) {
         return false;
     }
+    if (signs_in_first(damage, answerer) && !restorer_signed_in(parent)) {
+        return false;
+    }
+    BackupWork& work = BackupWork::instance();
     try {
         wait_for(parent, QStringLiteral("Putting the newest good backup back..."),
-                 [&damage] {
-                     BackupWork::exclusively([&damage] { restore_database(*damage.good_copy); });
+                 [&work, &damage] {
+                     work.exclusively([&damage] { restore_database(*damage.good_copy); });
                  });
     } catch (...) {
-        warn(parent,
-             failure_text(
-                 QStringLiteral("The backup could not be restored; the records were not replaced.")),
-             QStringLiteral("Restore failed"));
+        tell_failed_restore(parent, std::current_exception());
         return false;
     }
     inform(parent, QStringLiteral("Restored. Please open Quillmere again."),

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "core/crash_guard.h"
 #include "core/unreadable_database.h"
+#include "core/users.h"
 #include "db/sqlite.h"
 #include "gui/damage_notice.h"
 #include "gui/windows.h"
@@ -12,10 +13,30 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace qm::gui {
+namespace {
 
-DamageWatch::DamageWatch()
+DamageWatch* program_watch = nullptr;
+
+// The window over which the notice is told: the active one, else the first one shown.
+QWidget* notice_window()
+{
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DamageWatch::DamageWatch() : before_(std::exchange(program_watch, this))
 {
     connect(&search_, &Worker::finished, this, guard([this] {
                 if (search_.error()) {
@@ -28,29 +49,19 @@ DamageWatch::DamageWatch()
 DamageWatch::~DamageWatch()
 {
     search_.wait();
+    program_watch = before_;
 }
-
-namespace {
-
-DamageWatch* in_place = nullptr;
-
-}  // namespace
 
 DamageWatch& DamageWatch::instance()
 {
-    static DamageWatch program_watch;
-    return in_place != nullptr ? *in_place : program_watch;
-}
-
-void DamageWatch::put_in_place(DamageWatch* watch)
-{
-    in_place = watch;
+    Q_ASSERT(program_watch != nullptr);
+    return *program_watch;
 }
 
 void DamageWatch::found(const DatabaseDamage& damage)
 {
     known_ = damage;
-    if (!telling_) {
+    if (!telling_ && !ending_) {
         telling_ = true;
         // From the event loop: never inside the handler that found it.
         QTimer::singleShot(0, this, guard([this] { tell(); }));
@@ -59,7 +70,7 @@ void DamageWatch::found(const DatabaseDamage& damage)
 
 void DamageWatch::met(const QString& finding)
 {
-    if (known_ || telling_ || search_.busy()) {
+    if (known_ || telling_ || ending_ || search_.busy()) {
         return;
     }
     auto damage = std::make_shared<DatabaseDamage>(DatabaseDamage{finding, std::nullopt, true});
@@ -70,6 +81,7 @@ void DamageWatch::met(const QString& finding)
             }));
     search_.start([damage](const Worker::Progress&) {
         damage->opens = live_database_opens();
+        damage->accounts_read = damage->opens && accounts_readable();
         damage->good_copy = newest_good_backup();
     });
 }
@@ -91,10 +103,16 @@ std::optional<QString> tell_damage(const std::exception_ptr& error)
 
 void DamageWatch::tell()
 {
+    if (ending_) {
+        return;
+    }
     if (on_standard_error_) {
         std::fprintf(stderr, "%s\n", damage_notice_text(*known_).toLocal8Bit().constData());
-    } else if (offer_good_copy(QApplication::activeWindow(), *known_)) {
-        end_program();
+    } else {
+        QWidget* over = notice_window();
+        if (offer_good_copy(over, *known_, answerer_at(over))) {
+            end_program();
+        }
     }
     emit told();
 }

@@ -3,8 +3,11 @@
 // it. A check (the start's, the day's) finds damage with the newest good backup already
 // looked for; a screen that meets it (a page, the sign-in) tells only what SQLite said, and
 // the newest good backup is then looked for off the window's thread. Either way the notice
-// of gui/damage_notice.h comes once a run, soon after, offering that backup; once it has
-// been put back the program ends, as after any restore.
+// of gui/damage_notice.h comes once a run, soon after, offering that backup to whoever may
+// put it back; once it has been put back the program ends, as after any restore.
+//
+// The program's start makes the one DamageWatch (gui/program_work.h), inside the Qt
+// application's lifetime.
 
 #include "base/log.h"
 #include "core/backup.h"
@@ -23,16 +26,15 @@ class DamageWatch : public QObject {
     Q_OBJECT
 
 public:
+    // Is the program's watch from now until it goes (a test's own one stands in for the one
+    // before it meanwhile).
     DamageWatch();
-    // Waits for a search still under way: a running thread is never left to a program
-    // that has ended.
+    // Waits for a search still under way: it never waits on the window's thread, and a
+    // running thread is never left to a program that has ended.
     ~DamageWatch() override;
 
-    // The watch of the running program, or the one put in its place.
+    // The watch of the running program: the newest that lives.
     static DamageWatch& instance();
-    // Puts `watch` in place of the program's own watch, as a test does for its length;
-    // nothing puts the program's own back.
-    static void put_in_place(DamageWatch* watch);
 
     // The damage known, with its good copy; nothing before a check or a search has ended.
     const std::optional<DatabaseDamage>& known() const { return known_; }
@@ -40,6 +42,13 @@ public:
     // Where nobody could answer a box (the offscreen and minimal platforms), the notice goes
     // to the standard error stream instead, without its question.
     void tell_on_standard_error() { on_standard_error_ = true; }
+
+    // True while the newest good backup is being looked for.
+    bool searching() const { return search_.busy(); }
+
+    // The program is ending: damage found from now on is left to the next start, which
+    // checks again, and no search begins.
+    void stop_telling() { ending_ = true; }
 
     // A check found this damage.
     void found(const DatabaseDamage& damage);
@@ -57,6 +66,8 @@ private:
     Worker search_;
     bool telling_ = false;  // the notice is on its way, or given
     bool on_standard_error_ = false;
+    bool ending_ = false;
+    DamageWatch* before_ = nullptr;  // the program's watch before this one
 };
 
 // When `error` tells that the database file is damaged, hands what SQLite found to the

@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "core/access.h"
 #include "core/crash_guard.h"
+#include "gui/damage_notice.h"
 #include "gui/employees.h"
 #include "gui/leave.h"
 #include "gui/login.h"
@@ -112,6 +113,8 @@ Dashboard::Dashboard(const std::optional<QString>& username, const std::optional
     if (username) {
         set_current_user(username, role);
     }
+    answers_notices_as(*this, can(Permission::SettingsManage) ? Answerer::MayRestore
+                                                              : Answerer::MustSignIn);
     setWindowTitle(full_title());
     resize(WIDTH, HEIGHT);
 

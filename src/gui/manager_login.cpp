@@ -11,23 +11,41 @@
 #include <QVBoxLayout>
 
 namespace qm::gui {
+namespace {
 
-ManagerLoginDialog::ManagerLoginDialog(QWidget* parent) : QDialog(parent)
+// Whether an account of `role` unlocks what the dialog is for. Putting a backup back is the
+// Backups tab's restore, which is in the settings.
+bool unlocks_for(ManagerLoginDialog::Unlocks unlocks, Role role)
 {
-    setWindowTitle(tr("Close terminal"));
+    if (unlocks == ManagerLoginDialog::Unlocks::Restore) {
+        return role_can(role, Permission::SettingsManage);
+    }
+    return role == Role::Admin || role == Role::Manager;
+}
+
+}  // namespace
+
+ManagerLoginDialog::ManagerLoginDialog(QWidget* parent, Unlocks unlocks)
+    : QDialog(parent), unlocks_(unlocks)
+{
+    const bool closing = unlocks == Unlocks::TerminalClose;
+    // The name by which the terminal's style sheet gives it its look.
+    setObjectName(QStringLiteral("close_dialog"));
+    setWindowTitle(closing ? tr("Close terminal") : tr("Put the backup back"));
     setFixedWidth(320);
     username_ = new QLineEdit;
     username_->setObjectName(QStringLiteral("username"));
     password_ = new QLineEdit;
     password_->setObjectName(QStringLiteral("password"));
     password_->setEchoMode(QLineEdit::Password);
-    message_ = new QLabel(tr("Administrator or manager login:"));
+    message_ = new QLabel(closing ? tr("Administrator or manager login:")
+                                  : tr("Administrator login:"));
     message_->setObjectName(QStringLiteral("message"));
     message_->setWordWrap(true);
 
     // The only push button, so it is the default one: Enter in the user name presses it.
-    auto* close_button = new QPushButton(tr("Close terminal"));
-    connect(close_button, &QPushButton::clicked, this, guard([this] { check(); }));
+    auto* unlock_button = new QPushButton(closing ? tr("Close terminal") : tr("Put it back"));
+    connect(unlock_button, &QPushButton::clicked, this, guard([this] { check(); }));
     connect(password_, &QLineEdit::returnPressed, this, guard([this] { check(); }));
 
     auto* layout = new QVBoxLayout(this);
@@ -36,19 +54,21 @@ ManagerLoginDialog::ManagerLoginDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(username_);
     layout->addWidget(field_label(tr("Password:"), password_));
     layout->addWidget(password_);
-    layout->addWidget(close_button);
+    layout->addWidget(unlock_button);
 }
 
-// A wrong password and the right password of a role that may not close get the same answer.
+// A wrong password and the right password of a role that may not get the same answer.
 void ManagerLoginDialog::check()
 {
     const std::optional<QString> key = verify_user(username_->text(), password_->text());
     const std::optional<Role> role = key ? read_role(*key) : std::nullopt;
-    if (role == Role::Admin || role == Role::Manager) {
+    if (role && unlocks_for(unlocks_, *role)) {
         accept();
         return;
     }
-    message_->setText(tr("That login can't close the terminal."));
+    message_->setText(unlocks_ == Unlocks::TerminalClose
+                          ? tr("That login can't close the terminal.")
+                          : tr("That login can't put a backup back."));
     password_->clear();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The small sign-in that lets the clocking terminal close: only an administrator's or a
-// manager's account is accepted. It unlocks the close and nothing more; it does not sign
-// anyone in to the program.
+// The small sign-in that unlocks one thing without signing anyone in to the program: the
+// clocking terminal's close, which an administrator's or a manager's account unlocks, or the
+// putting back of a backup that a notice of damage offers there, which an account that may
+// restore unlocks.
 
 #include <QDialog>
 
@@ -14,11 +15,15 @@ class ManagerLoginDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ManagerLoginDialog(QWidget* parent = nullptr);
+    enum class Unlocks { TerminalClose, Restore };
+
+    explicit ManagerLoginDialog(QWidget* parent = nullptr,
+                                Unlocks unlocks = Unlocks::TerminalClose);
 
 private:
     void check();
 
+    Unlocks unlocks_;
     QLineEdit* username_ = nullptr;
     QLineEdit* password_ = nullptr;
     QLabel* message_ = nullptr;

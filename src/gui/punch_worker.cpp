@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/log.h"
+#include "core/backup.h"
 #include "core/crash_guard.h"
 
 #include <exception>
@@ -26,7 +27,8 @@ void PunchWorker::run()
 void PunchWorker::attempt()
 {
     try {
-        outcome_.result = punch_();
+        after_restores([this] { outcome_.result = punch_(); },
+                       [this] { emit waiting_for_restore(); });
         outcome_.kind = PunchOutcome::Kind::Recorded;
     } catch (const ClockError& refusal) {
         outcome_.refusal = refusal.message();

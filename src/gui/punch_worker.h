@@ -1,8 +1,10 @@
 #pragma once
 // Runs the database work of one terminal punch off the window's thread, so that a
 // database that another program keeps locked never freezes the terminal: its clock goes
-// on and its keypad types while the punch waits. It touches no widget; the window reads
-// the outcome on its own thread once the worker has finished.
+// on and its keypad types while the punch waits. A punch that meets a restore under way,
+// in this or another copy of the program, waits for its end instead of failing
+// (core/backup.h, after_restores), and says so. It touches no widget; the window reads the
+// outcome on its own thread once the worker has finished.
 
 #include "core/clocking.h"
 
@@ -39,6 +41,10 @@ public:
 
     // How the punch ended; valid once the thread has finished.
     const PunchOutcome& outcome() const { return outcome_; }
+
+signals:
+    // The punch waits for a restore under way to end; emitted on the punch's thread.
+    void waiting_for_restore();
 
 protected:
     void run() override;

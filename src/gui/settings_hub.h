@@ -14,8 +14,8 @@ public:
     SettingsHub();
 
 signals:
-    // A chosen backup has passed its check and is about to replace the database; the
-    // program ends once it has.
+    // A chosen backup has passed its check and its records are replacing the database's;
+    // the program ends once they have.
     void restore_starting();
     // A restore that had started failed; the database in use was kept and the program goes on.
     void restore_failed();

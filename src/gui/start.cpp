@@ -16,6 +16,7 @@
 #include "gui/damage_watch.h"
 #include "gui/first_run.h"
 #include "gui/login.h"
+#include "gui/program_work.h"
 #include "gui/start_failure.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
@@ -69,7 +70,7 @@ int end_failed_start(const std::exception_ptr& error, const std::optional<QStrin
 // run left it; gives whether it did (a database made by this start has nothing to copy
 // today either). A database found current is left open in `conn`, for the start's next
 // reading.
-bool set_up_database(std::optional<qm::db::Connection>& conn)
+bool set_up_database(std::optional<qm::db::Connection>& conn, DamageWatch& watch)
 {
     const bool made_now = !QFileInfo::exists(qm::db_path());
     if (!made_now) {
@@ -84,7 +85,7 @@ bool set_up_database(std::optional<qm::db::Connection>& conn)
                                 "to date..."),
                  [&damage] { damage = qm::auto_backup(); });
         if (damage) {
-            DamageWatch::instance().found(*damage);
+            watch.found(*damage);
         }
     }
     qm::db::initialize_database();
@@ -111,7 +112,9 @@ int offer_way_back(const std::exception_ptr& error)
         std::fprintf(stderr, "%s\n", damage_notice_text(damage).toLocal8Bit().constData());
         return 1;
     }
-    return offer_good_copy(nullptr, damage) ? 0 : 1;
+    // Nobody can sign in to a database that does not open, so the notice asks whoever is
+    // there.
+    return offer_good_copy(nullptr, damage, Answerer::MustSignIn) ? 0 : 1;
 }
 
 }  // namespace
@@ -135,14 +138,15 @@ void set_look(QApplication& app)
 }
 
 std::optional<int> open_first_window(bool terminal, const std::optional<QString>& log_path,
-                                     const std::exception_ptr& log_failure,
-                                     DailyCopy& daily_copy, Worker& numbers_check)
+                                     const std::exception_ptr& log_failure, ProgramWork& work)
 {
     if (!log_path) {
         return end_failed_start(log_failure, log_path);
     }
+    DailyCopy& daily_copy = work.daily_copy();
+    Worker& numbers_check = work.numbers_check();
     if (!has_screen()) {
-        DamageWatch::instance().tell_on_standard_error();
+        work.damage().tell_on_standard_error();
     }
     try {
         // The database's own files first: one its owner can't write keeps every punch out.
@@ -152,12 +156,13 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
         after_first_paint(&daily_copy, [] {
             qm::restrict_kept_files();
             remove_leftover_copies();
+            qm::remove_leftovers_beside_database();
         });
         // The readings before the first window share one connection: each new one reads
         // the schema again.
         std::optional<qm::db::Connection> conn;
         try {
-            if (set_up_database(conn)) {
+            if (set_up_database(conn, work.damage())) {
                 daily_copy.made_today();
             }
         } catch (const qm::db::DbError& error) {

@@ -6,6 +6,7 @@
 #include "core/crash_guard.h"
 #include "core/fingerprint_matching.h"
 #include "core/settings.h"
+#include "gui/damage_notice.h"
 #include "gui/damage_watch.h"
 #include "gui/login.h"
 #include "gui/manager_login.h"
@@ -93,6 +94,8 @@ TerminalWindow::TerminalWindow()
     // The theme's style sheet gives the terminal and its parts their look by their names.
     setObjectName(QStringLiteral("terminal"));
     setWindowTitle(QString::fromLatin1(APP_NAME) + QStringLiteral(" clocking terminal"));
+    // Whoever stands here is told to tell a manager of damage, and may not restore.
+    answers_notices_as(*this, Answerer::Terminal);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(40);
@@ -394,6 +397,13 @@ void TerminalWindow::start_punch(std::function<PunchResult()> punch, Identified 
         return;
     }
     punch_ = new PunchWorker(std::move(punch), this);
+    connect(punch_, &PunchWorker::waiting_for_restore, this, guard([this] {
+                // Until the punch's outcome comes, which no reset may clear before.
+                show_message(tr("A backup is being put back. Your punch is recorded as soon as "
+                                "that is done."),
+                             ResultState::Waiting);
+                reset_timer_->stop();
+            }));
     connect(punch_, &QThread::finished, this, guard([this, identified] { finish_punch(identified); }));
     punch_->start();
 }
@@ -477,7 +487,6 @@ void TerminalWindow::reset()
 void TerminalWindow::ask_to_close()
 {
     ManagerLoginDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("close_dialog"));  // its look in the theme's style sheet
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "gui/worker.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
 
@@ -24,6 +25,12 @@ void wait_for(QWidget* parent, const QString& step, const std::function<void()>&
     QObject::connect(&worker, &Worker::finished, &loop, &QEventLoop::quit);
     worker.start([&work](const Worker::Progress&) { work(); });
     loop.exec();
+    if (worker.busy()) {
+        // The loop was ended from outside, as the program ends: the work still uses what
+        // this call holds, and never waits on this thread.
+        worker.wait();
+        QCoreApplication::sendPostedEvents(&worker);
+    }
     window.reset();
     if (worker.error()) {
         std::rethrow_exception(worker.error());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -57,6 +58,10 @@ void place_first_window(QWidget& window)
 
 void end_program()
 {
+    // Once the event loop has ended, the program's end is under way already.
+    if (QThread::currentThread()->loopLevel() == 0) {
+        return;
+    }
     // Not quit(), which closes the windows first and gives up when one of them stays open.
     QApplication::exit(0);
 }

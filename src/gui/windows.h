@@ -69,7 +69,7 @@ Window* first_window(Args&&... args)
 // Ends the event loop at once, whatever windows are open, the terminal among them, which
 // nobody may close without a manager's sign-in: the end of the program after a restore,
 // whose records are read only from the next start. The windows go afterwards, with
-// delete_remaining_windows.
+// delete_remaining_windows. Once the event loop has ended, it does nothing.
 void end_program();
 
 // Deletes the top-level windows still there once the event loop has ended (a screen that

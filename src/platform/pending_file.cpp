@@ -153,12 +153,17 @@ void PendingFile::write(const QByteArray& content)
     }
 }
 
-bool PendingFile::placed(Existing existing)
+void PendingFile::flush()
 {
     if (::fsync(descriptor_) != 0) {
         const int error = errno;
         raise_system_error(told(Step::Write), error);
     }
+}
+
+bool PendingFile::placed(Existing existing)
+{
+    flush();
     const QByteArray from = QFile::encodeName(path_);
     const QByteArray to = QFile::encodeName(final_path_);
     // A link, unlike a rename, never takes the place of a file.

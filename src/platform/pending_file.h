@@ -60,6 +60,10 @@ public:
     // Adds all of `content` to the file. OsError when it cannot.
     void write(const QByteArray& content);
 
+    // Flushes what was written to disk now, so that putting the file in place later takes
+    // no time of its own. OsError when it cannot.
+    void flush();
+
     // Flushes the file to disk and gives it its final name, replacing a file of that name,
     // or, with Existing::Kept, never: a file of that name then makes it fail. The folder is
     // flushed too, so that the new name lasts through a power cut. OsError when it cannot.

@@ -24,9 +24,14 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
+#include <exception>
 #include <fcntl.h>
 #include <functional>
+#include <future>
+#include <stop_token>
+#include <thread>
 #include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,8 +92,11 @@ protected:
     }
 
     // Processes of their own that punch employees in turn by number and PIN, as terminals
-    // do, each writing every punch reported stored to its report as a line
-    // "P7 IN 2026-11-02 07:30:00". They stop when told, and at the latest when this goes.
+    // do (waiting for a restore under way), each writing every punch reported stored to its
+    // report as a line "P7 IN 2026-11-02 07:30:00", a punch that failed as "failed P7" and
+    // the reason, and a punch that waited for a restore as "waiting". A refused punch (the
+    // same employee again within a minute) is not written. They stop when told, and at the
+    // latest when this goes.
     class Punchers {
     public:
         explicit Punchers(QString prefix) : prefix_(std::move(prefix)) {}
@@ -118,43 +126,62 @@ protected:
             children_.clear();
         }
 
+        // The punches reported stored.
         std::vector<QStringList> reported() const
         {
             std::vector<QStringList> punches;
-            for (const QString& report : reports_) {
-                for (const QString& line : QString::fromUtf8(test::file_bytes(report))
-                                               .split(u'\n', Qt::SkipEmptyParts)) {
+            for (const QString& line : lines()) {
+                if (!line.startsWith(u"failed ") && line != u"waiting") {
                     punches.push_back(line.split(u' '));
                 }
             }
             return punches;
         }
 
+        QStringList failures() const { return lines().filter(QRegularExpression("^failed ")); }
+
+        // How many punches have waited for a restore so far.
+        qsizetype waits() const { return lines().count(QStringLiteral("waiting")); }
+
     private:
         QString stop_file() const { return prefix_ + QStringLiteral("_stop"); }
+
+        QStringList lines() const
+        {
+            QStringList all;
+            for (const QString& report : reports_) {
+                all << QString::fromUtf8(test::file_bytes(report)).split(u'\n', Qt::SkipEmptyParts);
+            }
+            return all;
+        }
 
         [[noreturn]] void punch_until_stopped(int first, int step, int count,
                                               const QString& report) const
         {
             const int out = ::open(QFile::encodeName(report).constData(),
                                    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-            for (int i = first; !QFileInfo::exists(stop_file()); i = (i + step) % count) {
+            const auto write_line = [out](const QString& text) {
+                const QByteArray line = (text + u'\n').toUtf8();
+                return ::write(out, line.constData(), static_cast<size_t>(line.size())) >= 0;
+            };
+            bool written = true;
+            const auto stopped = [this] { return QFileInfo::exists(stop_file()); };
+            for (int i = first; written && !stopped(); i = (i + step) % count) {
                 const QString number = QStringLiteral("P%1").arg(i);
                 try {
-                    const PunchResult result = punch(number, QStringLiteral("1234"));
-                    const QByteArray line =
-                        (number + u' '
-                         + (result.event_type == PunchEvent::In ? QStringLiteral("IN")
-                                                                : QStringLiteral("OUT"))
-                         + u' '
-                         + result.event_time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                         + u'\n')
-                            .toUtf8();
-                    if (::write(out, line.constData(), static_cast<size_t>(line.size())) < 0) {
-                        break;
-                    }
-                } catch (...) {
-                    // Not stored, and not reported as stored either.
+                    PunchResult result;
+                    after_restores([&] { result = punch(number, QStringLiteral("1234")); },
+                                   [&] { written = write_line(QStringLiteral("waiting")); });
+                    written = write_line(
+                        number + u' '
+                        + (result.event_type == PunchEvent::In ? QStringLiteral("IN")
+                                                               : QStringLiteral("OUT"))
+                        + u' ' + result.event_time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                } catch (const ClockError&) {
+                    // Refused, as the same employee's punch within a minute is.
+                } catch (const std::exception& error) {
+                    written = write_line(QStringLiteral("failed ") + number + u' '
+                                         + QString::fromUtf8(error.what()));
                 }
             }
             ::_exit(0);
@@ -662,18 +689,109 @@ TEST_F(BackupTest, RestoreRoundTripKeepsASafetyCopy)
     const QString copy = backup_database();
     add_audit_line("Employee changed");
 
+    EXPECT_FALSE(restore_under_way());
     QStringList told;  // the live records and the copies when the caller is told
+    bool under_way = false;
     const QString safety = restore_database(copy, [&] {
         told = audit_actions(db_path());
         told << QString::number(all_names(backups_dir()).filter("_before_restore.db").size());
+        under_way = restore_under_way();
     });
     EXPECT_EQ(told, QStringList({"Employee added", "Employee changed", "1"}));
+    EXPECT_TRUE(under_way);
+    EXPECT_FALSE(restore_under_way());
     EXPECT_TRUE(safety.endsWith(QStringLiteral("_before_restore.db")));
     EXPECT_EQ(audit_actions(db_path()), QStringList({"Employee added"}));
     EXPECT_EQ(audit_actions(safety), QStringList({"Employee added", "Employee changed"}));
+    EXPECT_EQ(all_names(data_dir()).filter(".part"), QStringList());
 }
 
-TEST_F(BackupTest, EveryPunchReportedStoredDuringARestoreIsKept)
+// The safety copy is read before the restore takes the write lock: what another program
+// commits while it is read is found, and the copy is made again under the lock, so that it
+// holds that change too.
+TEST_F(BackupTest, AChangeCommittedWhileTheSafetyCopyIsReadIsInIt)
+{
+    add_audit_line("Employee added");
+    const QString copy = backup_database();
+    bool committed = false;
+    const QString safety = restore_database(copy, {}, [&](BackupStep step, qint64 done, qint64) {
+        if (step == BackupStep::SavingSafetyCopy && done > 0 && !committed) {
+            add_audit_line("Employee changed");
+            committed = true;
+        }
+    });
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(audit_actions(safety), QStringList({"Employee added", "Employee changed"}));
+    EXPECT_EQ(audit_actions(db_path()), QStringList({"Employee added"}));
+    EXPECT_EQ(backup_names().filter("_before_restore").size(), 1);
+}
+
+// A restore under way in another copy of the program: a write waits for its end, is told
+// so once, and then goes through.
+TEST_F(BackupTest, AWriteWaitsForARestoreUnderWay)
+{
+    auto restoring = std::make_unique<platform::PendingFile>(db_path());  // as a restore holds
+    std::promise<void> waiting;
+    std::atomic<int> told = 0;
+    std::thread writing([&] {
+        after_restores([] { add_audit_line("Employee added"); }, [&] {
+            if (++told == 1) {
+                waiting.set_value();
+            }
+        });
+    });
+    waiting.get_future().wait();
+    EXPECT_EQ(audit_actions(db_path()), QStringList());
+    restoring.reset();
+    writing.join();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(audit_actions(db_path()), QStringList({"Employee added"}));
+}
+
+// A later start's check of the live database, asked to stop as the program ends, finds
+// nothing and logs nothing; the next start checks again.
+TEST_F(BackupTest, TheDaysCheckStopsWhenTheProgramEnds)
+{
+    EXPECT_EQ(auto_backup(), std::nullopt);  // the day's copy
+    damage_live_database();
+    std::stop_source ending;
+    const test::LogCapture log;
+    EXPECT_EQ(auto_backup(local_now(),
+                          [&ending](BackupStep step, qint64, qint64) {
+                              if (step == BackupStep::Checking) {
+                                  ending.request_stop();
+                              }
+                          },
+                          ending.get_token()),
+              std::nullopt);
+    EXPECT_TRUE(log.records().empty());
+    EXPECT_TRUE(auto_backup().has_value());
+}
+
+// What a copy, a check or a restore that stopped part-way left beside the database goes at
+// the next start: only the program's own temporary names, and none still being written.
+TEST_F(BackupTest, OnlyTheProgramsOwnLeftoversBesideTheDatabaseAreRemoved)
+{
+    const QString folder = data_dir();
+    for (const char* name : {"quillmere.db.a1B2c3.part", "quillmere.db.a1B2c3.part-journal",
+                             "check.db.Zz9y8x.part", "notes.db.k3j4h5.part", "quillmere.db.part",
+                             "holiday.mp4.part"}) {
+        test::write_file(join_path(folder, QString::fromLatin1(name)), QByteArray("x"));
+    }
+    const platform::PendingFile being_written(db_path());
+    remove_leftovers_beside_database();
+    QStringList left = all_names(folder).filter(".part");
+    QStringList kept = {"holiday.mp4.part", "notes.db.k3j4h5.part", "quillmere.db.part",
+                        QFileInfo(being_written.path()).fileName()};
+    left.sort();
+    kept.sort();
+    EXPECT_EQ(left, kept);
+}
+
+// Terminals in other processes punch throughout a restore of a large file: none of their
+// punches fails, also while the records take longer to put in place than a writer waits
+// for a lock, and each one reported stored is in the safety copy or the restored records.
+TEST_F(BackupTest, NoPunchFailsOrIsLostDuringARestore)
 {
     constexpr int PUNCHERS = 3;
     constexpr int STAFF = 600;
@@ -683,10 +801,13 @@ TEST_F(BackupTest, EveryPunchReportedStoredDuringARestoreIsKept)
     struct Round {
         const char* journal_mode;
         int first;  // employees who have not punched in the round before
+        // Whether the records are put in place only after every puncher has met the restore
+        // and more than a writer's wait has passed, as on a file of a gigabyte.
+        bool slow;
     };
     // With the write-ahead log that every start sets, and with the rollback journal that
     // a file system without shared memory leaves.
-    for (const Round round : {Round{"WAL", 0}, Round{"DELETE", STAFF / 2}}) {
+    for (const Round round : {Round{"WAL", 0, true}, Round{"DELETE", STAFF / 2, false}}) {
         SCOPED_TRACE(round.journal_mode);
         {
             db::Connection conn = db::get_connection();
@@ -697,10 +818,23 @@ TEST_F(BackupTest, EveryPunchReportedStoredDuringARestoreIsKept)
             punchers.start(round.first + i, PUNCHERS, STAFF);
         }
         wait_for_punches(db_path(), clock_events_in(db_path()) + 6);
+        const auto slowly = [&punchers] {
+            const QDeadlineTimer waited_out(db::BUSY_TIMEOUT_MS + 1000);
+            const QDeadlineTimer patience(30000);
+            while ((punchers.waits() < PUNCHERS || !waited_out.hasExpired())
+                   && !patience.hasExpired()) {
+                QThread::msleep(20);
+            }
+        };
         QString safety;
-        ASSERT_NO_THROW(safety = restore_database(chosen));
+        ASSERT_NO_THROW(safety = restore_database(chosen, round.slow ? std::function(slowly)
+                                                                     : std::function<void()>()));
         wait_for_punches(db_path(), 6);
         punchers.stop();
+        EXPECT_EQ(punchers.failures(), QStringList());
+        if (round.slow) {
+            EXPECT_GE(punchers.waits(), PUNCHERS);
+        }
 
         int before = 0;
         int after = 0;

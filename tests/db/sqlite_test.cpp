@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <stop_token>
 #include <thread>
 
 namespace qm::db {
@@ -146,6 +147,34 @@ TEST_F(SqliteTest, WriterWaitsForAnotherConnectionsLock)
     }
     releaser.join();
     EXPECT_EQ(count(waiter), 2);
+}
+
+// A statement that would never end stops once asked to, while it runs or before it began;
+// the connection then works as before.
+TEST_F(SqliteTest, AStatementStopsWhenAskedTo)
+{
+    Connection conn = get_connection();
+    const auto stopped = [&conn](std::stop_source& stop) {
+        const StopOnRequest stopping(conn, stop.get_token());
+        try {
+            conn.query_one("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                           "SELECT COUNT(*) AS n FROM n");
+        } catch (const DbError& error) {
+            return error.is_interrupted();
+        }
+        return false;
+    };
+    std::stop_source later;
+    std::thread asking([&later] {
+        QThread::msleep(50);
+        later.request_stop();
+    });
+    EXPECT_TRUE(stopped(later));
+    asking.join();
+    std::stop_source before;
+    before.request_stop();
+    EXPECT_TRUE(stopped(before));
+    EXPECT_EQ(conn.query_one("SELECT 1 AS one")->integer("one"), 1);
 }
 
 TEST_F(SqliteTest, ForeignKeysAreOnForEveryConnection)

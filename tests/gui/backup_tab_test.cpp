@@ -390,17 +390,16 @@ TEST_F(BackupTabTest, RestorePutsTheCopyInPlaceAndEndsTheProgram)
     const BackupTab other;
     int other_told = 0;
     QObject::connect(&other, &BackupTab::restore_starting, [&other_told] { ++other_told; });
-    std::optional<qint64> employees_when_starting;
+    // Told after the safety copy's steps and before the records' own: the restore goes on
+    // meanwhile and waits for no window.
     QString step_when_starting;
     QObject::connect(&tab, &BackupTab::restore_starting, [&] {
-        employees_when_starting = test::count_rows("employees");
         step_when_starting = tab.findChild<QLabel*>("backup_step")->text();
     });
     dialogs.files.push_back(copy);
     dialogs.answers.push_back(true);
 
     ASSERT_EQ(test::restore_in_event_loop(tab), test::RestoreEnd::ProgramEnded);
-    EXPECT_EQ(employees_when_starting, 2);  // told before the records were replaced
     EXPECT_EQ(step_when_starting, "Saving a safety copy of the records...");
     EXPECT_EQ(other_told, 1);
     EXPECT_EQ(test::count_rows("employees"), 1);

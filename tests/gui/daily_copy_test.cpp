@@ -21,18 +21,6 @@ namespace {
 
 class DailyCopyTest : public test::DataFolderTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        DamageWatch::put_in_place(&watch);
-    }
-
-    void TearDown() override
-    {
-        DamageWatch::put_in_place(nullptr);
-        DataFolderTest::TearDown();
-    }
-
     static QStringList automatic_copies()
     {
         return QDir(backups_dir()).entryList({"*_auto.db"}, QDir::Files, QDir::Name);

@@ -6,7 +6,9 @@
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
+#include "support/log_capture.h"
 #include "support/qt_printers.h"
 #include "support/seed.h"
 
@@ -25,7 +27,7 @@ protected:
 
 const QString FOUND = "*** in database main ***\nOn tree page 10 cell 0: Extends off end of page";
 
-TEST_F(DamageNoticeTest, SaysInPlainWordsWhatIsWrongTheWayBackAndThenWhatSQLiteFound)
+TEST_F(DamageNoticeTest, SaysInPlainWordsWhatIsWrongTheWaysBackThatWorkAndThenWhatSQLiteFound)
 {
     const QString good = "/data/backups/quillmere_2026-11-03_071502_auto.db";
     const QString sqlite = "\n\nWhat SQLite found, for whoever repairs the file:\n" + FOUND;
@@ -38,33 +40,50 @@ TEST_F(DamageNoticeTest, SaysInPlainWordsWhatIsWrongTheWayBackAndThenWhatSQLiteF
     const QString none = "No backup in the backups folder passes the check. Please copy the "
                          "whole data folder somewhere safe and ask for help before more is "
                          "recorded.";
-    const QString asked = "\n\nPut it back now? The damaged file is kept in the backups folder "
-                          "as a safety copy; whatever was recorded after that backup was made "
-                          "stays only in the safety copy.";
+    const QString good_is = "The newest backup that passes the check is:\n" + good;
+    const QString at_start = "\nQuillmere offers to put it back each time it starts.";
+    const QString both_ways = "\nQuillmere offers to put it back each time it starts, and an "
+                              "administrator can also do it from Settings, Backups, \"Restore "
+                              "from a file...\".";
+    const QString kept = "The damaged file is kept in the backups folder as a safety copy; "
+                         "whatever was recorded after that backup was made stays only in the "
+                         "safety copy.";
+    const QString asked = "\n\nPut it back now? " + kept;
+    const QString signing_in = "\n\nPut it back now? An administrator signs in first. " + kept;
+    const DatabaseDamage accounts_damaged{FOUND, good, true, false};
     struct Case {
         DatabaseDamage damage;
+        Answerer answerer;
         QString text;
+        QString question;  // what follows the text when the notice asks; empty when it warns
     };
     const std::vector<Case> cases = {
-        {{FOUND, good, true},
-         damaged + "The newest backup that passes the check is:\n" + good
-             + "\nQuillmere offers to put it back each time it starts, and an administrator "
-               "can also do it from Settings, Backups, \"Restore from a file...\"." + sqlite},
-        {{FOUND, good, false},
-         unreadable + "The newest backup that passes the check is:\n" + good
-             + "\nQuillmere offers to put it back each time it starts." + sqlite},
-        {{FOUND, std::nullopt, true}, damaged + none + sqlite},
-        {{FOUND, std::nullopt, false}, unreadable + none + sqlite},
+        {{FOUND, good, true}, Answerer::MayRestore, damaged + good_is + both_ways + sqlite, asked},
+        {{FOUND, good, true}, Answerer::MustSignIn, damaged + good_is + both_ways + sqlite,
+         signing_in},
+        {{FOUND, good, true}, Answerer::Terminal,
+         damaged + "Please tell a manager.\n\n" + good_is + both_ways + sqlite, signing_in},
+        // Nobody can sign in: the notice puts it back on a Yes alone, and names the way from
+        // Settings only to an administrator signed in already.
+        {accounts_damaged, Answerer::MustSignIn, damaged + good_is + at_start + sqlite, asked},
+        {accounts_damaged, Answerer::MayRestore, damaged + good_is + both_ways + sqlite, asked},
+        {{FOUND, good, false}, Answerer::MustSignIn, unreadable + good_is + at_start + sqlite,
+         asked},
+        {{FOUND, std::nullopt, true}, Answerer::MayRestore, damaged + none + sqlite, {}},
+        {{FOUND, std::nullopt, false}, Answerer::MustSignIn, unreadable + none + sqlite, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         dialogs.messages.clear();
         dialogs.questions.clear();
-        EXPECT_EQ(damage_notice_text(c.damage), c.text);
-        EXPECT_FALSE(offer_good_copy(nullptr, c.damage));  // declined, or nothing to offer
-        if (c.damage.good_copy) {
+        if (c.answerer == Answerer::MustSignIn) {
+            EXPECT_EQ(damage_notice_text(c.damage), c.text);
+        }
+        EXPECT_FALSE(offer_good_copy(nullptr, c.damage, c.answerer));  // declined, or none
+        if (!c.question.isEmpty()) {
             ASSERT_EQ(dialogs.questions.size(), 1u);
             EXPECT_EQ(dialogs.questions[0].title, "The database is damaged");
-            EXPECT_EQ(dialogs.questions[0].text, c.text + asked);
+            EXPECT_EQ(dialogs.questions[0].text, c.text + c.question);
             EXPECT_TRUE(dialogs.messages.empty());
         } else {
             ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -87,7 +106,8 @@ TEST_F(DamageNoticeTest, YesPutsTheGoodCopyBackOverAFileThatNoLongerOpens)
     test::write_file(db_path(), bytes);
 
     dialogs.answers.push_back(true);
-    EXPECT_TRUE(offer_good_copy(nullptr, {"file is not a database", good, false}));
+    EXPECT_TRUE(offer_good_copy(nullptr, {"file is not a database", good, false},
+                                Answerer::MustSignIn));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].title, "Restored");
     EXPECT_EQ(dialogs.messages[0].text, "Restored. Please open Quillmere again.");
@@ -98,15 +118,39 @@ TEST_F(DamageNoticeTest, YesPutsTheGoodCopyBackOverAFileThatNoLongerOpens)
     EXPECT_EQ(test::file_bytes(join_path(backups_dir(), safety[0])), bytes);
 }
 
-TEST_F(DamageNoticeTest, ARestoreThatFailsIsToldAndReplacesNothing)
+// As the Backups tab tells it: a refusal by its own sentence, any other failure with the
+// system's words, and logged; nothing is replaced.
+TEST_F(DamageNoticeTest, APutBackThatFailsIsToldAndLoggedAndReplacesNothing)
 {
+    test::seed_employee("E1", "Thandi", "Mokoena");
+    const QString good = backup_database("good");
+    test::seed_employee("E2", "Sipho", "Dlamini");
     const QString missing = join_path(backups_dir(), "quillmere_2026-11-03_071502_auto.db");
+    const test::LogCapture log;
+
     dialogs.answers.push_back(true);
-    EXPECT_FALSE(offer_good_copy(nullptr, {FOUND, missing, true}));
+    EXPECT_FALSE(offer_good_copy(nullptr, {FOUND, missing, true}, Answerer::MayRestore));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].title, "Restore failed");
-    EXPECT_EQ(dialogs.messages[0].text, "The backup could not be restored; the records were not "
-                                        "replaced.\n\nThat file is not a Quillmere backup.");
+    EXPECT_EQ(dialogs.messages[0].title, "Please check");
+    EXPECT_EQ(dialogs.messages[0].text, "That file is not a Quillmere backup.");
+    EXPECT_TRUE(log.records().empty());
+
+    dialogs.answers.push_back(true);
+    {
+        const test::FileSizeLimit full_disk(4096);
+        EXPECT_FALSE(offer_good_copy(nullptr, {FOUND, good, true}, Answerer::MayRestore));
+    }
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].title, "Restore failed");
+    const QString why = "Could not copy " + good + " into " + backups_dir() + ": File too large";
+    EXPECT_EQ(dialogs.messages[1].text,
+              "The backup could not be restored; the records were not replaced.\n\n" + why);
+    ASSERT_EQ(log.records().size(), 1u);
+    EXPECT_EQ(log.records()[0].level, LogLevel::Error);
+    EXPECT_EQ(log.records()[0].message,
+              "The backup could not be restored; the records were not replaced.");
+    EXPECT_TRUE(log.records()[0].report.contains(why)) << log.records()[0].report.toStdString();
+    EXPECT_EQ(test::count_rows("employees"), 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gui/damage_watch.h"
 
 #include "base/paths.h"
+#include "core/access.h"
 #include "core/backup.h"
 #include "core/users.h"
 #include "db/database.h"
@@ -27,16 +28,9 @@ namespace {
 
 class DamageWatchTest : public test::DataFolderTest {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        DamageWatch::put_in_place(&watch);
-    }
-
     void TearDown() override
     {
         test::delete_windows();
-        DamageWatch::put_in_place(nullptr);
         DataFolderTest::TearDown();
     }
 
@@ -88,17 +82,24 @@ TEST_F(DamageWatchTest, ASignInThatCantReadTheAccountsSaysSoAndTheWayBackFollows
               "offers to put it back each time it starts." + SQLITE_FOUND);
 
     // A page's reading is told in place with both ways back, and the notice is not given
-    // again.
+    // again. With the accounts unreadable, only an administrator signed in already can put
+    // it back from Settings.
     InPlace list(new QLabel);
-    list.load("The employees could not be listed.", [] {
-        db::Connection conn = db::get_connection();
-        conn.query("SELECT * FROM users");
-    });
-    EXPECT_EQ(list.problem(),
-              "The employees could not be listed.\n\nThe database file is damaged. The newest "
-              "backup that passes the check is:\n" + good + "\nQuillmere offers to put it back "
-              "each time it starts, and an administrator can also do it from Settings, Backups, "
-              "\"Restore from a file...\"." + SQLITE_FOUND);
+    const auto listed = [&list] {
+        list.load("The employees could not be listed.", [] {
+            db::Connection conn = db::get_connection();
+            conn.query("SELECT * FROM users");
+        });
+        return list.problem();
+    };
+    const QString shown = "The employees could not be listed.\n\nThe database file is damaged. "
+                          "The newest backup that passes the check is:\n" + good
+                          + "\nQuillmere offers to put it back each time it starts";
+    EXPECT_EQ(listed(), shown + "." + SQLITE_FOUND);
+    set_current_user(QStringLiteral("alice"), QStringLiteral("admin"));
+    EXPECT_EQ(listed(), shown + ", and an administrator can also do it from Settings, Backups, "
+                                "\"Restore from a file...\"." + SQLITE_FOUND);
+    set_current_user(std::nullopt, std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.questions.size(), 1u);
 }

@@ -36,10 +36,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace qm::gui {
 namespace {
@@ -503,16 +506,18 @@ TEST_F(TerminalTest, AnEmployeeWhoseLastRecordDoesNotReadCantPunchAndIsToldInRed
 // questions the test answers.
 class TerminalDamageTest : public TerminalTest {
 protected:
-    void SetUp() override
+    // Opens the terminal with an account of `role`, and a good copy taken before an
+    // employee was added, which the notice is to offer and Yes is answered to; gives the
+    // copy.
+    QString open_with_good_copy(const QString& username, const QString& password,
+                                const QString& role)
     {
-        TerminalTest::SetUp();
-        DamageWatch::put_in_place(&watch);
-    }
-
-    void TearDown() override
-    {
-        TerminalTest::TearDown();
-        DamageWatch::put_in_place(nullptr);
+        add_user(username, password, role);
+        const QString good = backup_database("good");
+        test::seed_employee("E2", "Bob", "Cox", "5678");
+        open();
+        dialogs.answers.push_back(true);
+        return good;
     }
 
     test::FakeDialogs dialogs;
@@ -543,23 +548,96 @@ TEST_F(TerminalDamageTest, ADamagedDatabaseIsToldAtTheTerminalWithItsWayBack)
     EXPECT_TRUE(logged_failure(log, "database disk image is malformed"));
 }
 
-// The good copy put back from the notice ends the program, also from the terminal, which
-// nobody may close without a manager's sign-in.
-TEST_F(TerminalDamageTest, AGoodCopyPutBackOverTheTerminalEndsTheProgram)
+// Types a user name and password into the sign-in that `modal` is and presses its button.
+void sign_in(QWidget* modal, const QString& username, const QString& password)
 {
-    const QString good = backup_database("good");
-    test::seed_employee("E2", "Bob", "Cox", "5678");
-    open();
-    dialogs.answers.push_back(true);
+    auto* dialog = qobject_cast<ManagerLoginDialog*>(modal);
+    ASSERT_NE(dialog, nullptr) << "no sign-in";
+    dialog->findChild<QLineEdit*>("username")->setText(username);
+    dialog->findChild<QLineEdit*>("password")->setText(password);
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        button->click();
+    }
+}
+
+// At the terminal the notice tells the damage and to tell a manager; a Yes there asks for
+// an administrator's sign-in, and without it nothing is put back.
+TEST_F(TerminalDamageTest, TheNoticeOffersNoPutBackWithoutAnAdministratorsSignIn)
+{
+    const QString good = open_with_good_copy("mara", "password2", "manager");
+    QString refused;
+    const test::ModalAnswer answer([&refused](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Put the backup back");
+        sign_in(dialog, "mara", "password2");
+        refused = dialog->findChild<QLabel*>("message")->text();
+        dialog->close();
+    });
+    QSignalSpy told(&watch, &DamageWatch::told);
+    watch.found({"database disk image is malformed", good, true});
+    ASSERT_TRUE(told.wait(30000));
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    const QString& notice = dialogs.questions[0].text;
+    EXPECT_TRUE(notice.contains("\n\nPlease tell a manager.\n\n")) << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith("Put it back now? An administrator signs in first. The damaged "
+                                "file is kept in the backups folder as a safety copy; whatever "
+                                "was recorded after that backup was made stays only in the "
+                                "safety copy."))
+        << notice.toStdString();
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(refused, "That login can't put a backup back.");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(test::count_rows("employees"), 2);
+    EXPECT_TRUE(window->isVisible());
+}
+
+// The good copy put back through an administrator's sign-in ends the program, also from
+// the terminal, which nobody may close without a manager's sign-in.
+TEST_F(TerminalDamageTest, AGoodCopyPutBackThroughAnAdministratorsSignInEndsTheProgram)
+{
+    const QString good = open_with_good_copy("alice", "password1", "admin");
+    const test::ModalAnswer answer([](QWidget* dialog) { sign_in(dialog, "Alice", "password1"); });
     watch.found({"database disk image is malformed", good, true});
     QTimer never_ended;
     never_ended.setSingleShot(true);
     QObject::connect(&never_ended, &QTimer::timeout, [] { QApplication::exit(7); });
     never_ended.start(30000);
     EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(answer.answered());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Restored. Please open Quillmere again.");
     EXPECT_EQ(test::count_rows("employees"), 1);
+}
+
+// A restore under way, here on a thread with connections of its own as in another copy of
+// the program: a punch waits for its end, says so, and is stored in the restored records.
+TEST_F(TerminalTest, APunchWaitsForARestoreUnderWayAndSaysSo)
+{
+    const QString chosen = backup_database("chosen");
+    open();
+    std::atomic<bool> replacing = false;
+    std::promise<void> go_on;
+    std::thread restoring([&] {
+        restore_database(chosen, [&] {
+            replacing = true;
+            go_on.get_future().wait();
+        });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&replacing] { return replacing.load(); }, 30000));
+    type("E1", "1234");
+    button("Clock in / out")->click();
+    const bool waited = wait_for_result([](const QString& text) {
+        return text == "A backup is being put back. Your punch is recorded as soon as that is "
+                       "done.";
+    });
+    const bool reset_stopped = !reset_timer()->isActive();
+    go_on.set_value();
+    restoring.join();
+    EXPECT_TRUE(waited) << result()->text().toStdString();
+    EXPECT_TRUE(reset_stopped);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(result()->text().startsWith("Ann Bee\nClocked IN"))
+        << result()->text().toStdString();
+    EXPECT_EQ(test::count_rows("clock_events"), 1);
 }
 
 // A finger's punch that fails is shown the same way; what was typed stays until the reset.
