@@ -74,7 +74,7 @@ ClockRecord clock_record(const db::Row& row)
 
 CountedEvent counted_event(const db::Row& row)
 {
-    return {stored_time(row.text("event_time")), event_type_of(row)};
+    return {stored_time(row.text("event_time")), event_type_of(row), row.integer("voided") != 0};
 }
 
 CountedBreak counted_break(const db::Row& row)
@@ -278,8 +278,8 @@ std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, Q
 std::vector<CountedEvent> counted_events(db::Connection& conn, qint64 employee_id, QDate start,
                                          QDate end)
 {
-    return records_of(rows_in_range(conn, "event_time, event_type", "clock_events", "event_time",
-                                    employee_id, start, end, false),
+    return records_of(rows_in_range(conn, "event_time, event_type, voided", "clock_events",
+                                    "event_time", employee_id, start, end, true),
                       counted_event);
 }
 
@@ -289,6 +289,16 @@ std::vector<CountedBreak> counted_breaks(db::Connection& conn, qint64 employee_i
     return records_of(rows_in_range(conn, "break_type, start_time, end_time, source",
                                     "break_events", "start_time", employee_id, start, end, false),
                       counted_break);
+}
+
+bool terminal_clock_out_at(db::Connection& conn, qint64 employee_id, const QDateTime& when)
+{
+    return conn
+        .query_one("SELECT 1 FROM clock_events WHERE employee_id = ? AND event_time = ? "
+                   "AND event_type = ? AND source = ? LIMIT 1",
+                   {employee_id, stamp_text(when), event_type_text(ClockEventType::Out),
+                    source_text(ClockSource::Terminal)})
+        .has_value();
 }
 
 std::optional<ClockRecord> last_event(db::Connection& conn, qint64 employee_id)

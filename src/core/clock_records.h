@@ -49,10 +49,12 @@ struct BreakRecord {
     std::optional<QString> void_reason;
 };
 
-// What the hours count of a clock record and of a break, read without the rest of the row.
+// What the hours read of a clock record and of a break, without the rest of the row.
 struct CountedEvent {
     StoredTime event_time;
     ClockEventType event_type = ClockEventType::In;
+    // Counts nowhere; but a clock-out voided since still ended the breaks it ended.
+    bool voided = false;
 };
 
 struct CountedBreak {
@@ -99,12 +101,18 @@ std::vector<ClockRecord> list_events(db::Connection& conn, qint64 employee_id, Q
 std::vector<BreakRecord> list_breaks(db::Connection& conn, qint64 employee_id, QDate start,
                                      QDate end, bool include_voided = true);
 
-// What the hours count of the same records, voided ones left out, in the same order: the
-// reading of every employee's hours takes no more of each row than this.
+// What the hours read of the same records, in the same order, voided clock records marked
+// and voided breaks left out: the reading of every employee's hours takes no more of each
+// row than this.
 std::vector<CountedEvent> counted_events(db::Connection& conn, qint64 employee_id, QDate start,
                                          QDate end);
 std::vector<CountedBreak> counted_breaks(db::Connection& conn, qint64 employee_id, QDate start,
                                          QDate end);
+
+// Whether one of the employee's clock-outs at the terminal, voided since or not, is timed at
+// exactly `when`: such a clock-out ended the breaks still running at its time, while a manual
+// one ends none.
+bool terminal_clock_out_at(db::Connection& conn, qint64 employee_id, const QDateTime& when);
 
 // The employee's last clock record that is not voided: the latest time, then the highest id.
 std::optional<ClockRecord> last_event(db::Connection& conn, qint64 employee_id);

@@ -109,17 +109,41 @@ private:
 constexpr QuantityUnit HOURS = QuantityUnit::Hours;
 constexpr QuantityUnit DAYS = QuantityUnit::Days;
 
+// The last day of the period with worked minutes or leave of an employee who has left
+// (is inactive): the line is theirs because of those days, so their salary runs to it.
+// Nothing for an active employee, and for a leaver without either.
+std::optional<QDate> leaver_last_day(const PayInputs& in)
+{
+    if (in.employee.is_active) {
+        return std::nullopt;
+    }
+    std::optional<QDate> last;
+    if (!in.leave_dates.empty()) {
+        last = in.leave_dates.back();
+    }
+    for (const DayHours& day : in.summary.days) {
+        if (day.worked > 0 && (!last || day.day > *last)) {
+            last = day.day;
+        }
+    }
+    return last;
+}
+
 // The monthly salary's share for the period: a whole period's, cut in proportion to working
-// days for an employee who started after the period's first day.
-Decimal salary_of(const PayInputs& in, const Figures& figures, int periods)
+// days for an employee who started after the period's first day, and for a leaver to the
+// working days up to `salary_to`, their last day with hours or leave, included.
+Decimal salary_of(const PayInputs& in, const Figures& figures, int periods,
+                  const std::optional<QDate>& salary_to)
 {
     const Decimal salary = figures.pay_rate * MONTHS_A_YEAR / periods;
     const std::optional<QDate>& started = in.employee.start_date.value();
-    if (!started || *started <= in.start) {
+    const bool started_late = started && *started > in.start;
+    if (!started_late && !salary_to) {
         return salary;
     }
     const int whole = working_days(in.employee, in.start, in.end);
-    const int part = working_days(in.employee, *started, in.end);
+    const int part = working_days(in.employee, started_late ? *started : in.start,
+                                  salary_to.value_or(in.end));
     return whole == 0 ? Decimal(0) : salary * part / whole;
 }
 
@@ -191,6 +215,63 @@ QStringList clocked_out_days(const Summary& summary, BreakType type)
         }
     }
     return days;
+}
+
+// The figures of a priced line that its warnings speak of.
+struct Priced {
+    int periods = 0;
+    Decimal gross;
+    Decimal net;
+    bool aged = false;               // the age for the rebates was known
+    std::optional<QDate> salary_to;  // the last day of a salaried leaver's period paid
+};
+
+// What whoever runs the payroll should check before paying the line, in this order; none
+// of it changes a figure.
+std::vector<QString> line_warnings(const PayInputs& in, const Figures& figures,
+                                   const Priced& priced)
+{
+    const EmployeeRecord& employee = in.employee;
+    const Summary& summary = in.summary;
+    std::vector<QString> warnings;
+    if (figures.pay_rate.is_zero()) {
+        warnings.push_back(QStringLiteral("No pay rate set"));
+    }
+    if (!summary.exceptions.empty()) {
+        warnings.push_back(QString::number(summary.exceptions.size())
+                           + QStringLiteral(" clock record(s) to check"));
+    }
+    for (const BreakName& name : BREAK_NAMES) {
+        if (const QStringList days = clocked_out_days(summary, name.type); !days.isEmpty()) {
+            warnings.push_back(clocked_out_text(name.type, days));
+        }
+    }
+    if (!priced.aged) {
+        warnings.push_back(QStringLiteral("No date of birth, so age rebates weren't applied"));
+    }
+    if (employee.tax_number.trimmed().isEmpty()) {
+        warnings.push_back(QStringLiteral("No tax number"));
+    }
+    if (priced.net < 0) {
+        warnings.push_back(QStringLiteral("Deductions are more than the pay"));
+    }
+    if (!figures.exempt && priced.gross * priced.periods > in.rules.bcea_threshold) {
+        warnings.push_back(
+            QStringLiteral("Above the BCEA earnings threshold: check overtime and Sunday terms"));
+    }
+    if (!employee.is_active && summary.worked_or_on_leave()) {
+        warnings.push_back(
+            QStringLiteral("Inactive employee: included for hours and leave in this period"));
+    }
+    if (priced.salary_to) {
+        warnings.push_back(QStringLiteral("Salary paid up to the last day with hours or leave: ")
+                           + iso_text(*priced.salary_to));
+    }
+    if (const QStringList days = leave_on_worked_days(in); !days.isEmpty()) {
+        warnings.push_back(QStringLiteral("Leave on a day with clocked hours: ")
+                           + days.join(QStringLiteral(", ")));
+    }
+    return warnings;
 }
 
 LineEmployee line_employee(const EmployeeRecord& e)
@@ -283,6 +364,8 @@ PayLine calculate_line(const PayInputs& in)
     const Decimal sunday_factor =
         figures.monthly && figures.usual_sunday ? sunday_multiplier - 1 : sunday_multiplier;
     const bool premiums = !(figures.monthly && figures.exempt);
+    // A salaried leaver is paid up to their last day with hours or leave.
+    const std::optional<QDate> salary_to = figures.monthly ? leaver_last_day(in) : std::nullopt;
     const HolidayWork holidays = holiday_work(in, figures, rate, holiday_multiplier);
 
     const Decimal allowance = money(in.adjustments.allowance);
@@ -292,7 +375,7 @@ PayLine calculate_line(const PayInputs& in)
     Earnings earnings;
     if (figures.monthly) {
         earnings.earn(QStringLiteral("Salary"), std::nullopt, std::nullopt,
-                      salary_of(in, figures, periods));
+                      salary_of(in, figures, periods, salary_to));
     } else {
         const Decimal ordinary = hours_of(summary.ordinary);
         earnings.earn(QStringLiteral("Ordinary hours"), Quantity{ordinary, HOURS}, rate,
@@ -362,41 +445,6 @@ PayLine calculate_line(const PayInputs& in)
     deduct(note.isEmpty() ? QStringLiteral("Other deductions") : note, other_deductions);
     const Decimal net = gross - total_deductions;
 
-    std::vector<QString> warnings;
-    if (figures.pay_rate.is_zero()) {
-        warnings.push_back(QStringLiteral("No pay rate set"));
-    }
-    if (!summary.exceptions.empty()) {
-        warnings.push_back(QString::number(summary.exceptions.size())
-                           + QStringLiteral(" clock record(s) to check"));
-    }
-    for (const BreakName& name : BREAK_NAMES) {
-        if (const QStringList days = clocked_out_days(summary, name.type); !days.isEmpty()) {
-            warnings.push_back(clocked_out_text(name.type, days));
-        }
-    }
-    if (!age) {
-        warnings.push_back(QStringLiteral("No date of birth, so age rebates weren't applied"));
-    }
-    if (employee.tax_number.trimmed().isEmpty()) {
-        warnings.push_back(QStringLiteral("No tax number"));
-    }
-    if (net < 0) {
-        warnings.push_back(QStringLiteral("Deductions are more than the pay"));
-    }
-    if (!figures.exempt && gross * periods > rules.bcea_threshold) {
-        warnings.push_back(
-            QStringLiteral("Above the BCEA earnings threshold: check overtime and Sunday terms"));
-    }
-    if (!employee.is_active && summary.worked_or_on_leave()) {
-        warnings.push_back(
-            QStringLiteral("Inactive employee: included for hours and leave in this period"));
-    }
-    if (const QStringList days = leave_on_worked_days(in); !days.isEmpty()) {
-        warnings.push_back(QStringLiteral("Leave on a day with clocked hours: ")
-                           + days.join(QStringLiteral(", ")));
-    }
-
     PayLine line;
     line.employee = line_employee(employee);
     line.period = {in.start, in.end, in.pay_date, in.frequency};
@@ -418,7 +466,7 @@ PayLine calculate_line(const PayInputs& in)
     if (in.balances) {
         line.leave_balance = LeaveLeft{in.balances->annual, in.balances->sick, in.balances->family};
     }
-    line.warnings = std::move(warnings);
+    line.warnings = line_warnings(in, figures, {periods, gross, net, age.has_value(), salary_to});
     return line;
 }
 

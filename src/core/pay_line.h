@@ -2,7 +2,8 @@
 // One employee's pay for one pay period: the pay line. An hourly employee is paid for the
 // ordinary hours clocked, for annual, sick and family responsibility leave at their normal
 // hours a day, and for public holidays on a normal working day that were not worked; a
-// monthly employee is paid the period's share of the salary, less unpaid leave. Both are
+// monthly employee is paid the period's share of the salary (from the start date, and for
+// one who has left up to their last day with hours or leave), less unpaid leave. Both are
 // paid overtime, Sunday and public-holiday work at the multipliers of the settings (1 for a
 // premium-exempt employee; none at all for a premium-exempt monthly one). PAYE, UIF and SDL
 // follow, then the other deduction, net pay, the employer's cost and warnings for whoever

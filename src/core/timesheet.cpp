@@ -29,6 +29,9 @@ Pairing pair_events(const std::vector<CountedEvent>& events, qint64 max_shift_ms
     Pairing pairing;
     std::optional<QDateTime> open_in;
     for (const CountedEvent& event : events) {
+        if (event.voided) {
+            continue;
+        }
         const QDateTime when = time_of(event.event_time);
         if (event.event_type == ClockEventType::In) {
             if (open_in) {

@@ -90,10 +90,10 @@ struct Summary {
     bool worked_or_on_leave() const { return total() > 0 || leave.any(); }
 };
 
-// Pairs one employee's clock records, in the order given (as counted_events gives them),
-// into shifts. A clock-in still open and more than `max_shift_msecs` before `now` (taken as the
-// wall-clock time it shows) is a missing clock-out; an open one no older than that (the
-// employee is at work) gives nothing.
+// Pairs one employee's clock records that are not voided, in the order given (as
+// counted_events gives them), into shifts. A clock-in still open and more than
+// `max_shift_msecs` before `now` (taken as the wall-clock time it shows) is a missing
+// clock-out; an open one no older than that (the employee is at work) gives nothing.
 Pairing pair_events(const std::vector<CountedEvent>& events, qint64 max_shift_msecs,
                     const QDateTime& now);
 

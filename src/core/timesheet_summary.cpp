@@ -57,7 +57,9 @@ struct KeptBreak {
     qint64 end = 0;
     bool paid = false;
     BreakType type = BreakType::Lunch;
-    bool at_terminal = false;  // started at the terminal, so a clock-out there may end it
+    // Started at the terminal and ended at the second of a clock-out there (voided since or
+    // not): that clock-out, not the break's own press, ended it.
+    bool ended_by_clock_out = false;
 };
 
 bool is_paid(const HoursRules& rules, BreakType break_type)
@@ -70,19 +72,57 @@ qint64 msecs_of(const QDateTime& when)
     return when.toMSecsSinceEpoch();
 }
 
+// The seconds of one employee's clock-outs, voided since or not, and which of them were the
+// terminal's: a clock-out there ends the breaks still running at its own time, a manual one
+// none. Few breaks end at the second of a clock-out, and only for those is the source looked
+// up.
+class ClockOuts {
+public:
+    ClockOuts(db::Connection& conn, qint64 employee_id, const std::vector<CountedEvent>& events)
+        : conn_(conn), employee_id_(employee_id)
+    {
+        for (const CountedEvent& event : events) {
+            if (event.event_type == ClockEventType::Out && event.event_time.value()) {
+                const QDateTime& when = *event.event_time.value();
+                seconds_.emplace_back(msecs_of(when), when);
+            }
+        }
+        std::sort(seconds_.begin(), seconds_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    // Whether a clock-out at the terminal is timed at `end` (wall-clock milliseconds), the end
+    // of a break, so that it ended the break.
+    bool ended_at_terminal(qint64 end) const
+    {
+        const auto out = std::lower_bound(
+            seconds_.begin(), seconds_.end(), end,
+            [](const std::pair<qint64, QDateTime>& second, qint64 at) { return second.first < at; });
+        return out != seconds_.end() && out->first == end
+               && terminal_clock_out_at(conn_, employee_id_, out->second);
+    }
+
+private:
+    db::Connection& conn_;
+    qint64 employee_id_;
+    std::vector<std::pair<qint64, QDateTime>> seconds_;  // by wall-clock milliseconds
+};
+
 // Keeps the ended breaks; a break never ended and older than the longest shift is a
 // problem, and one still running counts nowhere.
 std::vector<KeptBreak> kept_breaks(const std::vector<CountedBreak>& records,
-                                   const HoursRules& rules, const QDateTime& now,
-                                   std::vector<Problem>& problems)
+                                   const ClockOuts& clock_outs, const HoursRules& rules,
+                                   const QDateTime& now, std::vector<Problem>& problems)
 {
     std::vector<KeptBreak> kept;
     for (const CountedBreak& record : records) {
         const QDateTime start = time_of(record.start_time);
         if (record.end_time) {
-            kept.push_back({msecs_of(start), msecs_of(time_of(*record.end_time)),
-                            is_paid(rules, record.break_type), record.break_type,
-                            record.source == ClockSource::Terminal});
+            const qint64 end = msecs_of(time_of(*record.end_time));
+            kept.push_back({msecs_of(start), end, is_paid(rules, record.break_type),
+                            record.break_type,
+                            record.source == ClockSource::Terminal
+                                && clock_outs.ended_at_terminal(end)});
         } else if (msecs_between(start, now) > rules.max_shift_msecs) {
             problems.push_back({start.date(), QStringLiteral("%1 at %2 wasn't ended")
                                                   .arg(break_label(record.break_type),
@@ -120,9 +160,11 @@ void count_worked(DayHours& hours, const std::vector<KeptBreak>& breaks, const H
     hours.worked = worked;
 }
 
-// The types of the terminal's breaks that one of the day's clock-outs ended: a clock-out
-// ends the breaks still running since its clock-in at its own second, while a break's own
-// press ends it before the clock-out.
+// The types of the terminal's breaks begun in one of the day's shifts that a clock-out at
+// the terminal ended: it ends the breaks still running since its clock-in at its own second.
+// A manual clock-out ends none, so a break ended by its own press at the second of one is
+// not named; one ended by a terminal clock-out voided since still is, until the clerk
+// records the break as they mean it.
 std::vector<BreakType> clocked_out_types(const DayHours& hours,
                                          const std::vector<KeptBreak>& breaks)
 {
@@ -131,7 +173,7 @@ std::vector<BreakType> clocked_out_types(const DayHours& hours,
         const qint64 in = msecs_of(shift.clock_in);
         const qint64 out = msecs_of(shift.clock_out);
         for (const KeptBreak& pause : breaks) {
-            if (pause.at_terminal && pause.end == out && in <= pause.start && pause.start < out
+            if (pause.ended_by_clock_out && in <= pause.start && pause.start < out
                 && std::find(types.begin(), types.end(), pause.type) == types.end()) {
                 types.push_back(pause.type);
             }
@@ -256,7 +298,9 @@ Summary summary_of(db::Connection& conn, const HoursRules& rules, const Employee
     const QDate first = week_of(start);
     Pairing pairing = pair_events(records.events, rules.max_shift_msecs, now);
     std::vector<Problem> problems = std::move(pairing.problems);
-    const std::vector<KeptBreak> breaks = kept_breaks(records.breaks, rules, now, problems);
+    const std::vector<KeptBreak> breaks =
+        kept_breaks(records.breaks, ClockOuts(conn, employee.id, records.events), rules, now,
+                    problems);
 
     Summary summary;
     summary.employee = employee;

@@ -56,14 +56,20 @@ PayInputs april(const EmployeeRecord& e)
     return inputs(e, "2026-04-01", "2026-04-30");
 }
 
-// A day on which a counted shift started, all of its minutes worked on a public holiday.
-DayHours holiday_shift(const char* date, qint64 minutes)
+// A day on which a counted shift started, all of its minutes worked and of one kind.
+DayHours worked(const char* date, qint64 minutes, qint64 DayHours::*kind = &DayHours::ordinary)
 {
     DayHours hours;
     hours.day = day(date);
     hours.worked = minutes;
-    hours.holiday = minutes;
+    hours.*kind = minutes;
     return hours;
+}
+
+// The same, all of its minutes worked on a public holiday.
+DayHours holiday_shift(const char* date, qint64 minutes)
+{
+    return worked(date, minutes, &DayHours::holiday);
 }
 
 Decimal sum_of_amounts(const auto& items)
@@ -299,6 +305,79 @@ TEST(PayLine, SalaryShareByStartDate)
     }
 }
 
+// A salaried leaver's line is theirs because of the hours or leave in the period, so the
+// salary runs, as a share of working days, from the period's first day (or the start date)
+// up to the last of those days, which the line names. November and December 2026 have 21
+// working days each (16 and 25 December are public holidays).
+TEST(PayLine, ASalariedLeaverIsPaidUpToTheLastDayWithHoursOrLeave)
+{
+    const QString inactive = "Inactive employee: included for hours and leave in this period";
+    const QString paid_to = "Salary paid up to the last day with hours or leave: ";
+    const struct {
+        const char* name;
+        bool active;
+        const char* start_date;
+        bool december;  // the run of December 2026, else of November
+        std::vector<DayHours> days;
+        std::vector<const char*> leave_dates;
+        LeaveType leave_type;
+        QStringList earnings;
+        QStringList warnings;
+    } cases[] = {
+        {"active, hours", true, "2020-01-06", false,
+         {worked("2026-11-02", 540), worked("2026-11-03", 540)}, {}, LeaveType::Annual,
+         {"Salary |  |  | 20000.00"}, {}},
+        {"hours", false, "2020-01-06", false,
+         {worked("2026-11-02", 540), worked("2026-11-03", 540)}, {}, LeaveType::Annual,
+         {"Salary |  |  | 1904.76"}, {inactive, paid_to + "2026-11-03"}},
+        // A counted shift without a worked minute is no day with hours.
+        {"hours, then leave", false, "2020-01-06", false,
+         {worked("2026-11-02", 540), worked("2026-11-03", 540), worked("2026-11-09", 0)},
+         {"2026-11-05"}, LeaveType::Sick,
+         {"Salary |  |  | 3809.52"}, {inactive, paid_to + "2026-11-05"}},
+        {"started in the period", false, "2026-11-10", false,
+         {worked("2026-11-10", 480), worked("2026-11-11", 480), worked("2026-11-12", 480)}, {},
+         LeaveType::Annual, {"Salary |  |  | 2857.14"}, {inactive, paid_to + "2026-11-12"}},
+        // Annual leave from 30 November to 2 December: its December days.
+        {"annual leave", false, "2020-01-06", true, {}, {"2026-12-01", "2026-12-02"},
+         LeaveType::Annual, {"Salary |  |  | 1904.76"}, {inactive, paid_to + "2026-12-02"}},
+        {"an unpaid day", false, "2020-01-06", true, {}, {"2026-12-04"}, LeaveType::Unpaid,
+         {"Salary |  |  | 3809.52", "Unpaid leave | 1.00 days | -923.79 | -923.79"},
+         {inactive, paid_to + "2026-12-04"}},
+        // Kept by a run made while they were active: nothing says how far to pay.
+        {"neither", false, "2020-01-06", false, {}, {}, LeaveType::Annual,
+         {"Salary |  |  | 20000.00"}, {}},
+    };
+    for (const auto& c : cases) {
+        EmployeeRecord e = employee(PayType::Monthly, 20000);
+        e.is_active = c.active;
+        e.start_date = stored_date(QString::fromLatin1(c.start_date));
+        PayInputs in = c.december ? inputs(e, "2026-12-01", "2026-12-31")
+                                  : inputs(e, "2026-11-01", "2026-11-30");
+        in.summary.days = c.days;
+        for (const DayHours& hours : c.days) {
+            in.summary.ordinary += hours.ordinary;
+        }
+        for (const char* date : c.leave_dates) {
+            in.leave_dates.push_back(day(date));
+        }
+        in.summary.leave.add(c.leave_type, static_cast<double>(c.leave_dates.size()));
+        const PayLine line = priced(in);
+        EXPECT_EQ(earnings_of(line), c.earnings) << c.name;
+        EXPECT_EQ(texts(line.warnings), c.warnings) << c.name;
+    }
+
+    // An hourly leaver is paid for what was recorded, as before.
+    EmployeeRecord hourly = employee(PayType::Hourly, 50);
+    hourly.is_active = false;
+    PayInputs in = inputs(hourly, "2026-11-01", "2026-11-30");
+    in.summary.days = {worked("2026-11-02", 540)};
+    in.summary.ordinary = 540;
+    const PayLine line = priced(in);
+    EXPECT_EQ(earnings_of(line), QStringList{"Ordinary hours | 9.00 h | 50.00 | 450.00"});
+    EXPECT_EQ(texts(line.warnings), QStringList{inactive});
+}
+
 TEST(PayLine, PublicHolidaysNotWorked)
 {
     // Christmas Day 2026 is a Friday, the Day of Goodwill a Saturday.
@@ -443,13 +522,6 @@ TEST(PayLine, WarningsInTheirOrder)
 // leave beside half a day worked pays both.
 TEST(PayLine, LeaveOnADayWithClockedHoursIsNamedAndStillPaid)
 {
-    const auto worked = [](const char* date, qint64 minutes) {
-        DayHours hours;
-        hours.day = day(date);
-        hours.worked = minutes;
-        hours.ordinary = minutes;
-        return hours;
-    };
     const struct {
         std::vector<const char*> leave;
         const char* warning;
@@ -489,10 +561,6 @@ TEST(PayLine, LeaveOnADayWithClockedHoursIsNamedAndStillPaid)
 // leave, which only a line of their own pays.
 TEST(PayLine, BreaksEndedByTheClockOutAndAnInactiveEmployeesTimeAreNamed)
 {
-    DayHours worked;
-    worked.day = day("2026-04-07");
-    worked.worked = 480;
-    worked.ordinary = 480;
     const struct {
         bool active;
         qint64 minutes;
@@ -520,7 +588,7 @@ TEST(PayLine, BreaksEndedByTheClockOutAndAnInactiveEmployeesTimeAreNamed)
         PayInputs in = april(e);
         in.summary.ordinary = c.minutes;
         if (c.minutes > 0) {
-            in.summary.days = {worked};
+            in.summary.days = {worked("2026-04-07", 480)};
         }
         in.summary.leave.add(LeaveType::Unpaid, c.leave);
         for (const ClockedOutBreak& pause : c.breaks) {

@@ -415,6 +415,58 @@ TEST_F(PayrollTest, ANewRunPaysInactiveEmployeesForTheirHoursOrLeaveInItsPeriod)
     EXPECT_EQ(names(run_lines(week_before)), (QStringList{"Long Gone", "Still Here"}));
 }
 
+// Salaried leavers are paid up to their last day with hours or leave, read from their
+// records: leave that crosses the period's end counts its days inside it.
+TEST_F(PayrollTest, ARunPaysSalariedLeaversUpToTheirLastDayWithHoursOrLeave)
+{
+    const auto salaried = [&](const char* first, const char* last) {
+        return hire({{"first_name", first},
+                     {"last_name", last},
+                     {"pay_type", "MONTHLY"},
+                     {"pay_rate", "20000"}});
+    };
+    const qint64 worker = salaried("Worked", "Twodays");
+    work(worker, "2026-11-02", 8, 17);
+    work(worker, "2026-11-03", 8, 17);
+    const qint64 on_leave = salaried("Annual", "Leave");
+    add_leave(test::stored_employee(on_leave), "ANNUAL", day("2026-11-30"), day("2026-12-02"));
+    const qint64 unpaid = salaried("Unpaid", "Day");
+    add_leave(test::stored_employee(unpaid), "UNPAID", day("2026-12-04"), day("2026-12-04"));
+    const qint64 stays = salaried("Still", "Here");
+    work(stays, "2026-11-02", 8, 17);
+    for (const qint64 id : {worker, on_leave, unpaid}) {
+        change(id, {{"is_active", false}});
+    }
+    const QString inactive = "Inactive employee: included for hours and leave in this period";
+    const QString paid_to = "Salary paid up to the last day with hours or leave: ";
+
+    const std::vector<ListedLine> november = run_lines(
+        create_run(PayFrequency::Monthly, day("2026-11-01"), day("2026-11-30"), day("2026-11-25")));
+    ASSERT_EQ(names(november), (QStringList{"Still Here", "Annual Leave", "Worked Twodays"}));
+    EXPECT_EQ(earnings(november[0]), QStringList{"Salary 20000.00"});
+    EXPECT_TRUE(november[0].warnings.empty());
+    // 30 November is the month's last working day: the whole salary.
+    EXPECT_EQ(earnings(november[1]), QStringList{"Salary 20000.00"});
+    EXPECT_EQ(november[1].warnings, std::vector<QString>({inactive, paid_to + "2026-11-30"}));
+    // 2 of November's 21 working days.
+    EXPECT_EQ(earnings(november[2]), QStringList{"Salary 1904.76"});
+    EXPECT_EQ(november[2].paye.text(), "0.00");
+    EXPECT_EQ(november[2].uif_employee.text(), "19.05");
+    EXPECT_EQ(november[2].net.text(), "1885.71");
+    EXPECT_EQ(november[2].warnings, std::vector<QString>({inactive, paid_to + "2026-11-03"}));
+
+    // December has 21 working days too (16 and 25 December are public holidays).
+    const std::vector<ListedLine> december = run_lines(
+        create_run(PayFrequency::Monthly, day("2026-12-01"), day("2026-12-31"), day("2026-12-24")));
+    ASSERT_EQ(names(december), (QStringList{"Unpaid Day", "Still Here", "Annual Leave"}));
+    EXPECT_EQ(earnings(december[0]), (QStringList{"Salary 3809.52", "Unpaid leave -923.79"}));
+    EXPECT_EQ(december[0].gross.text(), "2885.73");
+    EXPECT_EQ(december[0].warnings, std::vector<QString>({inactive, paid_to + "2026-12-04"}));
+    EXPECT_EQ(earnings(december[2]), QStringList{"Salary 1904.76"});
+    EXPECT_EQ(december[2].leave_taken.at(LeaveType::Annual), 2.0);
+    EXPECT_EQ(december[2].warnings, std::vector<QString>({inactive, paid_to + "2026-12-02"}));
+}
+
 TEST_F(PayrollTest, LinesAreSortedByNameCodePointByCodePoint)
 {
     for (const auto& [first, last] : std::vector<std::pair<QString, QString>>{

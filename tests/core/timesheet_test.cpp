@@ -438,6 +438,65 @@ TEST_F(TimesheetTest, ABreakThatTheClockOutEndedIsNamedAndCountsAsRecorded)
     EXPECT_EQ(from_tuesday.exceptions.size(), 2u);
 }
 
+// Only a clock-out at the terminal ends a running break. A break ended by its own press at
+// the second of a manual clock-out is as recorded; one that a terminal clock-out ended stays
+// named when that clock-out is voided and replaced, until the clerk records the break.
+TEST_F(TimesheetTest, ABreakIsNamedOnlyWhereATerminalClockOutEndedIt)
+{
+    const auto terminal_out = [&](int day) {
+        for (const ClockRecord& record : list_events(ann.id, at(day, 0, 0).date(),
+                                                     at(day, 0, 0).date())) {
+            if (record.event_type == ClockEventType::Out && record.source == ClockSource::Terminal) {
+                return record.id;
+            }
+        }
+        return qint64(0);
+    };
+    // The clock-out at 17:00 ends the lunch begun at 15:30; the clerk voids it for a manual
+    // clock-out.
+    const auto replaced_clock_out = [&](int day, const QDateTime& manual_out) {
+        punch_employee(ann.id, at(day, 8, 0));
+        break_employee(ann.id, QStringLiteral("LUNCH"), at(day, 15, 30));
+        punch_employee(ann.id, at(day, 17, 0));
+        void_event(terminal_out(day), QStringLiteral("Wrong time"), std::nullopt);
+        clock(manual_out, "OUT");
+    };
+    replaced_clock_out(0, at(0, 17, 0));
+    // Tuesday: the lunch ended by its own press at 13:00:00, and the employee left then
+    // without clocking out.
+    punch_employee(ann.id, at(1, 8, 0));
+    break_employee(ann.id, QStringLiteral("LUNCH"), at(1, 12, 0));
+    break_employee(ann.id, QStringLiteral("LUNCH"), at(1, 13, 0));
+    clock(at(1, 13, 0), "OUT");
+    replaced_clock_out(2, at(2, 16, 0));
+
+    const Summary week = summary(0, 6);
+    EXPECT_EQ(problem_texts(week.exceptions),
+              QStringList({"2026-11-02: Lunch not ended before clocking out: 2026-11-02",
+                           "2026-11-04: Lunch not ended before clocking out: 2026-11-04"}));
+    EXPECT_EQ(week.clocked_out_breaks,
+              std::vector<ClockedOutBreak>({{at(0, 0, 0).date(), BreakType::Lunch},
+                                            {at(2, 0, 0).date(), BreakType::Lunch}}));
+    EXPECT_EQ(days_text(week),
+              QStringList({"2026-11-02: worked 450, ordinary 450, overtime 0, sunday 0, holiday 0, "
+                           "unpaid 90, paid 0",
+                           "2026-11-03: worked 240, ordinary 240, overtime 0, sunday 0, holiday 0, "
+                           "unpaid 60, paid 0",
+                           "2026-11-04: worked 450, ordinary 450, overtime 0, sunday 0, holiday 0, "
+                           "unpaid 30, paid 0"}));
+
+    // The clerk corrects Monday's lunch on the clock-records page.
+    void_break(list_breaks(ann.id, at(0, 0, 0).date(), at(0, 0, 0).date()).front().id,
+               QStringLiteral("Lunch was at noon"), std::nullopt);
+    pause("LUNCH", at(0, 12, 0), at(0, 12, 30));
+    const Summary corrected = summary(0, 6);
+    EXPECT_EQ(problem_texts(corrected.exceptions),
+              QStringList("2026-11-04: Lunch not ended before clocking out: 2026-11-04"));
+    EXPECT_EQ(days_text(corrected).front(),
+              "2026-11-02: worked 510, ordinary 510, overtime 0, sunday 0, holiday 0, unpaid 30, "
+              "paid 0");
+}
+
 TEST_F(TimesheetTest, PeriodsWithoutWorkStillCarryTheirLeave)
 {
     EXPECT_EQ(Summary().total(), 0);
