@@ -28,11 +28,59 @@ const char* const NUMBERED_TABLES[] = {
     "users",         "employees",         "clock_events", "audit_log", "leave_records",
     "fingerprint_templates", "break_events", "employee_documents", "pay_runs", "pay_lines"};
 
+// Each row that names a row of another table, as the schema declares it: the employee
+// that a clock record, a break, a leave record, a fingerprint, a contract or a pay line
+// belongs to, and the run of a pay line.
+struct Parent {
+    const char* table;
+    const char* column;
+    const char* parent_table;
+    const char* parent;  // the parent row in words
+};
+
+const Parent PARENTS[] = {
+    {"clock_events", "employee_id", "employees", "employee"},
+    {"leave_records", "employee_id", "employees", "employee"},
+    {"fingerprint_templates", "employee_id", "employees", "employee"},
+    {"break_events", "employee_id", "employees", "employee"},
+    {"employee_documents", "employee_id", "employees", "employee"},
+    {"pay_lines", "run_id", "pay_runs", "pay run"},
+    {"pay_lines", "employee_id", "employees", "employee"},
+};
+
+// The first row, by SQLite's check of the foreign keys, that names a row its table's
+// parent does not hold (a parent deleted while the keys were not enforced, or a key of
+// another kind: 'abc', 1.5), or nothing.
+std::optional<UnreadableRow> first_orphan(db::Connection& conn)
+{
+    db::Statement check(conn, "PRAGMA foreign_key_check");
+    while (check.step()) {
+        const db::Row found = check.row();
+        for (const Parent& parent : PARENTS) {
+            if (found.text("table") != QLatin1StringView(parent.table)
+                || found.text("parent") != QLatin1StringView(parent.parent_table)) {
+                continue;
+            }
+            const QString row = found.text("rowid");
+            const std::optional<db::Row> orphan =
+                conn.query_one(std::string("SELECT ") + parent.column + " AS parent FROM "
+                                   + parent.table + " WHERE id = ?",
+                               {found.integer("rowid")});
+            return UnreadableRow{QString::fromLatin1(parent.table), row,
+                                 QStringLiteral("The %1 it belongs to (id %2) is not in the "
+                                                "file.")
+                                     .arg(QString::fromLatin1(parent.parent),
+                                          orphan->text("parent"))};
+        }
+    }
+    return std::nullopt;
+}
+
 // How the rows of one table are read, each named by its `key` column.
 struct Reading {
     const char* table;
     const char* key;
-    const char* sql;
+    std::string sql;
     db::Params params;
     std::function<void(db::Connection&, const db::Row&)> read;
 };
@@ -84,8 +132,13 @@ std::vector<Reading> readings()
         {"employees", "id", "SELECT * FROM employees ORDER BY id", {}, of_row(check_employee_row)},
         {"fingerprint_templates", "id", "SELECT id, template FROM fingerprint_templates ORDER BY id",
          {}, of_row(check_template)},
-        {"clock_events", "id", "SELECT * FROM clock_events ORDER BY id", {}, of_row(check_clock_row)},
-        {"break_events", "id", "SELECT * FROM break_events ORDER BY id", {}, of_row(check_break_row)},
+        // Years of records: only the columns that can fail.
+        {"clock_events", "id",
+         std::string("SELECT ") + CLOCK_ROW_CHECKED + " FROM clock_events ORDER BY id", {},
+         of_row(check_clock_row)},
+        {"break_events", "id",
+         std::string("SELECT ") + BREAK_ROW_CHECKED + " FROM break_events ORDER BY id", {},
+         of_row(check_break_row)},
         {"leave_records", "id", "SELECT * FROM leave_records ORDER BY id", {},
          of_row(check_leave_row)},
         {"pay_runs", "id", "SELECT * FROM pay_runs ORDER BY id", {},
@@ -121,6 +174,9 @@ QString sentence(const char* text)
 
 std::optional<UnreadableRow> first_unreadable_row(db::Connection& conn)
 {
+    if (std::optional<UnreadableRow> orphan = first_orphan(conn)) {
+        return orphan;
+    }
     for (const Reading& reading : readings()) {
         // Row by row: a table may hold years of clock records.
         db::Statement statement(conn, reading.sql);
