@@ -404,13 +404,13 @@ bool compare_on_rows(int rounds, int years)
     double restore_check = std::numeric_limits<double>::infinity();
     double restore_check_cpu = std::numeric_limits<double>::infinity();
     for (int round = 0; round < std::min(rounds, 3); ++round) {
-        QString copy;
-        backup = std::min(backup, seconds_of([&copy] { copy = qm::backup_database(); }));
+        QString made;
+        backup = std::min(backup, seconds_of([&made] { made = qm::backup_database(); }));
         const double cpu_before = process_cpu();
         restore_check =
-            std::min(restore_check, seconds_of([&copy] { qm::check_backup_file(copy); }));
+            std::min(restore_check, seconds_of([&made] { qm::check_backup_file(made); }));
         restore_check_cpu = std::min(restore_check_cpu, process_cpu() - cpu_before);
-        QFile::remove(copy);
+        QFile::remove(made);
         QFile::remove(page_copy);
         pages = std::min(pages, seconds_of([&] {
                              qm::db::Connection live(qm::db_path(), qm::db::Connection::Mode::ReadOnly);
