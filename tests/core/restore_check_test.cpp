@@ -477,6 +477,10 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         ASSERT_TRUE(QFile::copy(source + "-wal", join_path(folder, "logged.db-wal")));
     }
     QFile::remove(join_path(folder, "source.db"));
+    // Numbered up to one below the largest number the program gives: the next row takes it.
+    make_database(join_path(folder, "last_numbers.db"), "LAST",
+                  "INSERT INTO sqlite_sequence VALUES ('clock_events', 9007199254740990);"
+                  "INSERT INTO audit_log (id, action) VALUES (9007199254740990, 'Employee added');");
 
     const std::map<QString, QByteArray> chosen = contents_of(folder);
     struct Case {
@@ -484,7 +488,8 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         const char* number;  // the one employee the file holds
     };
     for (const Case& c : {Case{"three_tables.db", "THREE"}, Case{"older.db", "OLDER"},
-                          Case{"small_pages.db", "SMALL"}, Case{"logged.db", "LOGGED"}}) {
+                          Case{"small_pages.db", "SMALL"}, Case{"logged.db", "LOGGED"},
+                          Case{"last_numbers.db", "LAST"}}) {
         const QString path = join_path(folder, QString::fromLatin1(c.file));
         ASSERT_NO_THROW(check_backup_file(path)) << c.file;
         ASSERT_NO_THROW(restore_database(path)) << c.file;
