@@ -10,8 +10,9 @@
 //   start: the time until the window is painted, at most 1.2 times; and how long the day's
 //   copy and its check, or an ordinary start's check, go on behind the window;
 // - on that file, a backup (copy and full check) against SQLite's page copy alone, at most
-//   6 times, and the full integrity check by itself, as the backups run it and with
-//   SQLite's defaults;
+//   6 times, the full integrity check by itself, as the backups run it and with SQLite's
+//   defaults, and the restore's check of the backup (its private copy, the integrity check,
+//   the upgrade tried and every row read);
 // - the sign-in to a painted dashboard at 500 and 2 000 staff, as an administrator: CPU
 //   time, at most 0.6 s and 1 s.
 //
@@ -19,7 +20,7 @@
 // the two sides of a comparison are timed in turns; the fastest of each is kept. Prints the
 // figures and ends with status 1 when any is over its limit.
 //
-//     quillmere_start_bench [--rounds 5] [--years 5]
+//     quillmere_start_bench [--rounds 5] [--years 5] [--rows-only]
 
 #include "data_folder.h"
 #include "month_of_punches.h"
@@ -394,8 +395,16 @@ bool compare_on_rows(int rounds, int years)
     double plain = std::numeric_limits<double>::infinity();
     double check = std::numeric_limits<double>::infinity();
     double default_check = std::numeric_limits<double>::infinity();
+    double restore_check = std::numeric_limits<double>::infinity();
+    double restore_check_cpu = std::numeric_limits<double>::infinity();
     for (int round = 0; round < std::min(rounds, 3); ++round) {
-        backup = std::min(backup, seconds_of([] { QFile::remove(qm::backup_database()); }));
+        QString made;
+        backup = std::min(backup, seconds_of([&made] { made = qm::backup_database(); }));
+        const double cpu_before = process_cpu();
+        restore_check =
+            std::min(restore_check, seconds_of([&made] { qm::check_backup_file(made); }));
+        restore_check_cpu = std::min(restore_check_cpu, process_cpu() - cpu_before);
+        QFile::remove(made);
         QFile::remove(page_copy);
         pages = std::min(pages, seconds_of([&] {
                              qm::db::Connection live(qm::db_path(), qm::db::Connection::Mode::ReadOnly);
@@ -413,6 +422,8 @@ bool compare_on_rows(int rounds, int years)
     std::printf("  %-34s %6.2f s\n", "a plain copy of the file", plain);
     std::printf("  %-34s %6.2f s\n", "the full check, as backups run it", check);
     std::printf("  %-34s %6.2f s\n", "the full check, SQLite's defaults", default_check);
+    std::printf("  %-34s %6.2f s (CPU %.2f s)\n", "the restore's check of the backup",
+                restore_check, restore_check_cpu);
     within &= verdict("  backup against the page copy alone", backup / pages, BACKUP_LIMIT);
     return within;
 }
@@ -469,13 +480,19 @@ int main(int argc, char** argv)
     const QCommandLineOption years_option("years", "Years of punches in the file of rows.", "count",
                                           "5");
     parser.addOption(years_option);
+    const QCommandLineOption rows_option("rows-only",
+                                         "Times only the figures of the file of rows.");
+    parser.addOption(rows_option);
     parser.addHelpOption();
     parser.process(app);
     const int rounds = std::max(1, parser.value(rounds_option).toInt());
     const int years = std::max(1, parser.value(years_option).toInt());
 
-    bool within = compare_staff_starts(rounds);
-    within &= compare_sign_ins(rounds);
+    bool within = true;
+    if (!parser.isSet(rows_option)) {
+        within &= compare_staff_starts(rounds);
+        within &= compare_sign_ins(rounds);
+    }
     within &= compare_on_rows(rounds, years);
     return within ? 0 : 1;
 }

@@ -102,16 +102,23 @@ BreakRecord break_record(const db::Row& row)
 
 void check_clock_row(const db::Row& row)
 {
-    time_of(clock_record(row).event_time);
+    time_of(stored_time(row.text("event_time")));
+    event_type_of(row);
+    stored_code(read_source, row.text("source"), "clock_events.source");
+    // The hours count only the records stored as not voided, 0.
+    check_flag(row, "clock_events", "voided");
 }
 
 void check_break_row(const db::Row& row)
 {
-    time_of(break_record(row).start_time);
+    time_of(stored_time(row.text("start_time")));
     // An end stored empty, which the hours take as none, is in no stored form either.
     if (!row.is_null("end_time")) {
         read_stamp(row.text("end_time"));
     }
+    break_type_of(row);
+    break_source_of(row);
+    check_flag(row, "break_events", "voided");
 }
 
 namespace {

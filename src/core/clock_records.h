@@ -72,8 +72,13 @@ struct WhoIsInRow {
     QString on_break;  // "Lunch", "Tea" or empty
 };
 
-// Raise a DataError when a row read with every column of clock_events or of break_events
-// holds a code or a time that the clocking and the hours could not read.
+// Raise a DataError when a row of clock_events or of break_events holds a code or a time
+// that the clocking and the hours could not read, or a voided flag other than 1 or 0. The
+// row holds the columns that can fail: CLOCK_ROW_CHECKED or BREAK_ROW_CHECKED (the others
+// are texts that every reader takes as they stand).
+inline constexpr char CLOCK_ROW_CHECKED[] = "id, event_time, event_type, source, voided";
+inline constexpr char BREAK_ROW_CHECKED[] =
+    "id, break_type, start_time, end_time, source, voided";
 void check_clock_row(const db::Row& row);
 void check_break_row(const db::Row& row);
 

@@ -94,33 +94,44 @@ const char* first_not_a_number(const EmployeeForm& form,
     return nullptr;
 }
 
+// Which of the form's rules a check holds the values to. The rules for what is typed anew
+// (no invisible characters, no line breaks or other control characters in a text) came
+// after records that earlier versions stored without them, and which the program works
+// with: such a record is held to them when it is next saved, never when it is read back.
+enum class Rules { Typed, Stored };
+
 // Checks the form, refusing the first value that fails; each refusal names the key of the
 // value refused.
-CheckedEmployee checked_employee(const EmployeeForm& form, bool adding)
+CheckedEmployee checked_employee(const EmployeeForm& form, bool adding, Rules rules)
 {
     CheckedEmployee checked{.record = {}, .pin = form.pin, .keeps_pay = !form.pay};
     EmployeeRecord& record = checked.record;
     record.employee_no = form.employee_no;
     record.first_name = form.first_name;
     record.last_name = form.last_name;
+    const auto one_line = [rules](const char* field, const QString& what, QStringView text) {
+        if (rules == Rules::Typed) {
+            check_one_line(field, what, text);
+        }
+    };
     // A number that shows nothing could never be typed at the terminal or told apart.
     if (shows_nothing(record.employee_no)) {
         refuse("employee_no", QStringLiteral("Employee number is required."));
     }
     // A zero-width space, a direction mark or a variation selector would make a second
     // number that reads as the first.
-    if (has_invisible_characters(record.employee_no)) {
+    if (rules == Rules::Typed && has_invisible_characters(record.employee_no)) {
         refuse("employee_no",
                QStringLiteral("The employee number can't contain invisible characters."));
     }
-    check_one_line("employee_no", QStringLiteral("The employee number"), record.employee_no);
+    one_line("employee_no", QStringLiteral("The employee number"), record.employee_no);
     if (record.first_name.isEmpty() || record.last_name.isEmpty()) {
         refuse(record.first_name.isEmpty() ? "first_name" : "last_name",
                QStringLiteral("First name and surname are required."));
     }
     const QString names = QStringLiteral("First name and surname");
-    check_one_line("first_name", names, record.first_name);
-    check_one_line("last_name", names, record.last_name);
+    one_line("first_name", names, record.first_name);
+    one_line("last_name", names, record.last_name);
     if (!form.pin.isEmpty() && !is_valid_pin(form.pin)) {
         refuse("pin", QStringLiteral("The PIN must be 4 to 6 digits."));
     }
@@ -194,12 +205,12 @@ CheckedEmployee checked_employee(const EmployeeForm& form, bool adding)
     record.id_number = form.id_number;
     record.department = form.department;
     record.job_title = form.job_title;
-    check_one_line("id_number", QStringLiteral("The ID number"), record.id_number);
-    check_one_line("department", QStringLiteral("The department"), record.department);
-    check_one_line("job_title", QStringLiteral("The occupation"), record.job_title);
+    one_line("id_number", QStringLiteral("The ID number"), record.id_number);
+    one_line("department", QStringLiteral("The department"), record.department);
+    one_line("job_title", QStringLiteral("The occupation"), record.job_title);
     if (pay) {
         record.tax_number = pay->tax_number;
-        check_one_line("tax_number", QStringLiteral("The income tax number"), record.tax_number);
+        one_line("tax_number", QStringLiteral("The income tax number"), record.tax_number);
         record.premium_exempt = pay->premium_exempt;
         record.uif_exempt = pay->uif_exempt;
     }
@@ -432,16 +443,13 @@ void check_employee_row(const db::Row& row)
             refuse(column, "a number");
         }
     }
-    for (const char* column : {"is_active", "work_days", "works_sundays", "premium_exempt",
-                               "uif_exempt", "medical_members"}) {
+    for (const char* column : {"work_days", "medical_members"}) {
         if (!std::holds_alternative<qint64>(row[column])) {
             refuse(column, "a whole number");
         }
     }
     for (const char* column : {"is_active", "works_sundays", "premium_exempt", "uif_exempt"}) {
-        if (row.integer(column) != 0 && row.integer(column) != 1) {
-            refuse(column, "1 or 0");
-        }
+        check_flag(row, "employees", column);
     }
     const EmployeeRecord record = employee_from_row(row);
     if (!db::has_stored_form({row.text("pin_hash"), row.text("pin_salt")})) {
@@ -449,8 +457,9 @@ void check_employee_row(const db::Row& row)
                                        "form the program stores.")
                             .arg(record.employee_no));
     }
-    // What the employee dialog would refuse to save as it stands.
-    checked_employee(stored_form(row, record), false);
+    // What the employee dialog would refuse to save as it stands, but for the rules that
+    // only what is typed anew is held to.
+    checked_employee(stored_form(row, record), false, Rules::Stored);
 }
 
 bool is_leave_balance(double days)
@@ -531,7 +540,8 @@ qint64 save_employee(const QVariantMap& values, const std::optional<QString>& ac
                      std::optional<qint64> employee_id)
 {
     const bool adding = !employee_id.has_value();
-    const CheckedEmployee checked = checked_employee(read_employee_form(values, adding), adding);
+    const CheckedEmployee checked =
+        checked_employee(read_employee_form(values, adding), adding, Rules::Typed);
     const qint64 id = write_employee(checked, actor, employee_id);
     if (!checked.record.is_active) {
         delete_templates(id, actor);

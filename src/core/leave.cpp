@@ -39,8 +39,30 @@ LeaveRecord leave_record(const db::Row& row)
 void check_leave_row(const db::Row& row)
 {
     const LeaveRecord record = leave_record(row);
-    stored_day(record, record.start_date);
-    stored_day(record, record.end_date);
+    const QDate first = stored_day(record, record.start_date);
+    const QDate last = stored_day(record, record.end_date);
+    const QString id = QString::number(record.id);
+    if (last < first) {
+        throw DataError(QStringLiteral("Leave record %1 ends on %2, before it starts on %3.")
+                            .arg(id, iso_text(last), iso_text(first)));
+    }
+    // Capturing leave takes no more days than the working days of its dates, and those
+    // may since have become fewer (a shorter working week, a new public holiday), never
+    // more than the days of the dates. The table's own check keeps the days above 0.
+    const double* days = std::get_if<double>(&row["days"]);
+    if (!days) {
+        throw DataError(QStringLiteral("Leave record %1 takes '%2' days, which is not a number.")
+                            .arg(id, row.text("days")));
+    }
+    const qint64 dates = first.daysTo(last) + 1;
+    if (*days > static_cast<double>(dates)) {
+        throw DataError(QStringLiteral("Leave record %1 takes %2 days from %3 to %4, more than "
+                                       "the %5 days of those dates.")
+                            .arg(id, short_text(*days), iso_text(first), iso_text(last),
+                                 QString::number(dates)));
+    }
+    check_flag(row, "leave_records", "certificate_seen");
+    check_flag(row, "leave_records", "voided");
 }
 
 const TextMap LEAVE_TYPES = {

@@ -62,8 +62,10 @@ struct LeaveRecord {
 // DataError naming the record and the text when it does not read.
 QDate stored_day(const LeaveRecord& record, const StoredDate& day);
 
-// Raises a DataError when a row read with every column of leave_records holds a leave
-// type or a day that the leave rules could not read.
+// Raises a DataError when a row read with every column of leave_records holds what the
+// leave rules could not count: a leave type or a day that does not read, a last day before
+// the first, days that are not a number or more than the days from the first to the last,
+// a flag other than 1 or 0.
 void check_leave_row(const db::Row& row);
 
 // Days of leave by type: always the four types, in the order of LEAVE_TYPE_ORDER, 0 for a

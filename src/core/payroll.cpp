@@ -237,7 +237,7 @@ void check_draft_adjustments(const db::Row& line)
 
 void check_draft_run(db::Connection& conn, const PayRun& run)
 {
-    if (run.start_date > run.end_date || run.start_date.addYears(1) <= run.end_date) {
+    if (run.start_date > run.end_date) {
         throw DataError(QStringLiteral("Pay run %1 covers %2 to %3, which is no period of a "
                                        "pay run.")
                             .arg(QString::number(run.id), iso_text(run.start_date),

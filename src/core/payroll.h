@@ -63,8 +63,8 @@ PayRun run_from_row(const db::Row& row);
 void check_draft_adjustments(const db::Row& line);
 
 // Raises what listing the draft's lines would, inside the caller's transaction; a period
-// that ends before it starts, or that lasts longer than a year, is a DataError: such a run
-// would keep every new run of its frequency out of its years.
+// that ends before it starts, which create_run never stores, is a DataError. A period of
+// any length that create_run takes (a year or more, when a last day was mistyped) lists.
 void check_draft_run(db::Connection& conn, const PayRun& run);
 
 // Every run, latest period first; runs of the same first day latest created first.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 namespace qm {
 namespace {
@@ -28,11 +29,80 @@ const char* const NUMBERED_TABLES[] = {
     "users",         "employees",         "clock_events", "audit_log", "leave_records",
     "fingerprint_templates", "break_events", "employee_documents", "pay_runs", "pay_lines"};
 
+// What a row that names a row its file does not hold is told.
+QString not_in_file(const char* parent, const QString& id)
+{
+    return QStringLiteral("The %1 it belongs to (id %2) is not in the file.")
+        .arg(QString::fromLatin1(parent), id);
+}
+
+// A row that names a row of another table, as the schema declares it, which SQLite's check
+// of the foreign keys finds.
+struct Parent {
+    const char* table;
+    const char* column;
+    const char* parent_table;
+    const char* parent;  // the parent row in words
+};
+
+// The employee that a leave record, a fingerprint, a contract or a pay line belongs to, and
+// the run of a pay line. The clock records and breaks, years of them, are held to their
+// employee as they are read (check_employee_of), so that they are read only once.
+const Parent PARENTS[] = {
+    {"leave_records", "employee_id", "employees", "employee"},
+    {"fingerprint_templates", "employee_id", "employees", "employee"},
+    {"employee_documents", "employee_id", "employees", "employee"},
+    {"pay_lines", "run_id", "pay_runs", "pay run"},
+    {"pay_lines", "employee_id", "employees", "employee"},
+};
+
+// The first row of PARENTS' tables that names a row its parent table does not hold (a
+// parent deleted while the keys were not enforced, or a key of another kind: 'abc', 1.5),
+// or nothing.
+std::optional<UnreadableRow> first_orphan(db::Connection& conn)
+{
+    for (const Parent& parent : PARENTS) {
+        const std::optional<db::Row> found =
+            conn.query_one("SELECT rowid FROM pragma_foreign_key_check(?) WHERE parent = ?",
+                           {parent.table, parent.parent_table});
+        if (!found) {
+            continue;
+        }
+        const std::optional<db::Row> orphan =
+            conn.query_one(std::string("SELECT ") + parent.column + " AS parent FROM "
+                               + parent.table + " WHERE id = ?",
+                           {found->integer("rowid")});
+        return UnreadableRow{QString::fromLatin1(parent.table), found->text("rowid"),
+                             not_in_file(parent.parent, orphan->text("parent"))};
+    }
+    return std::nullopt;
+}
+
+// The ids of every employee.
+std::unordered_set<qint64> employee_ids(db::Connection& conn)
+{
+    std::unordered_set<qint64> ids;
+    for (const db::Row& row : conn.query("SELECT id FROM employees")) {
+        ids.insert(row.integer("id"));
+    }
+    return ids;
+}
+
+// Refuses a row whose employee_id is no employee's, as the check of the foreign keys would:
+// 'abc' or 1.5 names none.
+void check_employee_of(const std::unordered_set<qint64>& employees, const db::Row& row)
+{
+    const qint64* id = std::get_if<qint64>(&row["employee_id"]);
+    if (!id || !employees.contains(*id)) {
+        throw DataError(not_in_file("employee", row.text("employee_id")));
+    }
+}
+
 // How the rows of one table are read, each named by its `key` column.
 struct Reading {
     const char* table;
     const char* key;
-    const char* sql;
+    std::string sql;
     db::Params params;
     std::function<void(db::Connection&, const db::Row&)> read;
 };
@@ -72,7 +142,7 @@ void check_row_numbers(db::Connection& conn, const db::Row& row)
     }
 }
 
-std::vector<Reading> readings()
+std::vector<Reading> readings(const std::unordered_set<qint64>& employees)
 {
     const QString draft = run_status_text(RunStatus::Draft);
     const QString final_status = run_status_text(RunStatus::Final);
@@ -84,8 +154,19 @@ std::vector<Reading> readings()
         {"employees", "id", "SELECT * FROM employees ORDER BY id", {}, of_row(check_employee_row)},
         {"fingerprint_templates", "id", "SELECT id, template FROM fingerprint_templates ORDER BY id",
          {}, of_row(check_template)},
-        {"clock_events", "id", "SELECT * FROM clock_events ORDER BY id", {}, of_row(check_clock_row)},
-        {"break_events", "id", "SELECT * FROM break_events ORDER BY id", {}, of_row(check_break_row)},
+        // Years of records: only the columns that can fail.
+        {"clock_events", "id",
+         std::string("SELECT employee_id, ") + CLOCK_ROW_CHECKED + " FROM clock_events ORDER BY id",
+         {}, of_row([&employees](const db::Row& row) {
+             check_employee_of(employees, row);
+             check_clock_row(row);
+         })},
+        {"break_events", "id",
+         std::string("SELECT employee_id, ") + BREAK_ROW_CHECKED + " FROM break_events ORDER BY id",
+         {}, of_row([&employees](const db::Row& row) {
+             check_employee_of(employees, row);
+             check_break_row(row);
+         })},
         {"leave_records", "id", "SELECT * FROM leave_records ORDER BY id", {},
          of_row(check_leave_row)},
         {"pay_runs", "id", "SELECT * FROM pay_runs ORDER BY id", {},
@@ -121,7 +202,11 @@ QString sentence(const char* text)
 
 std::optional<UnreadableRow> first_unreadable_row(db::Connection& conn)
 {
-    for (const Reading& reading : readings()) {
+    if (std::optional<UnreadableRow> orphan = first_orphan(conn)) {
+        return orphan;
+    }
+    const std::unordered_set<qint64> employees = employee_ids(conn);
+    for (const Reading& reading : readings(employees)) {
         // Row by row: a table may hold years of clock records.
         db::Statement statement(conn, reading.sql);
         statement.bind(reading.params);

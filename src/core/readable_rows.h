@@ -1,9 +1,15 @@
 #pragma once
-// Whether the program could read every row of a database where it reads it: the settings
-// as the settings page saves them, every employee, clock record, break and leave record,
-// every pay run and the snapshot of every line of a final run. A file that a restore put in
-// place holding a row that does not read would keep the sign-in, a punch or a page from
-// working, so a restore checks each one through the readers the program itself uses.
+// Whether the program could work with every row of a database where it reads it: every
+// row's employee or pay run there, the settings as the settings page saves them, every
+// account, employee, clock record, break and leave record as the program's own writers
+// store them (flags of 1 or 0, a leave record's days a number within its dates), every pay
+// run and the snapshot of every line of a final run. A file that a restore put in place
+// holding a row that does not read would keep the sign-in, a punch or a page from working,
+// or leave the row out of the hours, the leave or the pay without a word, so a restore
+// checks each one through the readers the program itself uses. Only what the program could
+// not work with is refused: what the dialogs refuse only of what is typed anew (an employee
+// number with an invisible character in it, which earlier versions stored), and whatever
+// the writers take (a pay run of more than a year), restores.
 
 #include "db/sqlite.h"
 

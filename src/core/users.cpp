@@ -119,10 +119,7 @@ void check_user_row(const db::Row& row)
                             .arg(name));
     }
     stored_code(read_role, row.text("role"), "users.role");
-    const db::Value& active = row["is_active"];
-    if (active != db::Value(qint64{0}) && active != db::Value(qint64{1})) {
-        throw unreadable("is_active", "1 or 0");
-    }
+    check_flag(row, "users", "is_active");
 }
 
 bool has_active_administrator(db::Connection& conn)

@@ -1,14 +1,29 @@
 #include "core/restore_check.h"
 
 #include "base/errors.h"
+#include "base/local_time.h"
 #include "base/paths.h"
+#include "core/access.h"
 #include "core/backup.h"
+#include "core/clock_records.h"
+#include "core/clocking.h"
+#include "core/contracts.h"
+#include "core/fingerprint.h"
+#include "core/fingerprint_matching.h"
+#include "core/leave.h"
+#include "core/payroll.h"
+#include "core/settings.h"
+#include "core/users.h"
 #include "db/database.h"
+#include "db/secrets.h"
 
 #include "support/backup_folder.h"
 #include "support/damaged_index.h"
+#include "support/fake_scanner.h"
 #include "support/files.h"
+#include "support/from_text.h"
 #include "support/refusal.h"
+#include "support/seed.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,7 +176,7 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
                              "('clock_events', 9223372036854775807);"},
         {"audit_numbers.db", "INSERT INTO audit_log (id, action) "
                              "VALUES (9223372036854775807, 'Employee added');"},
-        // Draft lines that could not be listed, and a draft across years.
+        // Draft lines that could not be listed, and a draft that ends before it starts.
         {"draft_amount.db", "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date) "
                             "VALUES ('MONTHLY', '2026-11-01', '2026-11-30', '2026-11-30');"
                             "INSERT INTO pay_lines (run_id, employee_id, allowance) "
@@ -170,8 +185,9 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
                           "VALUES ('MONTHLY', '2026-11-01', '2026-11-30', '2026-11-30');"
                           "INSERT INTO pay_lines (run_id, employee_id, bonus) "
                           "VALUES (1, 1, '1e400');"},
-        {"draft_years.db", "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date) "
-                           "VALUES ('MONTHLY', '2020-01-01', '2029-12-31', '2026-11-30');"},
+        {"draft_backwards.db", "INSERT INTO pay_runs (frequency, start_date, end_date, "
+                               "pay_date) VALUES ('MONTHLY', '2026-11-30', '2026-11-01', "
+                               "'2026-11-30');"},
         // Employees who could not punch, or whose figures are past their kind.
         {"no_number.db", "UPDATE employees SET employee_no = '';"},
         {"bad_pin.db", "UPDATE employees SET pin_salt = 'salt';"},
@@ -182,6 +198,48 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"endless_hours.db", "UPDATE employees SET weekly_hours = 9e999;"},
         {"many_work_days.db", "UPDATE employees SET work_days = 100;"},
         {"least_work_days.db", "UPDATE employees SET work_days = -9223372036854775808;"},
+        // The last number the next row can take.
+        {"clock_numbers_at_limit.db", "INSERT INTO sqlite_sequence VALUES "
+                                      "('clock_events', 9007199254740991);"},
+        // Records that the hours, the leave and the pay would leave out, or count wrongly.
+        {"clock_voided.db", "INSERT INTO clock_events (employee_id, event_time, event_type, "
+                            "voided) VALUES (1, '2026-11-02 07:30:00', 'IN', 'abc');"},
+        {"break_voided.db", "INSERT INTO break_events (employee_id, break_type, start_time, "
+                            "voided) VALUES (1, 'TEA', '2026-11-02 10:00:00', 1.5);"},
+        {"leave_voided.db", "INSERT INTO leave_records (employee_id, leave_type, start_date, "
+                            "end_date, days, voided) VALUES (1, 'SICK', '2026-11-02', "
+                            "'2026-11-02', 1, 0.5);"},
+        {"leave_certificate.db", "INSERT INTO leave_records (employee_id, leave_type, "
+                                 "start_date, end_date, days, certificate_seen) VALUES (1, "
+                                 "'SICK', '2026-11-02', '2026-11-02', 1, 1e3);"},
+        {"half_flag.db", "UPDATE employees SET works_sundays = 0.5;"},
+        {"leave_days_text.db", "INSERT INTO leave_records (employee_id, leave_type, start_date, "
+                               "end_date, days) VALUES (1, 'ANNUAL', '2026-11-02', "
+                               "'2026-11-06', 'abc');"},
+        {"leave_days_huge.db", "INSERT INTO leave_records (employee_id, leave_type, start_date, "
+                               "end_date, days) VALUES (1, 'ANNUAL', '2026-11-02', "
+                               "'2026-11-06', 1e9);"},
+        {"leave_backwards.db", "INSERT INTO leave_records (employee_id, leave_type, start_date, "
+                               "end_date, days) VALUES (1, 'ANNUAL', '2026-11-06', "
+                               "'2026-11-02', 3.5);"},
+        // Rows whose employee or run is not there.
+        {"clock_employee_text.db", "INSERT INTO clock_events (employee_id, event_time, "
+                                   "event_type) VALUES ('abc', '2026-11-02 07:30:00', 'IN');"},
+        {"clock_orphan.db", "INSERT INTO clock_events (employee_id, event_time, event_type) "
+                            "VALUES (2, '2026-11-02 07:30:00', 'IN');"},
+        {"break_orphan.db", "INSERT INTO break_events (employee_id, break_type, start_time) "
+                            "VALUES (2, 'TEA', '2026-11-02 10:00:00');"},
+        {"leave_orphan.db", "INSERT INTO leave_records (employee_id, leave_type, start_date, "
+                            "end_date, days) VALUES (2, 'SICK', '2026-11-02', '2026-11-02', 1);"},
+        {"contract_orphan.db", "INSERT INTO employee_documents (employee_id, file_name, content, "
+                               "size_bytes) VALUES (2, 'contract.pdf', x'25504446', 4);"},
+        {"template_orphan.db", "INSERT INTO fingerprint_templates (employee_id, finger, template) "
+                               "VALUES (2, 'Right index', 'not a token');"},
+        {"line_run_orphan.db", "INSERT INTO pay_lines (run_id, employee_id) VALUES (9, 1);"},
+        {"line_employee_orphan.db",
+         "INSERT INTO pay_runs (frequency, start_date, end_date, pay_date) "
+         "VALUES ('MONTHLY', '2026-11-01', '2026-11-30', '2026-11-30');"
+         "INSERT INTO pay_lines (run_id, employee_id) VALUES (1, 1), (1, 7);"},
     };
     for (const Unreadable& u : unreadable) {
         make_database(join_path(folder, QString::fromLatin1(u.name)), "E1", u.sql);
@@ -299,9 +357,9 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
         {"draft_amount.db", UNREADABLE + "pay_lines row 1 does not read: Amounts must be "
                                          "numbers."},
         {"draft_huge.db", UNREADABLE + "pay_lines row 1 does not read: Amounts must be numbers."},
-        {"draft_years.db", UNREADABLE + "pay_runs row 1 does not read: Pay run 1 covers "
-                                        "2020-01-01 to 2029-12-31, which is no period of a pay "
-                                        "run."},
+        {"draft_backwards.db", UNREADABLE + "pay_runs row 1 does not read: Pay run 1 covers "
+                                            "2026-11-30 to 2026-11-01, which is no period of a "
+                                            "pay run."},
         {"no_number.db", UNREADABLE + "employees row 1 does not read: Employee number is "
                                       "required."},
         {"bad_pin.db", UNREADABLE + "employees row 1 does not read: The PIN digest and salt of "
@@ -318,6 +376,46 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
                                            "be from 1 to 7."},
         {"least_work_days.db", UNREADABLE + "employees row 1 does not read: Work days a week "
                                             "must be from 1 to 7."},
+        {"clock_numbers_at_limit.db",
+         UNREADABLE + "sqlite_sequence row clock_events does not read: The next clock_events "
+                      "row would be numbered past 9007199254740991, the largest number the "
+                      "program gives."},
+        {"clock_voided.db", UNREADABLE + "clock_events row 1 does not read: clock_events.voided "
+                                         "holds 'abc', which is not 1 or 0."},
+        {"break_voided.db", UNREADABLE + "break_events row 1 does not read: break_events.voided "
+                                         "holds '1.5', which is not 1 or 0."},
+        {"leave_voided.db", UNREADABLE + "leave_records row 1 does not read: "
+                                         "leave_records.voided holds '0.5', which is not 1 or "
+                                         "0."},
+        {"leave_certificate.db", UNREADABLE + "leave_records row 1 does not read: "
+                                              "leave_records.certificate_seen holds '1000', "
+                                              "which is not 1 or 0."},
+        {"half_flag.db", UNREADABLE + "employees row 1 does not read: employees.works_sundays "
+                                      "holds '0.5', which is not 1 or 0."},
+        {"leave_days_text.db", UNREADABLE + "leave_records row 1 does not read: Leave record 1 "
+                                            "takes 'abc' days, which is not a number."},
+        {"leave_days_huge.db", UNREADABLE + "leave_records row 1 does not read: Leave record 1 "
+                                            "takes 1e+09 days from 2026-11-02 to 2026-11-06, "
+                                            "more than the 5 days of those dates."},
+        {"leave_backwards.db", UNREADABLE + "leave_records row 1 does not read: Leave record 1 "
+                                            "ends on 2026-11-02, before it starts on "
+                                            "2026-11-06."},
+        {"clock_employee_text.db", UNREADABLE + "clock_events row 1 does not read: The employee "
+                                                "it belongs to (id abc) is not in the file."},
+        {"clock_orphan.db", UNREADABLE + "clock_events row 1 does not read: The employee it "
+                                         "belongs to (id 2) is not in the file."},
+        {"break_orphan.db", UNREADABLE + "break_events row 1 does not read: The employee it "
+                                         "belongs to (id 2) is not in the file."},
+        {"leave_orphan.db", UNREADABLE + "leave_records row 1 does not read: The employee it "
+                                         "belongs to (id 2) is not in the file."},
+        {"contract_orphan.db", UNREADABLE + "employee_documents row 1 does not read: The "
+                                            "employee it belongs to (id 2) is not in the file."},
+        {"template_orphan.db", UNREADABLE + "fingerprint_templates row 1 does not read: The "
+                                            "employee it belongs to (id 2) is not in the file."},
+        {"line_run_orphan.db", UNREADABLE + "pay_lines row 1 does not read: The pay run it "
+                                            "belongs to (id 9) is not in the file."},
+        {"line_employee_orphan.db", UNREADABLE + "pay_lines row 2 does not read: The employee "
+                                                 "it belongs to (id 7) is not in the file."},
         {"damaged.db", DAMAGED},
         {"damaged_index.db", DAMAGED},
     };
@@ -379,6 +477,10 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         ASSERT_TRUE(QFile::copy(source + "-wal", join_path(folder, "logged.db-wal")));
     }
     QFile::remove(join_path(folder, "source.db"));
+    // Numbered up to one below the largest number the program gives: the next row takes it.
+    make_database(join_path(folder, "last_numbers.db"), "LAST",
+                  "INSERT INTO sqlite_sequence VALUES ('clock_events', 9007199254740990);"
+                  "INSERT INTO audit_log (id, action) VALUES (9007199254740990, 'Employee added');");
 
     const std::map<QString, QByteArray> chosen = contents_of(folder);
     struct Case {
@@ -386,7 +488,8 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         const char* number;  // the one employee the file holds
     };
     for (const Case& c : {Case{"three_tables.db", "THREE"}, Case{"older.db", "OLDER"},
-                          Case{"small_pages.db", "SMALL"}, Case{"logged.db", "LOGGED"}}) {
+                          Case{"small_pages.db", "SMALL"}, Case{"logged.db", "LOGGED"},
+                          Case{"last_numbers.db", "LAST"}}) {
         const QString path = join_path(folder, QString::fromLatin1(c.file));
         ASSERT_NO_THROW(check_backup_file(path)) << c.file;
         ASSERT_NO_THROW(restore_database(path)) << c.file;
@@ -400,6 +503,184 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
     }
     EXPECT_EQ(contents_of(folder), chosen);
     EXPECT_EQ(all_names(backups_dir()).filter(".part"), QStringList());
+}
+
+// Every row of every table of the live database, table by table in order of id.
+std::vector<std::vector<db::Value>> every_row()
+{
+    const char* const tables[] = {"settings", "users", "employees", "clock_events", "audit_log",
+                                  "leave_records", "fingerprint_templates", "break_events",
+                                  "employee_documents", "pay_runs", "pay_lines"};
+    db::Connection conn = db::get_connection();
+    std::vector<std::vector<db::Value>> rows;
+    for (const char* table : tables) {
+        for (const db::Row& row :
+             conn.query(std::string("SELECT * FROM ") + table + " ORDER BY rowid")) {
+            std::vector<db::Value> values;
+            for (int column = 0; column < row.size(); ++column) {
+                values.push_back(row.at(column));
+            }
+            rows.push_back(std::move(values));
+        }
+    }
+    return rows;
+}
+
+// An employee as the previous version's employee dialog stored it, with a number or names
+// that today's dialog takes only from records stored before.
+void store_as_before(db::Connection& conn, const db::SecretHash& pin, const QString& number,
+                     const QString& first_name, const QString& department = QString())
+{
+    conn.execute("INSERT INTO employees (employee_no, first_name, last_name, id_number, "
+                 "department, job_title, start_date, pay_type, pay_rate, date_of_birth, "
+                 "tax_number, leave_balance_date, pin_hash, pin_salt) "
+                 "VALUES (?, ?, 'Before', '', ?, '', '2021-03-01', 'HOURLY', 38.5, '', '', '', "
+                 "?, ?)",
+                 {number, first_name, department, pin.digest, pin.salt});
+}
+
+// What the program's own functions store of every kind of record: accounts of every role
+// and a disabled one; settings changed; employees of every pay type and frequency, at the
+// bounds of their figures, an inactive one, one with a fingerprint, its notice and a
+// contract; punches and breaks at the terminal, corrections and voided ones; leave of every
+// type, half a day and cancelled leave; drafts of one day, 395 days (a mistyped year) and
+// ten years, adjusted lines and a finalised run's snapshots. Besides, employees as the
+// previous version stored them: a number with a variation selector, one stored decomposed,
+// numbers that look alike, names with a tab and a line break, and a row from before the
+// later columns were added, with their NULLs.
+void store_every_kind_of_record(const QString& folder)
+{
+    const QString boss = QStringLiteral("boss");
+    for (const Role role : ROLE_ORDER) {
+        add_user(role_key(role), QStringLiteral("password-1"), role_key(role));
+    }
+    add_user(QStringLiteral("gone"), QStringLiteral("password-1"), QStringLiteral("viewer"));
+    for (const UserRow& user : list_users()) {
+        if (user.username == u"gone") {
+            update_user(user.id, QStringLiteral("viewer"), false);
+        }
+    }
+    SettingTexts settings = Settings::defaults().texts();
+    settings[Setting::CompanyName] = QStringLiteral("Quill & Mere (Pty) Ltd");
+    settings[Setting::CompanyAddress] = QStringLiteral("1 Main Road\nCape Town");
+    settings[Setting::OvertimeRate] = QStringLiteral("1.75");
+    settings[Setting::AutoBreakMinutes] = QStringLiteral("30");
+    settings[Setting::LunchPaid] = QStringLiteral("1");
+    save_settings(settings);
+
+    const qint64 weekly = test::seed_paid_employee(
+        "W1", "Wes", "Ward",
+        {{"pay_type", "HOURLY"}, {"pay_rate", "42.50"}, {"pay_frequency", "WEEKLY"},
+         {"weekly_hours", "80"}, {"work_days", 7}, {"works_sundays", true},
+         {"medical_members", "99"}, {"leave_balance_date", "2026-03-01"},
+         {"opening_annual", "10000"}, {"opening_sick_used", "-10000"}});
+    test::seed_paid_employee(
+        "F1", "Fay", "Fox",
+        {{"pay_type", "HOURLY"}, {"pay_rate", "0"}, {"pay_frequency", "FORTNIGHTLY"},
+         {"weekly_hours", "1"}, {"work_days", 1}, {"premium_exempt", true}, {"uif_exempt", true},
+         {"date_of_birth", ""}, {"tax_number", ""}, {"opening_annual", "-10000"},
+         {"opening_sick_used", "10000.0"}});
+    const qint64 monthly = test::seed_paid_employee(
+        "M1", "Mo", "Mabena",
+        {{"id_number", "8606155800084"}, {"department", "Stores"}, {"job_title", "Clerk"},
+         {"weekly_hours", "37.5"}, {"opening_annual", "-2.5"}});
+    test::seed_paid_employee("M2", "Ina", "Inactive", {{"is_active", false}});
+
+    set_consent(monthly, true, boss);
+    test::FakeScanner scanner;
+    enrol(scanner, monthly, QStringLiteral("Right index"), {"mo", "mo", "mo"}, boss);
+    const QString contract = join_path(folder, QStringLiteral("contract.pdf"));
+    test::write_file(contract, "%PDF-1.4 a contract");
+    add_contract(monthly, contract, boss);
+
+    using test::at;
+    punch("W1", "1234", at(0, 7, 30));
+    break_punch("W1", "1234", "LUNCH", at(0, 12, 0));
+    break_punch("W1", "1234", "LUNCH", at(0, 12, 30));
+    break_punch("W1", "1234", "TEA", at(0, 15, 0));
+    punch("W1", "1234", at(0, 16, 0));  // ends the tea break
+    punch("W1", "1234", at(1, 22, 0));  // a night shift
+    punch("W1", "1234", at(2, 6, 0));
+    punch("W1", "1234", at(3, 8, 0));   // never clocked out
+    punch_employee(monthly, at(0, 8, 0));
+    punch_employee(monthly, at(0, 17, 0));
+    add_manual_event(monthly, at(1, 8, 0), "IN", QStringLiteral("Forgot"), boss);
+    add_manual_event(monthly, at(1, 17, 0), "OUT", QStringLiteral("Forgot"), boss);
+    void_event(add_manual_event(monthly, at(2, 8, 0), "IN", QStringLiteral("Typo"), boss),
+               QStringLiteral("The wrong day"), boss);
+    add_manual_break(monthly, "LUNCH", at(1, 12, 0), at(1, 12, 45), QStringLiteral("Forgot"),
+                     boss);
+    void_break(add_manual_break(monthly, "TEA", at(1, 10, 0), at(1, 10, 15),
+                                QStringLiteral("Typo"), boss),
+               QStringLiteral("The wrong day"), boss);
+
+    using test::day;
+    const EmployeeRecord mo = test::stored_employee(monthly);
+    add_leave(mo, "ANNUAL", day("2026-11-09"), day("2026-11-13"), std::nullopt, false,
+              QStringLiteral("Holiday"), boss);
+    add_leave(mo, "SICK", day("2026-11-16"), day("2026-11-16"), std::nullopt, true, {}, boss);
+    add_leave(mo, "FAMILY", day("2026-11-17"), day("2026-11-17"), 0.5, false, {}, boss);
+    add_leave(mo, "UNPAID", day("2026-11-18"), day("2026-11-19"), std::nullopt, false, {}, boss);
+    cancel_leave(add_leave(mo, "ANNUAL", day("2026-11-23"), day("2026-11-24"), std::nullopt,
+                           false, {}, boss),
+                 QStringLiteral("Plans changed"), boss);
+    add_leave(test::stored_employee(weekly), "SICK", day("2026-11-04"), day("2026-11-05"), 1.5,
+              false, {}, boss);
+
+    const qint64 week = create_run(PayFrequency::Weekly, day("2026-11-02"), day("2026-11-08"),
+                                   day("2026-11-13"), boss);
+    adjust_line(run_lines(week).front().line_id, "100.00", "250", "20", "Uniform", boss);
+    finalise_run(week, boss);
+    create_run(PayFrequency::Weekly, day("2026-11-09"), day("2026-11-09"), day("2026-11-13"),
+               boss);
+    create_run(PayFrequency::Fortnightly, day("2020-01-01"), day("2029-12-31"),
+               day("2026-11-30"), boss);
+    const qint64 long_month = create_run(PayFrequency::Monthly, day("2026-04-01"),
+                                         day("2027-04-30"), day("2027-02-26"), boss);
+    adjust_line(run_lines(long_month).front().line_id, "", "1000", "", "", boss);
+
+    const db::SecretHash pin = db::hash_secret(QStringLiteral("1234"), QString(), db::PIN_ROUNDS);
+    db::Connection conn = db::get_connection();
+    db::Transaction transaction(conn);
+    store_as_before(conn, pin, QStringLiteral("E001\ufe0f"), QStringLiteral("Vee"));
+    store_as_before(conn, pin, QStringLiteral("E\u0301002"), QStringLiteral("Dee"));
+    store_as_before(conn, pin, QStringLiteral("C1"), QStringLiteral("Lee"));
+    store_as_before(conn, pin, QStringLiteral("CI"), QStringLiteral("Lea"));
+    store_as_before(conn, pin, QStringLiteral("T1"), QStringLiteral("Mary\tAnn"),
+                    QStringLiteral("Stores\nNorth"));
+    // The first columns alone, the later ones as their addition left them.
+    conn.execute("INSERT INTO employees (employee_no, first_name, last_name, pin_hash, pin_salt) "
+                 "VALUES ('OLD1', 'Olu', 'Old', ?, ?)",
+                 {pin.digest, pin.salt});
+    conn.execute("UPDATE employees SET date_of_birth = NULL, tax_number = NULL, "
+                 "leave_balance_date = NULL, id_number = NULL, department = NULL, "
+                 "job_title = NULL, start_date = NULL WHERE employee_no = 'OLD1'");
+    transaction.commit();
+}
+
+TEST_F(RestoreCheckTest, BackupsOfEveryKindOfRecordTheProgramStoresRestore)
+{
+    store_every_kind_of_record(candidates());
+    const std::vector<std::vector<db::Value>> stored = every_row();
+    const QString now = backup_database();
+    ASSERT_EQ(auto_backup(local_now()), std::nullopt);  // the day's copy, checked
+    std::vector<QString> copies;
+    for (const BackupEntry& entry : list_backups()) {
+        copies.push_back(entry.path);
+        EXPECT_EQ(test::refusal_of([&] { check_backup_file(entry.path); }), "<accepted>")
+            << entry.path.toStdString();
+    }
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(newest_good_backup().value_or(QString()), copies.front());
+
+    // Each copy, and the safety copy that a restore saves, restores whole.
+    copies.push_back(restore_database(now));
+    EXPECT_TRUE(every_row() == stored);
+    for (const QString& copy : copies) {
+        EXPECT_EQ(test::refusal_of([&] { restore_database(copy); }), "<accepted>")
+            << copy.toStdString();
+        EXPECT_TRUE(every_row() == stored) << copy.toStdString();
+    }
 }
 
 TEST_F(RestoreCheckTest, RefusedRestoreChangesNothing)
