@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/uscript.h>
 #include <unicode/utf16.h>
 #include <unicode/uspoof.h>
 
@@ -116,6 +117,23 @@ bool is_mark(UChar32 c)
     return (U_GET_GC_MASK(c) & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0;
 }
 
+UScriptCode script_of(UChar32 c)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    check(status, "script");
+    return script;
+}
+
+// Whether the mark is one of those that any script shares (accents, strokes, circles) or one
+// of another script than the character it follows: a Thai vowel sign on a Thai letter is part
+// of how the letter is written, and stays.
+bool is_loose(UChar32 mark, UScriptCode base_script)
+{
+    const UScriptCode script = script_of(mark);
+    return script == USCRIPT_INHERITED || script != base_script;
+}
+
 // Each code point of the text, given to `take` with the text's units that make it.
 template <typename Take>
 void for_each_code_point(QStringView text, Take take)
@@ -137,11 +155,12 @@ bool has_marks(QStringView text)
     return found;
 }
 
-// The skeleton of the text without the combining marks that its composed form (NFC) leaves
-// standing, as no letter of its own takes them: an accent on a digit, which the lists' font
-// draws where it is lost above the digit or as a speck or a line below it, a stroke through
-// a zero, which makes a look-alike of the zero, or a second accent on a letter. An accented
-// letter that Unicode composes into one character ("É", "È", "Ç") keeps its accent. The text's
+// The skeleton of the text without the loose combining marks that its composed form (NFC)
+// leaves standing, as no letter of its own takes them: an accent on a digit, which the lists'
+// font draws where it is lost above the digit or as a speck or a line below it, a stroke
+// through a zero, which makes a look-alike of the zero, a second accent on a letter, or a
+// Thai vowel sign on a Latin letter. An accented letter that Unicode composes into one
+// character ("É", "È", "Ç") keeps its accent, and a letter its own script's marks. The text's
 // own skeleton, `text_skeleton`, when it has no mark at all, as most numbers have none.
 QString skeleton_without_loose_marks(QStringView text, const QString& text_skeleton)
 {
@@ -151,8 +170,12 @@ QString skeleton_without_loose_marks(QStringView text, const QString& text_skele
     const QString composed = normalized(composer(), text, "compose");
     QString kept;
     kept.reserve(composed.size());
-    for_each_code_point(composed, [&kept](UChar32 c, QStringView units) {
+    UScriptCode base_script = USCRIPT_COMMON;
+    for_each_code_point(composed, [&kept, &base_script](UChar32 c, QStringView units) {
         if (!is_mark(c)) {
+            base_script = script_of(c);
+            kept.append(units);
+        } else if (!is_loose(c, base_script)) {
             kept.append(units);
         }
     });

@@ -8,7 +8,8 @@
 // composed form, such as "E001" with an acute accent on its "1" or with a stroke through a
 // zero, which the lists' font draws where a reader may not see them, or as a look-alike of
 // the digit. An accented letter that Unicode composes into one character ("É", "È", "Ç")
-// has its own look: "É001" and "E001" are told apart. Thread-safe.
+// has its own look: "É001" and "E001" are told apart; so has a letter with a mark of its own
+// script, such as a Thai letter with a vowel sign. Thread-safe.
 
 #include <QString>
 #include <QStringView>

@@ -483,6 +483,7 @@ TEST_F(EmployeesTest, ANumberThatLooksLikeAnotherEmployeesIsInUse)
         {"C0\u20dd", like("C0")},
         {"e1\u0323", like("E1")},
         {"\uff25\uff10\uff10\uff11\u0301", like("E001")},
+        {"E001\u0e34", like("E001")},  // a Thai vowel sign on a Latin digit
         {"EI", like("E1")},
         {"El", like("E1")},
         {"1OO", like("100")},
@@ -521,6 +522,9 @@ TEST_F(EmployeesTest, ANumberThatLooksLikeAnotherEmployeesIsInUse)
     EXPECT_EQ(stored(accented).text("employee_no"), QString::fromUtf8("\u00c9002"));
     const qint64 grave = save_employee(person("E\u0300001"));
     EXPECT_EQ(stored(grave).text("employee_no"), QString::fromUtf8("\u00c8001"));
+    // A Thai letter with its vowel sign is another letter than the bare one.
+    save_employee(person("\u0e01001"));
+    EXPECT_NE(save_employee(person("\u0e01\u0e34001")), 0);
     EXPECT_NE(save_employee(person("E003")), 0);
     EXPECT_NE(save_employee(person("\uff25\uff10\uff10\uff14")), 0);  // Ｅ００４
 }
