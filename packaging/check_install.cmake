@@ -16,8 +16,13 @@ function(run_or_fail what)
   endif()
 endfunction()
 
+# Every install rule is in CMake's default component, "Unspecified". Named, it makes CMake
+# list what it installed in install_manifest_Unspecified.txt, leaving install_manifest.txt
+# alone: that one lists what `sudo cmake --install` put on the system, is root's after it,
+# and is what removes it again.
 run_or_fail("Installing"
-  ${CMAKE_COMMAND} -E env DESTDIR=${stage} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr)
+  ${CMAKE_COMMAND} -E env DESTDIR=${stage}
+  ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr --component Unspecified)
 
 # The number at `offset` in the file's bytes `hex`, of `size` bytes, in the byte order of
 # `order` (LITTLE or BIG).

@@ -3,6 +3,7 @@
 
 #include "db/sqlite.h"
 
+#include "support/bound_account.h"
 #include "support/damaged_index.h"
 #include "support/file_rights.h"
 #include "support/files.h"
@@ -20,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
         std::function<void()> damage;
         const char* told;    // what the standard error stream says
         const char* logged;  // what the log file holds, when it could take the error
-        bool needs_rights;   // only a user whom file rights bind can be kept from writing
+        bool needs_rights;   // tried as an account that file rights bind
     };
     const QString db = data() + "/quillmere.db";
     const char* const UNHANDLED = "CRITICAL Unhandled error";
@@ -217,12 +218,8 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
         {"truncated", [&] { write_file(db, database.left(100)); }, UNREADABLE, NOT_OPENED, false},
         {"logs is a file", [&] { write_file(data() + "/logs", "not a folder"); },
          "OsError: Could not create the folder", nullptr, false},
-        {"read-only file",
-         [&] {
-             write_file(db, database);
-             QFile::setPermissions(db, QFile::ReadOwner);
-         },
-         "DbError: ", UNHANDLED, true},
+        // A database file that is only read-only is given back its owner's write (as the
+        // rights test below shows); one in a folder that may not be written stays so.
         {"read-only folder",
          [&] {
              write_file(db, database);
@@ -233,19 +230,29 @@ TEST_F(StartupTest, DamagedDataFolderEndsWithStatusOneAndTheReason)
          "DbError: ", UNHANDLED, true},
     };
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Beside its assets in the test's own folder, where the bound account reaches it.
+    const QString program = copy_of_program({"logo.png", "quillmere.ico"});
     for (const Case& c : cases) {
-        if (c.needs_rights && ::geteuid() == 0) {
-            continue;
-        }
         QFile::setPermissions(data(), OWNER_ONLY_FOLDER);
         QDir(data()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(data()));
         c.damage();
-        const Outcome outcome = run({});
+        const auto start_fails = [&] {
+            const Outcome outcome = run({}, program);
+            EXPECT_EQ(outcome.status, 1) << c.name;
+            EXPECT_TRUE(outcome.errors.contains(c.told))
+                << c.name << ": " << outcome.errors.toStdString();
+        };
+        if (c.needs_rights) {
+            qm::test::give_to_bound_account(dir.path());
+            qm::test::as_bound_account(dir.path(), start_fails);
+            if (IsSkipped()) {
+                return;
+            }
+        } else {
+            start_fails();
+        }
         QFile::setPermissions(data(), OWNER_ONLY_FOLDER);
-        EXPECT_EQ(outcome.status, 1) << c.name;
-        EXPECT_TRUE(outcome.errors.contains(c.told))
-            << c.name << ": " << outcome.errors.toStdString();
         const QByteArray log = file_bytes(data() + "/logs/quillmere.log");
         if (c.logged) {
             EXPECT_TRUE(log.contains(c.logged)) << c.name;
@@ -396,9 +403,13 @@ TEST_F(StartupTest, DataFilesAreTheOwnersOnlyAfterAStartInAnOpenFolder)
     for (const QString& folder : {data(), backups}) {
         ASSERT_TRUE(QFile::setPermissions(folder, qm::test::OPEN_FOLDER));
     }
-    for (const QString& file : {data() + "/quillmere.db", old_backup}) {
+    // The database read-only besides, as another program may leave it: the start gives its
+    // owner the write back.
+    const QFile::Permissions read_only = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const auto& [file, rights] : {std::pair{data() + "/quillmere.db", read_only},
+                                       std::pair{old_backup, READABLE_FILE}}) {
         write_file(file, database);
-        ASSERT_TRUE(QFile::setPermissions(file, READABLE_FILE));
+        ASSERT_TRUE(QFile::setPermissions(file, rights));
     }
 
     // Started once the day's copy exists and the database has moved to its write-ahead log.

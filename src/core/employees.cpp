@@ -276,11 +276,15 @@ constexpr char UPDATE_EMPLOYEE[] =
 std::optional<QString> number_like(db::Connection& conn, const QString& number,
                                    std::optional<qint64> employee_id)
 {
+    const LookalikeForms typed(number);
     std::optional<QString> like;
-    for (const db::Row& other :
-         conn.query("SELECT id, employee_no FROM employees ORDER BY id")) {
+    // Row by row: the numbers are compared as they are read, never held all at once.
+    db::Statement others(conn, "SELECT id, employee_no FROM employees ORDER BY id");
+    while (others.step()) {
+        const db::Row other = others.row();
         const QString other_number = other.text("employee_no");
-        if (other.integer("id") == employee_id || !look_alike(other_number, number)) {
+        if (other.integer("id") == employee_id
+            || !typed.looks_like(LookalikeForms(other_number))) {
             continue;
         }
         // Stored decomposed, as numbers were before they were stored composed, it is the

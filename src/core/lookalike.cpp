@@ -1,9 +1,13 @@
 #include "core/lookalike.h"
 
+#include <unicode/uchar.h>
 #include <unicode/unorm2.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
 #include <unicode/uspoof.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -40,16 +44,26 @@ const USpoofChecker* checker()
     return opened.get();
 }
 
-// Unicode's compatibility form with the case folded (NFKC_Casefold); ICU's instance is
-// shared and never closed.
+// Unicode's composed form (NFC), and its compatibility form with the case folded
+// (NFKC_Casefold); ICU's instances are shared and never closed.
+const UNormalizer2* normalizer(const UNormalizer2* (*get)(UErrorCode*), const char* what)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* made = get(&status);
+    check(status, what);
+    return made;
+}
+
+const UNormalizer2* composer()
+{
+    static const UNormalizer2* const instance = normalizer(unorm2_getNFCInstance, "compose");
+    return instance;
+}
+
 const UNormalizer2* folder()
 {
-    static const UNormalizer2* instance = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        const UNormalizer2* made = unorm2_getNFKCCasefoldInstance(&status);
-        check(status, "fold");
-        return made;
-    }();
+    static const UNormalizer2* const instance =
+        normalizer(unorm2_getNFKCCasefoldInstance, "fold");
     return instance;
 }
 
@@ -89,20 +103,99 @@ QString skeleton(QStringView text)
     });
 }
 
-QString folded(QStringView text)
+QString normalized(const UNormalizer2* form, QStringView text, const char* what)
 {
-    return icu_text(text.size(), "fold", [text](UChar* out, int32_t room, UErrorCode* status) {
-        return unorm2_normalize(folder(), units(text), static_cast<int32_t>(text.size()), out,
-                                room, status);
+    return icu_text(text.size(), what, [form, text](UChar* out, int32_t room, UErrorCode* status) {
+        return unorm2_normalize(form, units(text), static_cast<int32_t>(text.size()), out, room,
+                                status);
     });
 }
 
-// The two forms by which texts look alike: the skeleton of the text as it stands, which
-// keeps "EI" beside "E1" (folding the case would make the "I" an "i", no longer like a
-// "1"), and that of its folded form, which keeps "ｅ００１" beside "E001".
-std::pair<QString, QString> compared_forms(QStringView text)
+// Combining marks that take no room of their own: nonspacing and enclosing marks.
+bool is_mark(UChar32 c)
 {
-    return {skeleton(text), skeleton(folded(text))};
+    return (U_GET_GC_MASK(c) & (U_GC_MN_MASK | U_GC_ME_MASK)) != 0;
+}
+
+UScriptCode script_of(UChar32 c)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    check(status, "script");
+    return script;
+}
+
+// Whether the mark is one of those that any script shares (accents, strokes, circles) or one
+// of another script than the character it follows: a Thai vowel sign on a Thai letter is part
+// of how the letter is written, and stays.
+bool is_loose(UChar32 mark, UScriptCode base_script)
+{
+    const UScriptCode script = script_of(mark);
+    return script == USCRIPT_INHERITED || script != base_script;
+}
+
+// Each code point of the text, given to `take` with the text's units that make it.
+template <typename Take>
+void for_each_code_point(QStringView text, Take take)
+{
+    const UChar* in = units(text);
+    const int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 c = 0;
+        U16_NEXT(in, at, length, c);
+        take(c, text.sliced(start, at - start));
+    }
+}
+
+bool has_marks(QStringView text)
+{
+    bool found = false;
+    for_each_code_point(text, [&found](UChar32 c, QStringView) { found = found || is_mark(c); });
+    return found;
+}
+
+// The skeleton of the text without the loose combining marks that its composed form (NFC)
+// leaves standing, as no letter of its own takes them: an accent on a digit, which the lists'
+// font draws where it is lost above the digit or as a speck or a line below it, a stroke
+// through a zero, which makes a look-alike of the zero, a second accent on a letter, or a
+// Thai vowel sign on a Latin letter. An accented letter that Unicode composes into one
+// character ("É", "È", "Ç") keeps its accent, and a letter its own script's marks. The text's
+// own skeleton, `text_skeleton`, when it has no mark at all, as most numbers have none.
+QString skeleton_without_loose_marks(QStringView text, const QString& text_skeleton)
+{
+    if (!has_marks(text)) {
+        return text_skeleton;
+    }
+    const QString composed = normalized(composer(), text, "compose");
+    QString kept;
+    kept.reserve(composed.size());
+    UScriptCode base_script = USCRIPT_COMMON;
+    for_each_code_point(composed, [&kept, &base_script](UChar32 c, QStringView units) {
+        if (!is_mark(c)) {
+            base_script = script_of(c);
+            kept.append(units);
+        } else if (!is_loose(c, base_script)) {
+            kept.append(units);
+        }
+    });
+    return skeleton(kept);
+}
+
+// The forms by which texts look alike, each kind at its own position: the skeleton of the
+// text as it stands, which keeps "EI" beside "E1" (folding the case would make the "I" an
+// "i", no longer like a "1"); that of its folded form, which keeps "ｅ００１" beside "E001";
+// and those two without the text's loose marks, which keep "E001" with an accent on its "1"
+// beside "E001".
+std::array<QString, LookalikeForms::KINDS> compared_forms(QStringView text)
+{
+    const QString folded = normalized(folder(), text, "fold");
+    QString as_is = skeleton(text);
+    QString as_folded = skeleton(folded);
+    QString as_is_unmarked = skeleton_without_loose_marks(text, as_is);
+    QString folded_unmarked = skeleton_without_loose_marks(folded, as_folded);
+    return {std::move(as_is), std::move(as_folded), std::move(as_is_unmarked),
+            std::move(folded_unmarked)};
 }
 
 // The root of a position's group, each position on the way pointed at it.
@@ -117,20 +210,27 @@ std::size_t root_of(std::vector<std::size_t>& parent, std::size_t at)
 
 }  // namespace
 
-bool look_alike(QStringView a, QStringView b)
+LookalikeForms::LookalikeForms(QStringView text)
+    : forms_(compared_forms(text))
 {
-    const std::pair<QString, QString> first = compared_forms(a);
-    const std::pair<QString, QString> second = compared_forms(b);
-    return first.first == second.first || first.second == second.second;
+}
+
+bool LookalikeForms::looks_like(const LookalikeForms& other) const
+{
+    for (std::size_t kind = 0; kind < forms_.size(); ++kind) {
+        if (forms_[kind] == other.forms_[kind]) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::vector<std::size_t>> lookalike_groups(const std::vector<QString>& texts)
 {
     std::vector<std::size_t> parent(texts.size());
     std::iota(parent.begin(), parent.end(), std::size_t{0});
-    // The first position seen with each form of either kind; a later one joins its group.
-    std::map<QString, std::size_t> as_is;
-    std::map<QString, std::size_t> as_folded;
+    // The first position seen with each form of each kind; a later one joins its group.
+    std::array<std::map<QString, std::size_t>, LookalikeForms::KINDS> seen_forms;
     const auto join = [&parent](std::map<QString, std::size_t>& seen, const QString& form,
                                 std::size_t at) {
         const auto [found, first] = seen.emplace(form, at);
@@ -141,9 +241,10 @@ std::vector<std::vector<std::size_t>> lookalike_groups(const std::vector<QString
         }
     };
     for (std::size_t at = 0; at < texts.size(); ++at) {
-        const auto [skeleton_as_is, skeleton_folded] = compared_forms(texts[at]);
-        join(as_is, skeleton_as_is, at);
-        join(as_folded, skeleton_folded, at);
+        const std::array<QString, LookalikeForms::KINDS> forms = compared_forms(texts[at]);
+        for (std::size_t kind = 0; kind < forms.size(); ++kind) {
+            join(seen_forms[kind], forms[kind], at);
+        }
     }
     std::map<std::size_t, std::vector<std::size_t>> by_root;
     for (std::size_t at = 0; at < texts.size(); ++at) {

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "db/database.h"
 
+#include "support/bound_account.h"
 #include "support/data_folder.h"
 #include "support/refusal.h"
 #include "support/seed.h"
@@ -15,13 +16,9 @@
 #include <QFileInfo>
 
 #include <atomic>
-#include <filesystem>
 #include <functional>
 #include <latch>
 #include <thread>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -536,26 +533,8 @@ TEST_F(ClockingTest, PunchesThatWaitForEachOtherStoreTimesInTheOrderTheyAreStore
 // read-only, and go on without a new start once it is writable again.
 TEST_F(ClockingTest, PunchesGoOnOnceAReadOnlyDatabaseIsWritableAgain)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // As a user whom file rights bind, which the superuser is not.
-        if (::geteuid() == 0) {
-            constexpr uid_t NOBODY = 65534;
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(
-                     folder().toStdString())) {
-                ::chown(entry.path().c_str(), NOBODY, NOBODY);
-            }
-            ::chown(folder().toLocal8Bit().constData(), NOBODY, NOBODY);
-            if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
-                ::_exit(10);
-            }
-            // A machine whose folders above this one let no other user through (a bare
-            // chroot's root made 0700) can't try it.
-            if (::access(folder().toLocal8Bit().constData(), R_OK | W_OK | X_OK) != 0) {
-                ::_exit(11);
-            }
-        }
+    test::give_to_bound_account(folder());
+    test::as_bound_account(folder(), [] {
         const auto punched = [] {
             try {
                 punch(QStringLiteral("E1"), QStringLiteral("1234"));
@@ -566,21 +545,12 @@ TEST_F(ClockingTest, PunchesGoOnOnceAReadOnlyDatabaseIsWritableAgain)
         };
         const QString database = db_path();
         QFile::setPermissions(database, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        const bool while_read_only = punched();
-        const bool index_read_only = !QFileInfo(database + "-shm").isWritable();
+        EXPECT_FALSE(punched()) << "stored while read-only";
+        EXPECT_FALSE(QFileInfo(database + "-shm").isWritable()) << "the index kept its rights";
         QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
-        const bool after = punched();
-        ::_exit(while_read_only ? 1 : !index_read_only ? 2 : !after ? 3 : 0);
-    }
-    int status = -1;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 11) {
-        GTEST_SKIP() << "no user but the superuser can reach the test's folder here";
-    }
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1: stored while read-only, 2: the index kept its rights, 3: no punch after";
-    EXPECT_EQ(clock_rows().size(), 1u);
+        EXPECT_TRUE(punched()) << "no punch after";
+        EXPECT_EQ(clock_rows().size(), 1u);
+    });
 }
 
 }  // namespace

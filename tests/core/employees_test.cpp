@@ -438,10 +438,10 @@ TEST_F(EmployeesTest, EmployeeNumbersAreUnique)
 // numbers with characters in them that show nothing.
 TEST_F(EmployeesTest, ANumberThatLooksLikeAnotherEmployeesIsInUse)
 {
-    for (const char* number : {"E001", "\u00c9001", "E1", "100", "C0"}) {  // É as one character
+    for (const char* number : {"E001", "\u00c9001", "E1", "100", "C0", "E002"}) {  // É as one character
         save_employee(person(number));
     }
-    const qint64 other = save_employee(person("E002"));
+    const qint64 other = save_employee(person("X9"));
     const Snapshot before = employees_table();
     const QString in_use = "That employee number is already in use.";
     const auto like = [](const char* number) {
@@ -465,7 +465,25 @@ TEST_F(EmployeesTest, ANumberThatLooksLikeAnotherEmployeesIsInUse)
         {"\uff25\uff10\uff10\uff11", like("E001")},  // fullwidth Ｅ００１
         {"E\uff10\uff10\uff11", like("E001")},      // fullwidth digits alone
         {"E0O1", like("E001")},                // a letter O for a zero
-        {"\u0415\u0301001", like("\u00c9001")},  // Cyrillic Е with the accent
+        // Cyrillic Е with the accent, which makes no letter of its own: as E001 where the
+        // font draws no accent on it, as É001 where it does.
+        {"\u0415\u0301001", like("E001")},
+        // Combining marks that make no letter of their own: an accent on a digit, which the
+        // lists' font draws nowhere above it, or as a speck or a line below it; a stroke
+        // through a zero, which makes it a slashed zero; a mark in front of everything, a
+        // second accent on a letter, a circle around a digit; in any case and width.
+        {"E001\u0301", like("E001")},
+        {"E001\u0300", like("E001")},
+        {"E002\u0323", like("E002")},
+        {"E002\u0332", like("E002")},
+        {"E0\u033802", like("E002")},
+        {"E0\u033502", like("E002")},
+        {"\u0301E001", like("E001")},
+        {"\u00c9\u0301001", like("\u00c9001")},
+        {"C0\u20dd", like("C0")},
+        {"e1\u0323", like("E1")},
+        {"\uff25\uff10\uff10\uff11\u0301", like("E001")},
+        {"E001\u0e34", like("E001")},  // a Thai vowel sign on a Latin digit
         {"EI", like("E1")},
         {"El", like("E1")},
         {"1OO", like("100")},
@@ -498,9 +516,15 @@ TEST_F(EmployeesTest, ANumberThatLooksLikeAnotherEmployeesIsInUse)
     }
     EXPECT_EQ(employees_table(), before);
 
-    // Numbers that read differently are free, and are stored composed.
+    // Numbers that read differently are free, and are stored composed: an accent on a letter
+    // that is a letter of its own, as É001 beside E001.
     const qint64 accented = save_employee(person("e\u0301002"));
     EXPECT_EQ(stored(accented).text("employee_no"), QString::fromUtf8("\u00c9002"));
+    const qint64 grave = save_employee(person("E\u0300001"));
+    EXPECT_EQ(stored(grave).text("employee_no"), QString::fromUtf8("\u00c8001"));
+    // A Thai letter with its vowel sign is another letter than the bare one.
+    save_employee(person("\u0e01001"));
+    EXPECT_NE(save_employee(person("\u0e01\u0e34001")), 0);
     EXPECT_NE(save_employee(person("E003")), 0);
     EXPECT_NE(save_employee(person("\uff25\uff10\uff10\uff14")), 0);  // Ｅ００４
 }
@@ -511,7 +535,8 @@ TEST_F(EmployeesTest, LookAlikesStoredBeforeStayAsTheyAreAndAreNamedInTheLog)
     const qint64 cyrillic = save_employee(person("X001"));
     const qint64 decomposed = save_employee(person("X002"));
     const qint64 fullwidth = save_employee(with(person("X003"), {{"first_name", "Di"}}));
-    save_employee(person("E002"));
+    save_employee(with(person("E002"), {{"first_name", "Fay"}}));
+    const qint64 marked = save_employee(with(person("X004"), {{"first_name", "Gus"}}));
     {
         db::Connection conn = db::get_connection();
         conn.execute("UPDATE employees SET employee_no = ? WHERE id = ?",
@@ -520,6 +545,8 @@ TEST_F(EmployeesTest, LookAlikesStoredBeforeStayAsTheyAreAndAreNamedInTheLog)
                      {QString::fromUtf8("E\u0301001"), decomposed});
         conn.execute("UPDATE employees SET employee_no = ? WHERE id = ?",
                      {QString::fromUtf8("\uff25\uff10\uff10\uff11"), fullwidth});
+        conn.execute("UPDATE employees SET employee_no = ? WHERE id = ?",
+                     {QString::fromUtf8("E002\u0323"), marked});
     }
 
     // A change that keeps the stored number goes through, and the number stays as stored.
@@ -534,11 +561,14 @@ TEST_F(EmployeesTest, LookAlikesStoredBeforeStayAsTheyAreAndAreNamedInTheLog)
     test::LogCapture log;
     warn_of_lookalike_numbers();
     const std::vector<LogRecord> records = log.records();
-    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].level, LogLevel::Warning);
     EXPECT_EQ(records[0].message,
               QString::fromUtf8("Employee numbers that look alike: E001 (Ann Bee), \u0415001 (Cy Bee), "
                                 "\uff25\uff10\uff10\uff11 (Di Bee). "
+                                "Please give all but one of these employees another number."));
+    EXPECT_EQ(records[1].message,
+              QString::fromUtf8("Employee numbers that look alike: E002 (Fay Bee), E002\u0323 (Gus Bee). "
                                 "Please give all but one of these employees another number."));
     EXPECT_EQ(stored(latin).text("employee_no"), u"E001");
 }

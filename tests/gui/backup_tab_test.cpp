@@ -210,7 +210,7 @@ TEST_F(BackupTabTest, TheDaysCopyIsShownWhileItRunsAndStartsNoOther)
     EXPECT_FALSE(test::find_button(&tab, "Back up now")->isEnabled());
     EXPECT_EQ(tab.findChild<QLabel*>("backup_step")->text(), "Copying the database...");
     tab.make();
-    EXPECT_TRUE(backup_names().isEmpty());  // nothing is listed before the check has passed
+    EXPECT_TRUE(list_backups().empty());  // nothing is listed before the check has passed
 
     writer.reset();
     ASSERT_TRUE(done.wait(30000));

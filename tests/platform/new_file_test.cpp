@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/private_files.h"
 #include "platform/pending_file.h"
+#include "support/bound_account.h"
 #include "support/file_rights.h"
 #include "support/qt_printers.h"
 #include "support/refusal.h"
@@ -104,14 +105,15 @@ TEST(ReplaceFile, ACopyThatCannotBeMadeBesideAFileThereNamesTheFolder)
         EXPECT_EQ(refusal, "Could not create a file in " + dir.path().toStdString()
                                + ": Too many open files");
     }
-    // A folder that may not be written; its owner's rights don't hold back the superuser.
+    // A folder that its owner may not write.
+    test::give_to_bound_account(dir.path());
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    if (::geteuid() != 0) {
+    test::as_bound_account(dir.path(), [&] {
         EXPECT_EQ(test::refusal_of<OsError>([&] { replace_file(path, "new"); }),
                   "Could not create a file in " + dir.path().toStdString() + ": Permission denied");
         EXPECT_EQ(test::refusal_of<OsError>([&] { replace_file(dir.filePath("new.pdf"), "new"); }),
                   "Could not create " + dir.filePath("new.pdf").toStdString() + ": Permission denied");
-    }
+    });
     ASSERT_TRUE(QFile::setPermissions(dir.path(), test::OPEN_FOLDER));
     EXPECT_EQ(contents(path), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.pdf"});

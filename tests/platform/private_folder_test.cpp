@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 
+#include "support/bound_account.h"
 #include "support/qt_printers.h"
 #include "support/scoped_env.h"
 
@@ -57,52 +58,65 @@ TEST_F(PrivateFolderTest, ANewOwnerOnlyFolderUnderARandomNameRemovedWithItsFiles
 
 TEST_F(PrivateFolderTest, OnlyFoldersThatNoProgramHoldsAnyLongerAreRemovedAsLeftovers)
 {
-    // A folder with a copy in it, left by a program that was killed.
-    const QString told = temp.filePath("left.txt");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const PrivateFolder folder("quillmere_");
-        QFile copy(QDir(folder.path()).filePath("1_offer.pdf"));
-        QFile path(told);
-        const bool written = copy.open(QIODevice::WriteOnly) && path.open(QIODevice::WriteOnly)
-                             && path.write(QFile::encodeName(folder.path())) > 0;
-        path.close();
-        ::_exit(written ? 0 : 1);  // without removing the folder
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QFile told_file(told);
-    ASSERT_TRUE(told_file.open(QIODevice::ReadOnly));
-    const QString left = QFile::decodeName(told_file.readAll());
-    ASSERT_TRUE(QFileInfo(left).isDir());
-
-    // What stays: a folder still in use, another user's, and whatever only looks alike.
-    const PrivateFolder in_use("quillmere_");
     const QDir base(temp.path());
-    QStringList kept = {QFileInfo(in_use.path()).fileName(), "quillmere_abc",
-                        "quillmere_ABCDEFGH", "quillmere-selftest-abcdef", "quillmere_someones"};
-    for (const QString& name : kept.mid(1)) {
-        ASSERT_TRUE(base.mkdir(name));
+    test::give_to_bound_account(temp.path());
+    // Another account's folder, which only the superuser can give away: an id of no account,
+    // neither the one that runs the tests nor the one the superuser runs them as.
+    constexpr uid_t SOMEONE_ELSE = test::NOBODY - 1;
+    ASSERT_TRUE(base.mkdir("quillmere_someones"));
+    const bool given_away = ::geteuid() != SOMEONE_ELSE
+                            && ::chown(QFile::encodeName(base.filePath("quillmere_someones")).constData(),
+                                       SOMEONE_ELSE, SOMEONE_ELSE)
+                                   == 0;
+    if (!given_away) {
+        ASSERT_TRUE(base.rmdir("quillmere_someones"));
     }
-    if (::chown(QFile::encodeName(base.filePath("quillmere_someones")).constData(), 65534,
-                65534)
-        != 0) {
-        ASSERT_TRUE(base.rmdir("quillmere_someones"));  // only the superuser gives folders away
-        kept.removeLast();
-    }
-    QFile file(base.filePath("quillmere_a_file_x"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(base.mkdir("target"));
-    ASSERT_TRUE(QFile::link(base.filePath("target"), base.filePath("quillmere_linked_x")));
-    kept << "quillmere_a_file_x" << "quillmere_linked_x" << "target";
 
-    remove_abandoned_folders("quillmere_");
-    EXPECT_FALSE(QFileInfo::exists(left));
-    for (const QString& name : kept) {
-        EXPECT_TRUE(QFileInfo(base.filePath(name)).exists()) << name.toStdString();
-    }
+    test::as_bound_account(temp.path(), [&] {
+        // A folder with a copy in it, left by a program that was killed.
+        const QString told = temp.filePath("left.txt");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const PrivateFolder folder("quillmere_");
+            QFile copy(QDir(folder.path()).filePath("1_offer.pdf"));
+            QFile path(told);
+            const bool written = copy.open(QIODevice::WriteOnly)
+                                 && path.open(QIODevice::WriteOnly)
+                                 && path.write(QFile::encodeName(folder.path())) > 0;
+            path.close();
+            ::_exit(written ? 0 : 1);  // without removing the folder
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QFile told_file(told);
+        ASSERT_TRUE(told_file.open(QIODevice::ReadOnly));
+        const QString left = QFile::decodeName(told_file.readAll());
+        ASSERT_TRUE(QFileInfo(left).isDir());
+
+        // What stays: a folder still in use, another account's, and whatever only looks alike.
+        const PrivateFolder in_use("quillmere_");
+        QStringList kept = {QFileInfo(in_use.path()).fileName(), "quillmere_abc",
+                            "quillmere_ABCDEFGH", "quillmere-selftest-abcdef"};
+        for (const QString& name : kept.mid(1)) {
+            ASSERT_TRUE(base.mkdir(name));
+        }
+        if (given_away) {
+            kept << "quillmere_someones";
+        }
+        QFile file(base.filePath("quillmere_a_file_x"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(base.mkdir("target"));
+        ASSERT_TRUE(QFile::link(base.filePath("target"), base.filePath("quillmere_linked_x")));
+        kept << "quillmere_a_file_x" << "quillmere_linked_x" << "target";
+
+        remove_abandoned_folders("quillmere_");
+        EXPECT_FALSE(QFileInfo::exists(left));
+        for (const QString& name : kept) {
+            EXPECT_TRUE(QFileInfo(base.filePath(name)).exists()) << name.toStdString();
+        }
+    });
 }
 
 TEST_F(PrivateFolderTest, AFolderThatCannotBeMadeIsAnOperatingSystemError)
