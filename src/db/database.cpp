@@ -191,6 +191,11 @@ void mend_log_rights(const QString& path)
 // As much of the database file as SQLite maps (it keeps to its own largest).
 constexpr qint64 MAPPED_BYTES = qint64{1} << 40;
 
+// Room in a connection's cache for every page that a page listing every employee's month
+// reads, so that none is read twice; SQLite takes the memory only as it reads the pages,
+// and gives it back with the connection.
+constexpr int CACHE_KIB = 64 * 1024;
+
 }  // namespace
 
 const std::vector<AddedColumn> EMPLOYEE_COLUMNS = {
@@ -216,9 +221,10 @@ Connection get_connection()
     create_private_file(path);  // SQLite would make a new file readable by everyone
     mend_log_rights(path);
     Connection conn(path);
-    conn.exec("PRAGMA foreign_keys = ON");
-    // A page that lists every employee's month reads thousands of pages.
-    read_through_memory_map(conn);
+    // Pages are read into the cache rather than through the file mapped into memory: a
+    // new mapping for every connection costs more than reading the few pages most
+    // operations need, and each first touch of a mapped page costs more than reading it.
+    conn.exec("PRAGMA foreign_keys = ON; PRAGMA cache_size = -" + std::to_string(CACHE_KIB));
     return conn;
 }
 
