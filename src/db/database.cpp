@@ -112,6 +112,10 @@ CREATE TABLE IF NOT EXISTS break_events (
     void_reason TEXT
 );
 CREATE INDEX IF NOT EXISTS idx_break_emp ON break_events (employee_id, start_time);
+-- The breaks still running, which the clocking and who is in look for among every break
+-- an employee ever took.
+CREATE INDEX IF NOT EXISTS idx_break_running ON break_events (employee_id, start_time)
+    WHERE end_time IS NULL AND voided = 0;
 CREATE TABLE IF NOT EXISTS employee_documents (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     employee_id INTEGER NOT NULL REFERENCES employees(id),

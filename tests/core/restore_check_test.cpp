@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "core/backup.h"
 #include "db/database.h"
+#include "db/schema_shape.h"
 
 #include "support/backup_folder.h"
 #include "support/damaged_index.h"
@@ -353,6 +354,8 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         older += std::string("ALTER TABLE employees DROP COLUMN ") + column.name + ";";
     }
     make_database(join_path(folder, "older.db"), "OLDER", older.c_str());
+    // From before the index of running breaks.
+    make_database(join_path(folder, "unindexed.db"), "UNINDEXED", "DROP INDEX idx_break_running;");
     // Smaller pages than the live database's.
     {
         db::Connection conn(join_path(folder, "small_pages.db"));
@@ -386,7 +389,8 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         const char* number;  // the one employee the file holds
     };
     for (const Case& c : {Case{"three_tables.db", "THREE"}, Case{"older.db", "OLDER"},
-                          Case{"small_pages.db", "SMALL"}, Case{"logged.db", "LOGGED"}}) {
+                          Case{"unindexed.db", "UNINDEXED"}, Case{"small_pages.db", "SMALL"},
+                          Case{"logged.db", "LOGGED"}}) {
         const QString path = join_path(folder, QString::fromLatin1(c.file));
         ASSERT_NO_THROW(check_backup_file(path)) << c.file;
         ASSERT_NO_THROW(restore_database(path)) << c.file;
@@ -397,6 +401,7 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         EXPECT_EQ(read_journal_mode(live), u"wal") << c.file;
         EXPECT_EQ(live.query_one("PRAGMA quick_check")->text("quick_check"), u"ok") << c.file;
         EXPECT_FALSE(db::missing_column(live)) << c.file;
+        EXPECT_FALSE(db::table_difference(live)) << c.file;  // every index too
     }
     EXPECT_EQ(contents_of(folder), chosen);
     EXPECT_EQ(all_names(backups_dir()).filter(".part"), QStringList());

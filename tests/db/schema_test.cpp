@@ -64,7 +64,8 @@ TEST_F(SchemaTest, FreshDatabaseHasTheWholeSchema)
                            "employee_documents", "pay_runs", "pay_lines"}));
     EXPECT_EQ(names_of(conn, "SELECT name FROM sqlite_master WHERE type = 'index' "
                              "AND sql IS NOT NULL ORDER BY rowid"),
-              QStringList({"idx_clock_emp_time", "idx_leave_emp", "idx_break_emp", "idx_docs_emp"}));
+              QStringList({"idx_clock_emp_time", "idx_leave_emp", "idx_break_emp",
+                           "idx_break_running", "idx_docs_emp"}));
     EXPECT_EQ(columns_of(conn, "employees"), ALL_EMPLOYEE_COLUMNS);
     EXPECT_EQ(columns_of(conn, "clock_events"),
               QStringList({"id", "employee_id", "event_time", "event_type", "source", "note",
