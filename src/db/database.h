@@ -21,9 +21,8 @@ struct AddedColumn {
 };
 extern const std::vector<AddedColumn> EMPLOYEE_COLUMNS;
 
-// A new connection to the database file, foreign keys on, with room in its cache for the
-// pages of a page listing every employee's month; a database file that does not exist yet
-// is made readable by its owner only.
+// A new connection to the database file, foreign keys on, reading pages into SQLite's own
+// cache; a database file that does not exist yet is made readable by its owner only.
 // The caller commits its own writes; whatever is not committed when the connection goes is
 // rolled back.
 Connection get_connection();

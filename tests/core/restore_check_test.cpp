@@ -79,7 +79,7 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
     make_database(join_path(folder, "trigger.db"), "E1",
                   "CREATE TRIGGER t AFTER INSERT ON users BEGIN DELETE FROM employees; END;");
     make_database(join_path(folder, "unvoidable.db"), "E1",
-                  "ALTER TABLE clock_events DROP COLUMN voided;");
+                  "DROP INDEX idx_clock_hours; ALTER TABLE clock_events DROP COLUMN voided;");
     make_database(join_path(folder, "no_active_flag.db"), "E1",
                   "ALTER TABLE users DROP COLUMN is_active;");
     // Files after which every punch would fail.
@@ -354,8 +354,10 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         older += std::string("ALTER TABLE employees DROP COLUMN ") + column.name + ";";
     }
     make_database(join_path(folder, "older.db"), "OLDER", older.c_str());
-    // From before the index of running breaks.
-    make_database(join_path(folder, "unindexed.db"), "UNINDEXED", "DROP INDEX idx_break_running;");
+    // From before the indexes of running breaks and of the hours' columns.
+    make_database(join_path(folder, "unindexed.db"), "UNINDEXED",
+                  "DROP INDEX idx_break_running; DROP INDEX idx_clock_hours;"
+                  "DROP INDEX idx_break_hours;");
     // Smaller pages than the live database's.
     {
         db::Connection conn(join_path(folder, "small_pages.db"));
