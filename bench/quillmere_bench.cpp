@@ -15,13 +15,12 @@
 
 #include "base/local_time.h"
 #include "base/paths.h"
-#include "base/paths.h"
+#include "core/clock_records.h"
 #include "core/employees.h"
 #include "core/payroll.h"
 #include "core/settings.h"
 #include "core/timesheet.h"
 #include "db/database.h"
-#include "core/clock_records.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -62,12 +61,14 @@ constexpr int OVERVIEW_DAYS = 7;
 
 // An employee's rows between two times (or, for leave, dates), in the order that the summaries
 // read them: bound to the employee's id, the first time and the time before which they end.
+// Of clock records and breaks, the columns that the hours take of them; of leave, every
+// column.
 constexpr const char* CLOCK_ROWS_SQL =
-    "SELECT * FROM clock_events WHERE employee_id = ? AND event_time >= ? "
-    "AND event_time < ? AND voided = 0 ORDER BY event_time, id";
+    "SELECT event_time, event_type FROM clock_events WHERE employee_id = ? "
+    "AND event_time >= ? AND event_time < ? AND voided = 0 ORDER BY event_time, id";
 constexpr const char* BREAK_ROWS_SQL =
-    "SELECT * FROM break_events WHERE employee_id = ? AND start_time >= ? "
-    "AND start_time < ? AND voided = 0 ORDER BY start_time, id";
+    "SELECT break_type, start_time, end_time, source FROM break_events WHERE employee_id = ? "
+    "AND start_time >= ? AND start_time < ? AND voided = 0 ORDER BY start_time, id";
 constexpr const char* LEAVE_ROWS_SQL =
     "SELECT * FROM leave_records WHERE employee_id = ? AND end_date >= ? "
     "AND start_date < ? AND voided = 0 ORDER BY start_date";
@@ -94,6 +95,15 @@ RawStatement prepare(qm::db::Connection& conn, const char* sql)
         conn.raise(result);
     }
     return RawStatement(statement);
+}
+
+// The connection of a raw read: kept through the rounds, its pages read straight from the
+// file mapped into memory, the fastest reading that SQLite gives.
+qm::db::Connection floor_connection()
+{
+    qm::db::Connection conn = qm::db::get_connection();
+    qm::db::read_through_memory_map(conn);
+    return conn;
 }
 
 // The window that the summaries of a period read their rows from: two days before the
@@ -222,7 +232,7 @@ void raw_read(benchmark::State& state, const RecordsFile* file)
 {
     file->use();
     const auto [from, before] = reading_window(PERIOD_START, PERIOD_END);
-    qm::db::Connection conn = qm::db::get_connection();
+    qm::db::Connection conn = floor_connection();
     const RawStatement events = prepare(conn, CLOCK_ROWS_SQL);
     const RawStatement breaks = prepare(conn, BREAK_ROWS_SQL);
     for (auto _ : state) {
@@ -256,7 +266,7 @@ void raw_pay_run_read(benchmark::State& state, const RecordsFile* file)
     file->use();
     const auto [from, before] = reading_window(PERIOD_START, PERIOD_END);
     const std::string ever;
-    qm::db::Connection conn = qm::db::get_connection();
+    qm::db::Connection conn = floor_connection();
     const RawStatement lines =
         prepare(conn, "SELECT employees.id AS employee_id, pay_lines.id AS line_id, "
                       "allowance, bonus, other_deductions, deduction_note, employees.* "
@@ -326,7 +336,7 @@ void raw_period_read(benchmark::State& state, const RecordsFile* file, const Per
     const auto [from, before] = reading_window(read.start, read.end);
     const std::string period_start = qm::iso_text(read.start).toStdString();
     const std::string after_period = qm::iso_text(read.end.addDays(1)).toStdString();
-    qm::db::Connection conn = qm::db::get_connection();
+    qm::db::Connection conn = floor_connection();
     const RawStatement employees = prepare(conn, read.employees_sql);
     const RawStatement settings = prepare(conn, "SELECT * FROM settings");
     const RawStatement events = prepare(conn, CLOCK_ROWS_SQL);

@@ -43,6 +43,7 @@
 #include "gui/windows.h"
 #include "gui/worker.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,8 +66,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -195,6 +194,22 @@ int run_start(int& argc, char** argv, bool alone)
     return 0;
 }
 
+// The most memory that this process has held, in megabytes: the high-water mark of its
+// resident set since it started this program (the kernel's count, which the fork before
+// does not share).
+double peak_memory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:")) {
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+            }
+        }
+    }
+    return 0;
+}
+
 // The longest the window's thread gives its event loop no turn while the dashboard's
 // overview reloads itself RELOADS times, as its own timer has it reload every 30 s, only
 // sooner; the rest of the window idle.
@@ -244,14 +259,17 @@ int run_sign_ins(int& argc, char** argv, int rounds)
         sign_in->click();
         tell("signed_in", until_painted().process - cpu_before);
         if (round + 1 == rounds) {
-            tell("stall", longest_stall(*login->dashboard()));
+            // The sign-in window has gone by now; the dashboard is the window open.
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* dashboard = qobject_cast<qm::gui::Dashboard*>(window)) {
+                    tell("stall", longest_stall(*dashboard));
+                }
+            }
         }
         qm::gui::delete_remaining_windows();
     }
     tell("password", seconds_of([] { qm::verify_user(USER, PASSWORD); }));
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    tell("peak_memory", static_cast<double>(usage.ru_maxrss) / 1024);  // MB
+    tell("peak_memory", peak_memory());
     return 0;
 }
 
