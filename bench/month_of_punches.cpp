@@ -77,8 +77,12 @@ public:
         }
     }
 
-    // Stores everything made so far, oldest first.
-    void store(db::Connection& conn)
+    // Makes the next records from the random numbers of `seed`.
+    void reseed(unsigned seed) { random_.seed(seed); }
+
+    // Stores the records made so far that are timed before `before`, oldest first; the
+    // rest (the ends of night shifts, say) wait for the next store.
+    void store(db::Connection& conn, const QString& before)
     {
         std::stable_sort(clock_rows_.begin(), clock_rows_.end(),
                          [](const ClockRow& a, const ClockRow& b) { return a.at < b.at; });
@@ -86,23 +90,31 @@ public:
                          [](const BreakRow& a, const BreakRow& b) { return a.start < b.start; });
         db::Statement add_event(conn, "INSERT INTO clock_events (employee_id, event_time, "
                                       "event_type, source, voided) VALUES (?, ?, ?, ?, ?)");
-        for (const ClockRow& row : clock_rows_) {
-            add_event.bind({row.employee_id, row.at, row.type, row.voided ? "MANUAL" : "TERMINAL",
-                            row.voided});
+        const auto events_end = std::find_if(clock_rows_.begin(), clock_rows_.end(),
+                                             [&](const ClockRow& row) { return row.at >= before; });
+        for (auto row = clock_rows_.begin(); row != events_end; ++row) {
+            add_event.bind({row->employee_id, row->at, row->type,
+                            row->voided ? "MANUAL" : "TERMINAL", row->voided});
             add_event.step();
             add_event.reset();
         }
+        stored_clock_rows_ += static_cast<int>(events_end - clock_rows_.begin());
+        clock_rows_.erase(clock_rows_.begin(), events_end);
         db::Statement add_break(conn, "INSERT INTO break_events (employee_id, break_type, "
                                       "start_time, end_time, source) VALUES (?, ?, ?, ?, 'TERMINAL')");
-        for (const BreakRow& row : break_rows_) {
-            add_break.bind({row.employee_id, row.type, row.start, row.end});
+        const auto breaks_end = std::find_if(break_rows_.begin(), break_rows_.end(),
+                                             [&](const BreakRow& row) { return row.start >= before; });
+        for (auto row = break_rows_.begin(); row != breaks_end; ++row) {
+            add_break.bind({row->employee_id, row->type, row->start, row->end});
             add_break.step();
             add_break.reset();
         }
+        stored_break_rows_ += static_cast<int>(breaks_end - break_rows_.begin());
+        break_rows_.erase(break_rows_.begin(), breaks_end);
     }
 
-    int clock_rows() const { return static_cast<int>(clock_rows_.size()); }
-    int break_rows() const { return static_cast<int>(break_rows_.size()); }
+    int clock_rows() const { return stored_clock_rows_; }
+    int break_rows() const { return stored_break_rows_; }
 
 private:
     bool chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(random_) < percent; }
@@ -140,14 +152,40 @@ private:
         }  // else the clock-out was missed
     }
 
-    std::mt19937 random_{20261101};
+    std::mt19937 random_;
     std::vector<ClockRow> clock_rows_;
     std::vector<BreakRow> break_rows_;
+    int stored_clock_rows_ = 0;
+    int stored_break_rows_ = 0;
 };
+
+// The days of records made and stored at a time, and the seed of the period's records;
+// each stretch of history before them has a seed of its own.
+constexpr int STRETCH_DAYS = 56;
+constexpr unsigned PERIOD_SEED = 20261101;
+
+struct Stretch {
+    QDate first;
+    QDate last;
+    unsigned seed;
+};
+
+// The stretches of days that the records are made in, oldest first: the period with its
+// weeks on either side, and before it stretches of STRETCH_DAYS back to `from`.
+std::vector<Stretch> stretches(QDate from, QDate first_day, QDate last_day)
+{
+    const QDate period_from = first_day.addDays(-7);
+    std::vector<Stretch> made = {{period_from, last_day.addDays(7), PERIOD_SEED}};
+    unsigned seed = PERIOD_SEED;
+    for (QDate last = period_from.addDays(-1); last >= from; last = last.addDays(-STRETCH_DAYS)) {
+        made.insert(made.begin(), {std::max(from, last.addDays(1 - STRETCH_DAYS)), last, ++seed});
+    }
+    return made;
+}
 
 }  // namespace
 
-FilledCounts fill_month(int employees, QDate first_day, QDate last_day)
+FilledCounts fill_month(int employees, QDate first_day, QDate last_day, QDate history_from)
 {
     // PBKDF2 once: every employee gets the same PIN hash.
     const db::SecretHash pin = db::hash_secret(QStringLiteral("1234"), QString(), db::PIN_ROUNDS);
@@ -161,29 +199,39 @@ FilledCounts fill_month(int employees, QDate first_day, QDate last_day)
     db::Statement add_leave(
         conn, "INSERT INTO leave_records (employee_id, leave_type, start_date, end_date, days) "
               "VALUES (?, ?, ?, ?, ?)");
-    Filler filler;
+    std::vector<qint64> ids;
     for (int index = 0; index < employees; ++index) {
-        const Pattern pattern = pattern_of(index);
         add_employee.bind({QStringLiteral("E%1").arg(index + 1, 4, 10, QLatin1Char('0')),
                            QStringLiteral("First%1").arg(index), QStringLiteral("Last%1").arg(index),
                            "Production", "2024-02-01", index % 3 == 0 ? "MONTHLY" : "HOURLY",
                            index % 3 == 0 ? 18000.0 : 42.5, pin.digest, pin.salt,
-                           pattern == Pattern::SixDay ? 6 : 5});
+                           pattern_of(index) == Pattern::SixDay ? 6 : 5});
         add_employee.step();
         add_employee.reset();
-        const qint64 employee_id = conn.last_insert_id();
-        for (QDate day = first_day.addDays(-7); day <= last_day.addDays(7); day = day.addDays(1)) {
-            filler.work_day(employee_id, pattern, day);
-        }
-        if (index % 7 == 0) {
-            add_leave.bind({employee_id, "ANNUAL", iso_text(first_day.addDays(14)),
-                            iso_text(first_day.addDays(20)), 3.5});
-            add_leave.step();
-            add_leave.reset();
-            ++counts.leave_rows;
-        }
+        ids.push_back(conn.last_insert_id());
     }
-    filler.store(conn);
+    const QDate from = history_from.isValid() ? history_from.addDays(-7) : first_day;
+    Filler filler;
+    for (const Stretch& stretch : stretches(from, first_day, last_day)) {
+        filler.reseed(stretch.seed);
+        // Leave in the fourth week of each stretch whole enough to hold it.
+        const QDate leave_from = stretch.first.addDays(21);
+        const bool with_leave = leave_from.addDays(6) <= stretch.last;
+        for (int index = 0; index < employees; ++index) {
+            for (QDate day = stretch.first; day <= stretch.last; day = day.addDays(1)) {
+                filler.work_day(ids[index], pattern_of(index), day);
+            }
+            if (with_leave && index % 7 == 0) {
+                add_leave.bind({ids[index], "ANNUAL", iso_text(leave_from),
+                                iso_text(leave_from.addDays(6)), 3.5});
+                add_leave.step();
+                add_leave.reset();
+                ++counts.leave_rows;
+            }
+        }
+        filler.store(conn, iso_text(stretch.last.addDays(1)));
+    }
+    filler.store(conn, QStringLiteral("9999"));
     counts.employees = employees;
     counts.clock_rows = filler.clock_rows();
     counts.break_rows = filler.break_rows();

@@ -1,20 +1,29 @@
-// How long the worked-hours summaries of a month take for a whole staff (one employee at a
-// time, and as the timesheets page gathers them), the overview's problems of seven days, and
-// the listing of a draft pay run of that staff, each against the floor of reading the same
-// rows straight from SQLite. Runs on a fresh database in a temporary data folder; prints the
-// times and their ratios, and ends with status 1 when either takes more than its limit times
-// its raw read.
+// What the pages cost against the raw read of the rows they read, on files that hold the
+// weeks read alone and a year or five years of history besides: the worked-hours summaries
+// of a month one employee at a time, as a pay run's listing takes them, and as the
+// timesheets page gathers them; the overview's reading (who is in now and the problems of
+// seven days); and the listing of a draft pay run. Each file is a fresh database in a
+// temporary data folder. Prints the times and their ratios, file by file, and ends with
+// status 1 when any takes more than its limit times its raw read.
+//
+//     quillmere_bench [--staff=500,2000] [--years=0,1,5] [--benchmark_repetitions=5]
+//
+// (--years=0 is the six weeks around the period alone.)
 
 #include "data_folder.h"
 #include "month_of_punches.h"
 
 #include "base/local_time.h"
+#include "base/paths.h"
+#include "core/clock_records.h"
 #include "core/employees.h"
 #include "core/payroll.h"
 #include "core/settings.h"
 #include "core/timesheet.h"
 #include "db/database.h"
 
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,10 +34,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
-
-constexpr int EMPLOYEES = 500;
 
 // A timed operation, the raw read it is held against, and how many times that it may take.
 struct Comparison {
@@ -36,14 +44,11 @@ struct Comparison {
     const char* raw_name;
     double limit;
 };
-constexpr Comparison SUMMARIES = {"employee_summary/500 employees/month",
-                                  "raw_sqlite_read/same rows/one connection", 5.0};
-constexpr Comparison PAY_RUN = {"run_lines/draft of 500 employees/month",
-                                "raw_sqlite_read/pay run rows/one connection", 4.0};
-constexpr Comparison TIMESHEETS = {"timesheets page/500 employees/month",
-                                   "raw_sqlite_read/timesheet rows/one connection", 2.5};
-constexpr Comparison OVERVIEW = {"overview problems/500 employees/seven days",
-                                 "raw_sqlite_read/overview rows/one connection", 2.5};
+constexpr Comparison SUMMARIES = {"employee_summary one at a time", "raw read of its rows", 5.0};
+constexpr Comparison PAY_RUN = {"draft pay run listing", "raw read of its rows", 4.0};
+constexpr Comparison TIMESHEETS = {"timesheets page", "raw read of its rows", 2.5};
+constexpr Comparison OVERVIEW = {"overview's reading", "raw read of its rows", 2.5};
+constexpr Comparison COMPARISONS[] = {SUMMARIES, PAY_RUN, TIMESHEETS, OVERVIEW};
 
 const QDate PERIOD_START(2026, 11, 1);
 const QDate PERIOD_END(2026, 11, 30);
@@ -56,15 +61,26 @@ constexpr int OVERVIEW_DAYS = 7;
 
 // An employee's rows between two times (or, for leave, dates), in the order that the summaries
 // read them: bound to the employee's id, the first time and the time before which they end.
+// Of clock records and breaks, the columns that the hours take of them; of leave, every
+// column.
 constexpr const char* CLOCK_ROWS_SQL =
-    "SELECT * FROM clock_events WHERE employee_id = ? AND event_time >= ? "
-    "AND event_time < ? AND voided = 0 ORDER BY event_time, id";
+    "SELECT event_time, event_type FROM clock_events WHERE employee_id = ? "
+    "AND event_time >= ? AND event_time < ? AND voided = 0 ORDER BY event_time, id";
 constexpr const char* BREAK_ROWS_SQL =
-    "SELECT * FROM break_events WHERE employee_id = ? AND start_time >= ? "
-    "AND start_time < ? AND voided = 0 ORDER BY start_time, id";
+    "SELECT break_type, start_time, end_time, source FROM break_events WHERE employee_id = ? "
+    "AND start_time >= ? AND start_time < ? AND voided = 0 ORDER BY start_time, id";
 constexpr const char* LEAVE_ROWS_SQL =
     "SELECT * FROM leave_records WHERE employee_id = ? AND end_date >= ? "
     "AND start_date < ? AND voided = 0 ORDER BY start_date";
+// Who is in: an employee's last clock record, and the break they are on.
+constexpr const char* LAST_CLOCK_ROW_SQL =
+    "SELECT * FROM clock_events WHERE employee_id = ? AND voided = 0 "
+    "ORDER BY event_time DESC, id DESC LIMIT 1";
+constexpr const char* RUNNING_BREAK_SQL =
+    "SELECT * FROM break_events WHERE employee_id = ? AND voided = 0 AND end_time IS NULL "
+    "ORDER BY start_time DESC, id DESC LIMIT 1";
+constexpr const char* ACTIVE_EMPLOYEES_SQL =
+    "SELECT * FROM employees WHERE is_active = 1 ORDER BY last_name, first_name";
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -79,6 +95,15 @@ RawStatement prepare(qm::db::Connection& conn, const char* sql)
         conn.raise(result);
     }
     return RawStatement(statement);
+}
+
+// The connection of a raw read: kept through the rounds, its pages read straight from the
+// file mapped into memory, the fastest reading that SQLite gives.
+qm::db::Connection floor_connection()
+{
+    qm::db::Connection conn = qm::db::get_connection();
+    qm::db::read_through_memory_map(conn);
+    return conn;
 }
 
 // The window that the summaries of a period read their rows from: two days before the
@@ -111,15 +136,16 @@ std::size_t touch_row(sqlite3_stmt* statement)
     return bytes;
 }
 
-// Steps through the employee's rows of the window, touching every column, and gives the
-// bytes read.
-std::size_t read_rows(sqlite3_stmt* statement, qint64 employee_id, const std::string& from,
-                      const std::string& before)
+// Steps through the rows of the statement bound to `values` (the first an employee's id,
+// the rest texts), touching every column, and gives the bytes read.
+std::size_t read_rows(sqlite3_stmt* statement, qint64 employee_id,
+                      const std::vector<std::string>& texts = {})
 {
     sqlite3_reset(statement);
     sqlite3_bind_int64(statement, 1, employee_id);
-    sqlite3_bind_text(statement, 2, from.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(statement, 3, before.c_str(), -1, SQLITE_STATIC);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        sqlite3_bind_text(statement, static_cast<int>(i) + 2, texts[i].c_str(), -1, SQLITE_STATIC);
+    }
     std::size_t bytes = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         bytes += touch_row(statement);
@@ -127,13 +153,73 @@ std::size_t read_rows(sqlite3_stmt* statement, qint64 employee_id, const std::st
     return bytes;
 }
 
-void summaries(benchmark::State& state, const std::vector<qm::EmployeeRecord>& employees)
+// The ids of the employees a statement lists, their rows touched.
+std::vector<qint64> listed_ids(sqlite3_stmt* statement, int id_column, std::size_t& bytes)
 {
+    std::vector<qint64> ids;
+    sqlite3_reset(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        bytes += touch_row(statement);
+        ids.push_back(sqlite3_column_int64(statement, id_column));
+    }
+    return ids;
+}
+
+// One file of records: a staff, and the history kept before the weeks read.
+struct RecordsFile {
+    int staff = 0;
+    int years = 0;  // of history; none: the six weeks around the period alone
+    std::unique_ptr<QTemporaryDir> folder;
+    std::vector<qm::EmployeeRecord> employees;
+    qint64 run_id = 0;
+
+    std::string name() const
+    {
+        const std::string history = years == 0   ? "six weeks"
+                                    : years == 1 ? "a year"
+                                                 : std::to_string(years) + " years";
+        return std::to_string(staff) + " staff, " + history;
+    }
+
+    // The program and the raw reads go to this file from now on.
+    void use() const { qputenv("QUILLMERE_DATA_DIR", folder->path().toUtf8()); }
+};
+
+std::unique_ptr<RecordsFile> filled_file(int staff, int years)
+{
+    auto file = std::make_unique<RecordsFile>();
+    file->staff = staff;
+    file->years = years;
+    file->folder = std::make_unique<QTemporaryDir>();
+    if (!qm::bench::use_data_folder(*file->folder)) {
+        return nullptr;
+    }
+    qm::save_settings(qm::Settings::defaults().texts());  // a configured install has every setting stored
+    // A year of history is the eleven months before the period, and so on.
+    const QDate history_from = years == 0 ? QDate() : PERIOD_START.addMonths(1 - 12 * years);
+    const qm::bench::FilledCounts counts =
+        qm::bench::fill_month(staff, PERIOD_START, PERIOD_END, history_from);
+    file->employees = qm::list_employees(true);
+    file->run_id = qm::create_run(qm::PayFrequency::Monthly, PERIOD_START, PERIOD_END, PAY_DATE);
+    std::printf("%s: %d clock rows, %d break rows, %d leave records, %.0f MB.\n",
+                file->name().c_str(), counts.clock_rows, counts.break_rows, counts.leave_rows,
+                static_cast<double>(QFileInfo(qm::db_path()).size()) / 1e6);
+    return file;
+}
+
+// A month's summaries one employee at a time on one connection, under the settings read
+// once, as a draft pay run's listing takes them.
+void summaries(benchmark::State& state, const RecordsFile* file)
+{
+    file->use();
     for (auto _ : state) {
+        qm::db::Connection conn = qm::db::get_connection();
+        const qm::db::Transaction snapshot(conn, qm::db::Transaction::Mode::Deferred);
+        const qm::Settings settings = qm::get_all(conn);
         qint64 minutes = 0;
-        for (const qm::EmployeeRecord& employee : employees) {
+        for (const qm::EmployeeRecord& employee : file->employees) {
             const qm::Summary summary =
-                qm::employee_summary(employee, PERIOD_START, PERIOD_END, NOW);
+                qm::employee_summary(conn, settings, employee, PERIOD_START, PERIOD_END, NOW);
             minutes += summary.total() + static_cast<qint64>(summary.exceptions.size());
         }
         benchmark::DoNotOptimize(minutes);
@@ -142,27 +228,29 @@ void summaries(benchmark::State& state, const std::vector<qm::EmployeeRecord>& e
 
 // The floor: the summary's reading window (the period's first Monday less two days to the
 // last day plus two), the same rows in the same order, prepared once on one connection.
-void raw_read(benchmark::State& state, const std::vector<qm::EmployeeRecord>& employees)
+void raw_read(benchmark::State& state, const RecordsFile* file)
 {
+    file->use();
     const auto [from, before] = reading_window(PERIOD_START, PERIOD_END);
-    qm::db::Connection conn = qm::db::get_connection();
+    qm::db::Connection conn = floor_connection();
     const RawStatement events = prepare(conn, CLOCK_ROWS_SQL);
     const RawStatement breaks = prepare(conn, BREAK_ROWS_SQL);
     for (auto _ : state) {
         std::size_t bytes = 0;
-        for (const qm::EmployeeRecord& employee : employees) {
-            bytes += read_rows(events.get(), employee.id, from, before);
-            bytes += read_rows(breaks.get(), employee.id, from, before);
+        for (const qm::EmployeeRecord& employee : file->employees) {
+            bytes += read_rows(events.get(), employee.id, {from, before});
+            bytes += read_rows(breaks.get(), employee.id, {from, before});
         }
         benchmark::DoNotOptimize(bytes);
     }
 }
 
-void pay_run_listing(benchmark::State& state, qint64 run_id)
+void pay_run_listing(benchmark::State& state, const RecordsFile* file)
 {
+    file->use();
     for (auto _ : state) {
         qint64 lines = 0;
-        for (const qm::ListedLine& line : qm::run_lines(run_id)) {
+        for (const qm::ListedLine& line : qm::run_lines(file->run_id)) {
             lines += line.earnings.size() + line.warnings.size();
         }
         benchmark::DoNotOptimize(lines);
@@ -173,31 +261,27 @@ void pay_run_listing(benchmark::State& state, qint64 run_id)
 // break rows of the summary's window and every leave record begun by the period's end (the
 // balances count leave from the start date), the rows that the listing reads, prepared once
 // on one connection.
-void raw_pay_run_read(benchmark::State& state, qint64 run_id)
+void raw_pay_run_read(benchmark::State& state, const RecordsFile* file)
 {
+    file->use();
     const auto [from, before] = reading_window(PERIOD_START, PERIOD_END);
     const std::string ever;
-    qm::db::Connection conn = qm::db::get_connection();
+    qm::db::Connection conn = floor_connection();
     const RawStatement lines =
-        prepare(conn, "SELECT pay_lines.id AS line_id, allowance, bonus, other_deductions, "
-                      "deduction_note, employees.* FROM pay_lines JOIN employees "
-                      "ON employees.id = pay_lines.employee_id WHERE pay_lines.run_id = ?");
+        prepare(conn, "SELECT employees.id AS employee_id, pay_lines.id AS line_id, "
+                      "allowance, bonus, other_deductions, deduction_note, employees.* "
+                      "FROM pay_lines JOIN employees ON employees.id = pay_lines.employee_id "
+                      "WHERE pay_lines.run_id = ?");
     const RawStatement events = prepare(conn, CLOCK_ROWS_SQL);
     const RawStatement breaks = prepare(conn, BREAK_ROWS_SQL);
     const RawStatement leave = prepare(conn, LEAVE_ROWS_SQL);
+    sqlite3_bind_int64(lines.get(), 1, file->run_id);
     for (auto _ : state) {
         std::size_t bytes = 0;
-        std::vector<qint64> employees;
-        sqlite3_reset(lines.get());
-        sqlite3_bind_int64(lines.get(), 1, run_id);
-        while (sqlite3_step(lines.get()) == SQLITE_ROW) {
-            bytes += touch_row(lines.get());
-            employees.push_back(sqlite3_column_int64(lines.get(), 5));  // employees.id
-        }
-        for (const qint64 employee_id : employees) {
-            bytes += read_rows(events.get(), employee_id, from, before);
-            bytes += read_rows(breaks.get(), employee_id, from, before);
-            bytes += read_rows(leave.get(), employee_id, ever, before);
+        for (const qint64 employee_id : listed_ids(lines.get(), 0, bytes)) {
+            bytes += read_rows(events.get(), employee_id, {from, before});
+            bytes += read_rows(breaks.get(), employee_id, {from, before});
+            bytes += read_rows(leave.get(), employee_id, {ever, before});
         }
         benchmark::DoNotOptimize(bytes);
     }
@@ -206,8 +290,9 @@ void raw_pay_run_read(benchmark::State& state, qint64 run_id)
 // What the timesheets page works out at a refresh: every employee's summary of the month,
 // on one connection in one read transaction. Every employee of the benchmark is active, so
 // the page lists them all.
-void timesheets_page(benchmark::State& state)
+void timesheets_page(benchmark::State& state, const RecordsFile* file)
 {
+    file->use();
     for (auto _ : state) {
         const std::vector<qm::Summary> summaries =
             qm::employee_summaries(false, {PERIOD_START, PERIOD_END}, NOW);
@@ -215,18 +300,21 @@ void timesheets_page(benchmark::State& state)
     }
 }
 
-// What the overview works out at each of its refreshes: the problems of every active
-// employee from seven days before today up to today.
-void overview_problems(benchmark::State& state)
+// What the overview reads at each of its refreshes: who is in now, the number of active
+// employees, and the problems of every active employee from seven days before today up to
+// today.
+void overview_reading(benchmark::State& state, const RecordsFile* file)
 {
-    const QDate end = OVERVIEW_NOW.date();
+    file->use();
+    const QDate today = OVERVIEW_NOW.date();
     for (auto _ : state) {
-        std::size_t problems = 0;
-        for (const qm::Summary& summary : qm::employee_summaries(
-                 true, {end.addDays(-OVERVIEW_DAYS), end}, OVERVIEW_NOW)) {
-            problems += summary.exceptions.size();
-        }
-        benchmark::DoNotOptimize(problems);
+        const std::vector<qm::WhoIsInRow> people = qm::who_is_in(OVERVIEW_NOW);
+        const qint64 active = qm::count_active_employees();
+        const std::vector<qm::Summary> problems =
+            qm::employee_summaries(true, {today.addDays(-OVERVIEW_DAYS), today}, OVERVIEW_NOW);
+        benchmark::DoNotOptimize(people.data());
+        benchmark::DoNotOptimize(active);
+        benchmark::DoNotOptimize(problems.data());
     }
 }
 
@@ -235,41 +323,92 @@ struct PeriodRows {
     const char* employees_sql;
     QDate start;
     QDate end;
+    bool who_is_in = false;  // the overview's: each one's last clock record and running break
 };
 
 // The floor of those summaries: the employees, the settings, and each employee's clock and
 // break rows of the summaries' window and leave records overlapping the period, prepared
-// once on one connection.
-void raw_period_read(benchmark::State& state, const PeriodRows& read)
+// once on one connection; for the overview, each active employee's last clock record and,
+// for each one whose last record is a clock-in, the break they are on.
+void raw_period_read(benchmark::State& state, const RecordsFile* file, const PeriodRows& read)
 {
+    file->use();
     const auto [from, before] = reading_window(read.start, read.end);
     const std::string period_start = qm::iso_text(read.start).toStdString();
     const std::string after_period = qm::iso_text(read.end.addDays(1)).toStdString();
-    qm::db::Connection conn = qm::db::get_connection();
+    qm::db::Connection conn = floor_connection();
     const RawStatement employees = prepare(conn, read.employees_sql);
     const RawStatement settings = prepare(conn, "SELECT * FROM settings");
     const RawStatement events = prepare(conn, CLOCK_ROWS_SQL);
     const RawStatement breaks = prepare(conn, BREAK_ROWS_SQL);
     const RawStatement leave = prepare(conn, LEAVE_ROWS_SQL);
+    const RawStatement last_event = prepare(conn, LAST_CLOCK_ROW_SQL);
+    const RawStatement running = prepare(conn, RUNNING_BREAK_SQL);
     for (auto _ : state) {
         std::size_t bytes = 0;
-        std::vector<qint64> ids;
-        sqlite3_reset(employees.get());
-        while (sqlite3_step(employees.get()) == SQLITE_ROW) {
-            bytes += touch_row(employees.get());
-            ids.push_back(sqlite3_column_int64(employees.get(), 0));  // employees.id
-        }
-        sqlite3_reset(settings.get());
-        while (sqlite3_step(settings.get()) == SQLITE_ROW) {
-            bytes += touch_row(settings.get());
+        const std::vector<qint64> ids = listed_ids(employees.get(), 0, bytes);
+        listed_ids(settings.get(), 0, bytes);
+        if (read.who_is_in) {
+            for (const qint64 employee_id : ids) {
+                sqlite3_reset(last_event.get());
+                sqlite3_bind_int64(last_event.get(), 1, employee_id);
+                if (sqlite3_step(last_event.get()) == SQLITE_ROW) {
+                    bytes += touch_row(last_event.get());
+                    const auto* type = sqlite3_column_text(last_event.get(), 3);  // event_type
+                    if (type != nullptr && type[0] == 'I') {
+                        bytes += read_rows(running.get(), employee_id);
+                    }
+                }
+            }
         }
         for (const qint64 employee_id : ids) {
-            bytes += read_rows(events.get(), employee_id, from, before);
-            bytes += read_rows(breaks.get(), employee_id, from, before);
-            bytes += read_rows(leave.get(), employee_id, period_start, after_period);
+            bytes += read_rows(events.get(), employee_id, {from, before});
+            bytes += read_rows(breaks.get(), employee_id, {from, before});
+            bytes += read_rows(leave.get(), employee_id, {period_start, after_period});
         }
         benchmark::DoNotOptimize(bytes);
     }
+}
+
+std::string timed_name(const char* what, const RecordsFile& file)
+{
+    return std::string(what) + "/" + file.name();
+}
+
+void register_file(const RecordsFile* file)
+{
+    const auto add = [&](const char* what, auto... args) {
+        benchmark::RegisterBenchmark(timed_name(what, *file).c_str(), args..., file)
+            ->Unit(benchmark::kMillisecond);
+    };
+    add(SUMMARIES.name, summaries);
+    add(PAY_RUN.name, pay_run_listing);
+    add(TIMESHEETS.name, timesheets_page);
+    add(OVERVIEW.name, overview_reading);
+    const std::string raw = std::string("raw/") + file->name();
+    benchmark::RegisterBenchmark((std::string(SUMMARIES.name) + "/" + raw).c_str(), raw_read, file)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string(PAY_RUN.name) + "/" + raw).c_str(), raw_pay_run_read,
+                                 file)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        (std::string(TIMESHEETS.name) + "/" + raw).c_str(),
+        [](benchmark::State& state, const RecordsFile* records) {
+            raw_period_read(state, records,
+                            {"SELECT * FROM employees ORDER BY last_name, first_name",
+                             PERIOD_START, PERIOD_END});
+        },
+        file)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        (std::string(OVERVIEW.name) + "/" + raw).c_str(),
+        [](benchmark::State& state, const RecordsFile* records) {
+            const QDate today = OVERVIEW_NOW.date();
+            raw_period_read(state, records,
+                            {ACTIVE_EMPLOYEES_SQL, today.addDays(-OVERVIEW_DAYS), today, true});
+        },
+        file)
+        ->Unit(benchmark::kMillisecond);
 }
 
 // The console report, without colours, keeping the fastest time per iteration of each
@@ -303,59 +442,59 @@ private:
     std::map<std::string, double> fastest_;
 };
 
+// The whole numbers of an option "--name=1,2,3" among the arguments, or `otherwise`.
+std::vector<int> numbers_option(int argc, char** argv, const QString& name, std::vector<int> otherwise)
+{
+    const QString prefix = "--" + name + "=";
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(prefix)) {
+            std::vector<int> numbers;
+            for (const QString& number : argument.mid(prefix.size()).split(u',')) {
+                numbers.push_back(number.toInt());
+            }
+            return numbers;
+        }
+    }
+    return otherwise;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    QTemporaryDir folder;
-    if (!qm::bench::use_data_folder(folder)) {
-        return 2;
+    std::vector<std::unique_ptr<RecordsFile>> files;
+    for (const int staff : numbers_option(argc, argv, "staff", {500, 2000})) {
+        for (const int years : numbers_option(argc, argv, "years", {0, 1, 5})) {
+            files.push_back(filled_file(staff, years));
+            if (!files.back()) {
+                return 2;
+            }
+            register_file(files.back().get());
+        }
     }
-    qm::save_settings(qm::Settings::defaults().texts());  // a configured install has every setting stored
-    const qm::bench::FilledCounts counts = qm::bench::fill_month(EMPLOYEES, PERIOD_START, PERIOD_END);
-    std::printf("Filled %d employees: %d clock rows, %d break rows, %d leave records.\n",
-                counts.employees, counts.clock_rows, counts.break_rows, counts.leave_rows);
-
-    const std::vector<qm::EmployeeRecord> employees = qm::list_employees(true);
-    const qint64 run_id =
-        qm::create_run(qm::PayFrequency::Monthly, PERIOD_START, PERIOD_END, PAY_DATE);
-    benchmark::RegisterBenchmark(SUMMARIES.name, summaries, employees)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(SUMMARIES.raw_name, raw_read, employees)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(PAY_RUN.name, pay_run_listing, run_id)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(PAY_RUN.raw_name, raw_pay_run_read, run_id)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(TIMESHEETS.name, timesheets_page)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        TIMESHEETS.raw_name, raw_period_read,
-        PeriodRows{"SELECT * FROM employees ORDER BY last_name, first_name", PERIOD_START, PERIOD_END})
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(OVERVIEW.name, overview_problems)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        OVERVIEW.raw_name, raw_period_read,
-        PeriodRows{"SELECT * FROM employees WHERE is_active = 1 ORDER BY last_name, first_name",
-                   OVERVIEW_NOW.date().addDays(-OVERVIEW_DAYS), OVERVIEW_NOW.date()})
-        ->Unit(benchmark::kMillisecond);
     TimingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     bool within = true;
-    for (const Comparison& comparison : {SUMMARIES, PAY_RUN, TIMESHEETS, OVERVIEW}) {
-        const std::optional<double> timed = reporter.fastest(comparison.name);
-        const std::optional<double> raw = reporter.fastest(comparison.raw_name);
-        if (!timed || !raw) {
-            continue;  // a filter left one of them out: nothing to compare
+    for (const std::unique_ptr<RecordsFile>& file : files) {
+        std::printf("\n%s:\n", file->name().c_str());
+        for (const Comparison& comparison : COMPARISONS) {
+            const std::string name = timed_name(comparison.name, *file);
+            const std::optional<double> timed = reporter.fastest(name);
+            const std::optional<double> raw =
+                reporter.fastest(std::string(comparison.name) + "/raw/" + file->name());
+            if (!timed || !raw) {
+                continue;  // a filter left one of them out: nothing to compare
+            }
+            const double ratio = *timed / *raw;
+            within = within && ratio <= comparison.limit;
+            std::printf("  %-32s %9.2f ms, %s %9.2f ms: %5.2fx (limit %gx) %s\n", comparison.name,
+                        *timed * 1000, comparison.raw_name, *raw * 1000, ratio, comparison.limit,
+                        ratio <= comparison.limit ? "within the limit" : "OVER THE LIMIT");
         }
-        const double ratio = *timed / *raw;
-        within = within && ratio <= comparison.limit;
-        std::printf("\n%s: %.2f ms\n", comparison.name, *timed * 1000);
-        std::printf("%s: %.2f ms\n", comparison.raw_name, *raw * 1000);
-        std::printf("ratio: %.2fx (limit %gx) %s\n", ratio, comparison.limit,
-                    ratio <= comparison.limit ? "within the limit" : "OVER THE LIMIT");
     }
     return within ? 0 : 1;
 }

@@ -13,14 +13,17 @@
 //   6 times, the full integrity check by itself, as the backups run it and with SQLite's
 //   defaults, and the restore's check of the backup (its private copy, the integrity check,
 //   the upgrade tried and every row read);
-// - the sign-in to a painted dashboard at 500 and 2 000 staff, as an administrator: CPU
-//   time, at most 0.6 s and 1 s.
+// - the sign-in to a painted dashboard at 500 and 2 000 staff, as an administrator, on
+//   files of a month of punches and of one and five years more (--sign-in-years): CPU
+//   time, at most 0.6 s and 1 s, the first sign-in of the process as well as the fastest
+//   after it; and the longest the overview's own reloading then keeps the window from
+//   answering, at most 0.1 s.
 //
 // Each start is a process of its own (this program run as its child with --child), and
 // the two sides of a comparison are timed in turns; the fastest of each is kept. Prints the
 // figures and ends with status 1 when any is over its limit.
 //
-//     quillmere_start_bench [--rounds 5] [--years 5] [--rows-only]
+//     quillmere_start_bench [--rounds 5] [--years 5] [--sign-in-years 0,1,5] [--rows-only]
 
 #include "data_folder.h"
 #include "month_of_punches.h"
@@ -34,21 +37,26 @@
 #include "db/page_copy.h"
 #include "gui/application.h"
 #include "gui/daily_copy.h"
+#include "gui/dashboard.h"
 #include "gui/login.h"
+#include "gui/overview.h"
 #include "gui/program_work.h"
 #include "gui/start.h"
 #include "gui/windows.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +65,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,6 +77,13 @@ constexpr double FIRST_START_LIMIT = 1.2;  // the day's first start against an o
 constexpr double BACKUP_LIMIT = 6.0;
 constexpr double SIGN_IN_LIMIT_500 = 0.6;  // seconds of CPU
 constexpr double SIGN_IN_LIMIT_2000 = 1.0;
+// The overview reloads itself every 30 s: how long it may keep the window from answering,
+// timed over RELOADS reloads one every RELOAD_MS, by a probe that asks for a turn of the
+// event loop every PROBE_MS.
+constexpr double STALL_LIMIT = 0.1;  // seconds
+constexpr int RELOADS = 4;
+constexpr int RELOAD_MS = 1500;
+constexpr int PROBE_MS = 2;
 const QString USER = QStringLiteral("clerk");
 const QString PASSWORD = QStringLiteral("bench-password-1");
 
@@ -172,13 +188,55 @@ int run_start(int& argc, char** argv, bool alone)
     return 0;
 }
 
-// Signs in `rounds` times, each to a painted dashboard, and tells the CPU time of each.
+// The most memory that this process has held, in megabytes: the high-water mark of its
+// resident set since it started this program (the kernel's count, which the fork before
+// does not share).
+double peak_memory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:")) {
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+            }
+        }
+    }
+    return 0;
+}
+
+// The longest the window's thread gives its event loop no turn while the dashboard's
+// overview reloads itself RELOADS times, as its own timer has it reload every 30 s, only
+// sooner; the rest of the window idle.
+double longest_stall(QWidget& dashboard)
+{
+    QTimer* reloading = dashboard.findChild<qm::gui::OverviewPage*>()->findChild<QTimer*>();
+    reloading->start(RELOAD_MS);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    probe.start(PROBE_MS);
+    QEventLoop idle;
+    QTimer::singleShot(RELOADS * RELOAD_MS + RELOAD_MS / 2, &idle, &QEventLoop::quit);
+    idle.exec();
+    return static_cast<double>(longest) / 1e9 - PROBE_MS / 1000.0;
+}
+
+// Signs in `rounds` times, each to a painted dashboard, and tells the CPU time of each (the
+// first that of the process's first sign-in); then how long the last dashboard's overview
+// holds up the window as it reloads itself, the password's check alone, and the most memory
+// that the process held.
 int run_sign_ins(int& argc, char** argv, int rounds)
 {
     qm::gui::Application app(argc, argv);
     qm::gui::set_look(app);
     qm::gui::ProgramWork work(qm::local_now);
-    tell("password", seconds_of([] { qm::verify_user(USER, PASSWORD); }));
     for (int round = 0; round < rounds; ++round) {
         auto* login = qm::gui::first_window<qm::gui::LoginWindow>();
         login->show();
@@ -195,8 +253,18 @@ int run_sign_ins(int& argc, char** argv, int rounds)
         const double cpu_before = process_cpu();
         sign_in->click();
         tell("signed_in", until_painted().process - cpu_before);
+        if (round + 1 == rounds) {
+            // The sign-in window has gone by now; the dashboard is the window open.
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* dashboard = qobject_cast<qm::gui::Dashboard*>(window)) {
+                    tell("stall", longest_stall(*dashboard));
+                }
+            }
+        }
         qm::gui::delete_remaining_windows();
     }
+    tell("password", seconds_of([] { qm::verify_user(USER, PASSWORD); }));
+    tell("peak_memory", peak_memory());
     return 0;
 }
 
@@ -273,8 +341,8 @@ Figures one_start(const QString& data_folder, bool alone)
 }
 
 // A data folder with the clerk's administrator account and `employees` staff with a month
-// of punches up to today.
-std::unique_ptr<QTemporaryDir> staffed_folder(int employees, QDate first_day)
+// of punches up to today, and `years` of punches before it.
+std::unique_ptr<QTemporaryDir> staffed_folder(int employees, int years = 0)
 {
     auto folder = std::make_unique<QTemporaryDir>();
     if (!qm::bench::use_data_folder(*folder)) {
@@ -284,7 +352,8 @@ std::unique_ptr<QTemporaryDir> staffed_folder(int employees, QDate first_day)
     const QDate today = qm::local_today();
     QElapsedTimer timer;
     timer.start();
-    const qm::bench::FilledCounts counts = qm::bench::fill_month(employees, first_day, today.addDays(-7));
+    const qm::bench::FilledCounts counts = qm::bench::fill_month(
+        employees, today.addDays(-37), today.addDays(-7), years > 0 ? today.addYears(-years) : QDate());
     std::printf("%d employees, %d clock rows, %d breaks, %.0f MB, filled in %.1f s\n",
                 counts.employees, counts.clock_rows, counts.break_rows,
                 static_cast<double>(QFileInfo(qm::db_path()).size()) / 1e6,
@@ -325,7 +394,7 @@ bool compare_staff_starts(int rounds)
     const std::vector<int> counts = {500, 5000};
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
     for (const int employees : counts) {
-        folders.push_back(staffed_folder(employees, qm::local_today().addDays(-37)));
+        folders.push_back(staffed_folder(employees));
         if (!folders.back()) {
             return false;
         }
@@ -370,8 +439,7 @@ double check_seconds(const QString& copy, bool as_backups_do)
 // The starts, the backups and the check on the file of rows.
 bool compare_on_rows(int rounds, int years)
 {
-    const QDate today = qm::local_today();
-    const std::unique_ptr<QTemporaryDir> folder = staffed_folder(500, today.addYears(-years));
+    const std::unique_ptr<QTemporaryDir> folder = staffed_folder(500, years);
     if (!folder) {
         return false;
     }
@@ -428,31 +496,61 @@ bool compare_on_rows(int rounds, int years)
     return within;
 }
 
-bool compare_sign_ins(int rounds)
+std::string history_name(int years)
+{
+    return years == 0 ? "a month" : years == 1 ? "a year more" : std::to_string(years) + " years more";
+}
+
+// The sign-ins at each staff count on files of a month of punches and of `years` before it.
+bool compare_sign_ins(int rounds, const std::vector<int>& years)
 {
     bool within = true;
     for (const int employees : {500, 2000}) {
-        const std::unique_ptr<QTemporaryDir> folder =
-            staffed_folder(employees, qm::local_today().addDays(-37));
-        if (!folder) {
-            return false;
-        }
-        Child child(folder->path(), "signin", {"--rounds", QString::number(rounds)});
-        double password = 0;
-        double cpu = std::numeric_limits<double>::infinity();
-        while (const std::optional<Child::Told> told = child.next()) {
-            if (told->what == "password") {
-                password = told->value;
-            } else if (told->what == "signed_in") {
-                cpu = std::min(cpu, told->value);
+        for (const int history : years) {
+            const std::unique_ptr<QTemporaryDir> folder = staffed_folder(employees, history);
+            if (!folder) {
+                return false;
             }
+            Child child(folder->path(), "signin", {"--rounds", QString::number(rounds)});
+            double password = 0;
+            double first = 0;
+            double warm = std::numeric_limits<double>::infinity();
+            double stall = 0;
+            double memory = 0;
+            int signed_in = 0;
+            while (const std::optional<Child::Told> told = child.next()) {
+                if (told->what == "password") {
+                    password = told->value;
+                } else if (told->what == "signed_in") {
+                    if (signed_in++ == 0) {
+                        first = told->value;
+                    } else {
+                        warm = std::min(warm, told->value);
+                    }
+                } else if (told->what == "stall") {
+                    stall = told->value;
+                } else if (told->what == "peak_memory") {
+                    memory = told->value;
+                }
+            }
+            const double limit = employees == 500 ? SIGN_IN_LIMIT_500 : SIGN_IN_LIMIT_2000;
+            if (signed_in == 1) {
+                warm = first;
+            }
+            const bool in_limit = std::max(first, warm) <= limit;
+            std::printf("The sign-in to a painted dashboard at %d staff, %s: CPU %.0f ms the "
+                        "process's first, %.0f ms the fastest after it (the password's check "
+                        "%.0f ms), limit %.0f ms %s; at most %.0f MB held\n",
+                        employees, history_name(history).c_str(),
+                        first * 1000, warm * 1000,
+                        password * 1000, limit * 1000,
+                        in_limit ? "within the limit" : "OVER THE LIMIT", memory);
+            std::printf("  the overview's reloading holds up the window at most %.0f ms, limit "
+                        "%.0f ms %s\n",
+                        stall * 1000, STALL_LIMIT * 1000,
+                        stall <= STALL_LIMIT ? "within the limit" : "OVER THE LIMIT");
+            within &= in_limit && stall <= STALL_LIMIT;
         }
-        const double limit = employees == 500 ? SIGN_IN_LIMIT_500 : SIGN_IN_LIMIT_2000;
-        std::printf("The sign-in to a painted dashboard at %d staff: CPU %.0f ms (of which the "
-                    "password's check %.0f ms), limit %.0f ms %s\n",
-                    employees, cpu * 1000, password * 1000, limit * 1000,
-                    cpu <= limit ? "within the limit" : "OVER THE LIMIT");
-        within &= cpu <= limit;
     }
     return within;
 }
@@ -483,6 +581,10 @@ int main(int argc, char** argv)
     const QCommandLineOption rows_option("rows-only",
                                          "Times only the figures of the file of rows.");
     parser.addOption(rows_option);
+    const QCommandLineOption sign_in_years_option(
+        "sign-in-years", "Years of punches before the month, for each file of the sign-ins.",
+        "list", "0,1,5");
+    parser.addOption(sign_in_years_option);
     parser.addHelpOption();
     parser.process(app);
     const int rounds = std::max(1, parser.value(rounds_option).toInt());
@@ -491,7 +593,11 @@ int main(int argc, char** argv)
     bool within = true;
     if (!parser.isSet(rows_option)) {
         within &= compare_staff_starts(rounds);
-        within &= compare_sign_ins(rounds);
+        std::vector<int> sign_in_years;
+        for (const QString& history : parser.value(sign_in_years_option).split(u',')) {
+            sign_in_years.push_back(std::max(0, history.toInt()));
+        }
+        within &= compare_sign_ins(rounds, sign_in_years);
     }
     within &= compare_on_rows(rounds, years);
     return within ? 0 : 1;

@@ -61,6 +61,21 @@ QString unreadable(const UnreadableRow& row)
         .arg(row.table, row.row, row.reason);
 }
 
+// The next start's upgrade, tried. It indexes most columns of the clock records and the
+// breaks: when it fails because one of those tables lacks a column, that is what is told.
+void try_upgrade(db::Connection& conn)
+{
+    try {
+        db::upgrade_schema(conn);
+    } catch (const db::DbError&) {
+        const std::optional<db::TableColumn> missing = db::missing_column(conn);
+        if (missing && (missing->table == u"clock_events" || missing->table == u"break_events")) {
+            throw ValueError(lacking(*missing));
+        }
+        throw;
+    }
+}
+
 // Refuses, after the next start's upgrade, a database whose tables are not the program's
 // own, or that holds a row that the program could not read where it reads it.
 void check_upgraded(db::Connection& conn)
@@ -148,7 +163,7 @@ db::Connection open_checked(const QString& staged)
         {
             // Tried on the copy and rolled back: the upgrade itself is the next start's.
             db::Transaction trial(conn);
-            db::upgrade_schema(conn);
+            try_upgrade(conn);
             check_upgraded(conn);
         }
         return conn;

@@ -375,9 +375,13 @@ std::vector<std::vector<Summary>> employee_summaries(const std::vector<Summaries
     for (const SummariesAsked& one : asked) {
         windows.push_back(reading_window(one.period.start, one.period.end));
     }
+    const std::vector<EmployeeRecord> employees = list_employees(conn, false);
     std::vector<std::vector<Summary>> summaries(asked.size());
+    for (std::vector<Summary>& listed : summaries) {
+        listed.reserve(employees.size());
+    }
     std::vector<Period> employee_windows;
-    for (const EmployeeRecord& employee : list_employees(conn, false)) {
+    for (const EmployeeRecord& employee : employees) {
         const auto listed = [&](const SummariesAsked& one) {
             return !one.active_only || active.contains(employee.id);
         };

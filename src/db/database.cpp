@@ -112,6 +112,16 @@ CREATE TABLE IF NOT EXISTS break_events (
     void_reason TEXT
 );
 CREATE INDEX IF NOT EXISTS idx_break_emp ON break_events (employee_id, start_time);
+-- The breaks still running, which the clocking and who is in look for among every break
+-- an employee ever took.
+CREATE INDEX IF NOT EXISTS idx_break_running ON break_events (employee_id, start_time)
+    WHERE end_time IS NULL AND voided = 0;
+-- Every column that the hours and the clocking read of a clock record or a break, so that
+-- those readings find all they need in the index and never go to the table.
+CREATE INDEX IF NOT EXISTS idx_clock_hours
+    ON clock_events (employee_id, event_time, id, event_type, source, voided);
+CREATE INDEX IF NOT EXISTS idx_break_hours
+    ON break_events (employee_id, start_time, id, break_type, end_time, source, voided);
 CREATE TABLE IF NOT EXISTS employee_documents (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     employee_id INTEGER NOT NULL REFERENCES employees(id),
@@ -148,6 +158,22 @@ CREATE TABLE IF NOT EXISTS pay_lines (
 )sql";
 
 #undef QM_NOW
+
+// The indexes that earlier versions did not make; the upgrade makes each of them by reading
+// every record of its table.
+constexpr const char* LATER_INDEXES[] = {"idx_break_running", "idx_clock_hours",
+                                         "idx_break_hours"};
+
+bool lacks_later_index(Connection& conn)
+{
+    for (const char* index : LATER_INDEXES) {
+        if (!conn.query_one("SELECT 1 AS found FROM sqlite_master WHERE type = 'index' AND name = ?",
+                            {index})) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::vector<QString> column_names(Connection& conn, const QString& table)
 {
@@ -216,9 +242,10 @@ Connection get_connection()
     create_private_file(path);  // SQLite would make a new file readable by everyone
     mend_log_rights(path);
     Connection conn(path);
+    // Pages are read into SQLite's own cache rather than through the file mapped into
+    // memory: a new mapping for every connection costs more than reading the few pages most
+    // operations need, and each first touch of a mapped page costs more than reading it.
     conn.exec("PRAGMA foreign_keys = ON");
-    // A page that lists every employee's month reads thousands of pages.
-    read_through_memory_map(conn);
     return conn;
 }
 
@@ -261,6 +288,10 @@ bool schema_is_current(Connection& conn)
         return false;
     }
     const Transaction trial(conn, Transaction::Mode::Deferred);
+    // Told without making them in the trial, which would read every record.
+    if (lacks_later_index(conn)) {
+        return false;
+    }
     upgrade_schema(conn);
     return sqlite3_txn_state(conn.handle(), "main") != SQLITE_TXN_WRITE;
 }

@@ -21,15 +21,15 @@ struct AddedColumn {
 };
 extern const std::vector<AddedColumn> EMPLOYEE_COLUMNS;
 
-// A new connection to the database file, foreign keys on, reading through the file mapped
-// into memory; a database file that does not exist yet is made readable by its owner only.
+// A new connection to the database file, foreign keys on, reading pages into SQLite's own
+// cache; a database file that does not exist yet is made readable by its owner only.
 // The caller commits its own writes; whatever is not committed when the connection goes is
 // rolled back.
 Connection get_connection();
 
 // Has the connection read its database's pages straight from the file mapped into memory,
-// as far as SQLite maps, rather than copied in by a call to the system each. Writes go to
-// the file as before.
+// as far as SQLite maps, rather than copied in by a call to the system each, for a reading
+// of the whole file. Writes go to the file as before.
 void read_through_memory_map(Connection& conn);
 
 // Creates what is missing of the schema, adds missing employee columns and sets the user

@@ -8,6 +8,7 @@
 #include "gui/in_place.h"
 #include "gui/tables.h"
 #include "gui/theme.h"
+#include "gui/worker.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -21,17 +22,61 @@ namespace {
 // Day and month names are English whatever the system's language.
 const QLocale ENGLISH(QLocale::English, QLocale::UnitedKingdom);
 
-// The problem lines of the summaries, employee by employee.
-QStringList problem_lines(const std::vector<Summary>& summaries)
+// A problem to check, with the names of the employee it concerns.
+struct NamedProblem {
+    QString first_name;
+    QString last_name;
+    Problem problem;
+};
+
+}  // namespace
+
+// Everything the page shows, read from the database at one moment.
+struct OverviewReading {
+    std::vector<WhoIsInRow> people;
+    qint64 total = 0;                    // active employees
+    std::vector<NamedProblem> problems;  // employee by employee, in name order
+};
+
+namespace {
+
+// The problems of the summaries, employee by employee.
+std::vector<NamedProblem> named_problems(const std::vector<Summary>& summaries)
 {
-    QStringList lines;
+    std::vector<NamedProblem> problems;
     for (const Summary& summary : summaries) {
         for (const Problem& problem : summary.exceptions) {
-            lines << problem_line(problem.date, summary.employee.first_name,
-                                  summary.employee.last_name, problem.text);
+            problems.push_back({summary.employee.first_name, summary.employee.last_name, problem});
         }
     }
+    return problems;
+}
+
+QStringList problem_lines(const std::vector<NamedProblem>& problems)
+{
+    QStringList lines;
+    for (const NamedProblem& named : problems) {
+        lines << problem_line(named.problem.date, named.first_name, named.last_name,
+                              named.problem.text);
+    }
     return lines;
+}
+
+// What the page shows at `now`; its problems are those of `opening` where given. Reads
+// nothing of the window's, so that it can run on a thread of its own.
+OverviewReading read_overview(const QDateTime& now,
+                              const std::optional<std::vector<Summary>>& opening = std::nullopt)
+{
+    OverviewReading reading;
+    reading.people = who_is_in(now);
+    reading.total = count_active_employees();
+    if (opening) {
+        reading.problems = named_problems(*opening);
+    } else {
+        const SummariesAsked asked = problems_asked(now);
+        reading.problems = named_problems(employee_summaries(asked.active_only, asked.period, now));
+    }
+    return reading;
 }
 
 }  // namespace
@@ -71,6 +116,7 @@ OverviewPage::OverviewPage(std::optional<std::vector<Summary>> opening)
       table_(make_table({tr("No"), tr("Name"), tr("Department"), tr("Clocked in"), tr("On break")}, 1)),
       problems_(new QLabel),
       timer_(new QTimer(this)),
+      reader_(new Worker(this)),
       opening_(std::move(opening))
 {
     count_->setObjectName(QStringLiteral("count"));
@@ -89,48 +135,74 @@ OverviewPage::OverviewPage(std::optional<std::vector<Summary>> opening)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(content_);
 
-    connect(timer_, &QTimer::timeout, this, guard([this] { refresh(); }));
+    connect(reader_, &Worker::finished, this, guard([this] {
+                const std::shared_ptr<OverviewReading> reading = std::move(behind_);
+                if (behind_turn_ != turns_) {
+                    return;  // refreshed or stopped meanwhile
+                }
+                show_reading(
+                    [this] {
+                        if (const std::exception_ptr error = reader_->error()) {
+                            std::rethrow_exception(error);
+                        }
+                    },
+                    *reading);
+            }));
+    connect(timer_, &QTimer::timeout, this, guard([this] { reload_behind(); }));
     timer_->start(OVERVIEW_REFRESH_MS);
     refresh();
 }
 
+OverviewPage::~OverviewPage()
+{
+    reader_->wait();
+}
+
 void OverviewPage::refresh()
 {
+    ++turns_;
     const QDateTime now = local_now();
-    std::vector<WhoIsInRow> people;
-    qint64 total = 0;
-    QStringList lines;
-    const bool read = content_->load(tr("Who is in and what needs checking could not be worked out."), [&] {
-        people = who_is_in(now);
-        total = count_active_employees();
-        if (opening_) {
-            lines = problem_lines(*opening_);
-        } else {
-            const SummariesAsked asked = problems_asked(now);
-            lines = problem_lines(employee_summaries(asked.active_only, asked.period, now));
-        }
-    });
+    OverviewReading reading;
+    show_reading([&] { reading = read_overview(now, opening_); }, reading);
     opening_.reset();
-    if (!read) {
-        return;
-    }
-    count_->setText(tr("%1 of %2 employees clocked in").arg(people.size()).arg(total));
-    table_->setAccessibleName(count_->text());
+}
 
-    TableRows rows;
-    for (const WhoIsInRow& person : people) {
-        rows.push_back({person.employee_no, person.name, person.department,
-                        clocked_in_text(person.since), person.on_break});
+void OverviewPage::reload_behind()
+{
+    if (reader_->busy()) {
+        return;  // the last reload is still reading
     }
-    fill_table(table_, rows);
+    behind_ = std::make_shared<OverviewReading>();
+    behind_turn_ = turns_;
+    reader_->start([reading = behind_, now = local_now()](const Worker::Progress&) {
+        *reading = read_overview(now);
+    });
+}
 
-    problems_->setText(problems_text(lines));
-    problems_->setStyleSheet(QStringLiteral("color: %1;").arg(lines.isEmpty() ? MUTED : RED));
+void OverviewPage::show_reading(const std::function<void()>& read, const OverviewReading& reading)
+{
+    if (content_->load(tr("Who is in and what needs checking could not be worked out."), read)) {
+        count_->setText(tr("%1 of %2 employees clocked in").arg(reading.people.size()).arg(reading.total));
+        table_->setAccessibleName(count_->text());
+
+        TableRows rows;
+        for (const WhoIsInRow& person : reading.people) {
+            rows.push_back({person.employee_no, person.name, person.department,
+                            clocked_in_text(person.since), person.on_break});
+        }
+        fill_table(table_, rows);
+
+        const QStringList lines = problem_lines(reading.problems);
+        problems_->setText(problems_text(lines));
+        problems_->setStyleSheet(QStringLiteral("color: %1;").arg(lines.isEmpty() ? MUTED : RED));
+    }
+    emit refreshed();
 }
 
 void OverviewPage::stop_refreshing()
 {
     timer_->stop();
+    ++turns_;  // what a reload behind is reading is not shown
 }
 
 void OverviewPage::resume_refreshing()

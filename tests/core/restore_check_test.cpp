@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/users.h"
 #include "db/database.h"
+#include "db/schema_shape.h"
 #include "db/secrets.h"
 
 #include "support/backup_folder.h"
@@ -93,7 +94,7 @@ TEST_F(RestoreCheckTest, RefusesFilesThatCannotServeAndWritesNothingBesideThem)
     make_database(join_path(folder, "trigger.db"), "E1",
                   "CREATE TRIGGER t AFTER INSERT ON users BEGIN DELETE FROM employees; END;");
     make_database(join_path(folder, "unvoidable.db"), "E1",
-                  "ALTER TABLE clock_events DROP COLUMN voided;");
+                  "DROP INDEX idx_clock_hours; ALTER TABLE clock_events DROP COLUMN voided;");
     make_database(join_path(folder, "no_active_flag.db"), "E1",
                   "ALTER TABLE users DROP COLUMN is_active;");
     // Files after which every punch would fail.
@@ -451,6 +452,10 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         older += std::string("ALTER TABLE employees DROP COLUMN ") + column.name + ";";
     }
     make_database(join_path(folder, "older.db"), "OLDER", older.c_str());
+    // From before the indexes of running breaks and of the hours' columns.
+    make_database(join_path(folder, "unindexed.db"), "UNINDEXED",
+                  "DROP INDEX idx_break_running; DROP INDEX idx_clock_hours;"
+                  "DROP INDEX idx_break_hours;");
     // Smaller pages than the live database's.
     {
         db::Connection conn(join_path(folder, "small_pages.db"));
@@ -488,8 +493,8 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         const char* number;  // the one employee the file holds
     };
     for (const Case& c : {Case{"three_tables.db", "THREE"}, Case{"older.db", "OLDER"},
-                          Case{"small_pages.db", "SMALL"}, Case{"logged.db", "LOGGED"},
-                          Case{"last_numbers.db", "LAST"}}) {
+                          Case{"unindexed.db", "UNINDEXED"}, Case{"small_pages.db", "SMALL"},
+                          Case{"logged.db", "LOGGED"}, Case{"last_numbers.db", "LAST"}}) {
         const QString path = join_path(folder, QString::fromLatin1(c.file));
         ASSERT_NO_THROW(check_backup_file(path)) << c.file;
         ASSERT_NO_THROW(restore_database(path)) << c.file;
@@ -500,6 +505,7 @@ TEST_F(RestoreCheckTest, RestoresEveryFileTheNextStartCanBringForward)
         EXPECT_EQ(read_journal_mode(live), u"wal") << c.file;
         EXPECT_EQ(live.query_one("PRAGMA quick_check")->text("quick_check"), u"ok") << c.file;
         EXPECT_FALSE(db::missing_column(live)) << c.file;
+        EXPECT_FALSE(db::table_difference(live)) << c.file;  // every index too
     }
     EXPECT_EQ(contents_of(folder), chosen);
     EXPECT_EQ(all_names(backups_dir()).filter(".part"), QStringList());

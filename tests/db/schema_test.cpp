@@ -64,7 +64,9 @@ TEST_F(SchemaTest, FreshDatabaseHasTheWholeSchema)
                            "employee_documents", "pay_runs", "pay_lines"}));
     EXPECT_EQ(names_of(conn, "SELECT name FROM sqlite_master WHERE type = 'index' "
                              "AND sql IS NOT NULL ORDER BY rowid"),
-              QStringList({"idx_clock_emp_time", "idx_leave_emp", "idx_break_emp", "idx_docs_emp"}));
+              QStringList({"idx_clock_emp_time", "idx_leave_emp", "idx_break_emp",
+                           "idx_break_running", "idx_clock_hours", "idx_break_hours",
+                           "idx_docs_emp"}));
     EXPECT_EQ(columns_of(conn, "employees"), ALL_EMPLOYEE_COLUMNS);
     EXPECT_EQ(columns_of(conn, "clock_events"),
               QStringList({"id", "employee_id", "event_time", "event_type", "source", "note",
@@ -113,6 +115,47 @@ TEST_F(SchemaTest, SecondStartChangesNothing)
     EXPECT_EQ(schema(), before);
     EXPECT_EQ(data_version(), version);  // nothing was written
     EXPECT_EQ(user_version(watcher), 5);
+}
+
+// A file of an earlier version, without the indexes of running breaks and of the hours'
+// columns, is told as not current and gets them at the next start, its records kept.
+TEST_F(SchemaTest, IndexesAnEarlierVersionLackedAreMadeAtTheNextStart)
+{
+    const auto columns_of_index = [](Connection& conn, const char* index) {
+        return names_of(conn, (std::string("SELECT name FROM pragma_index_info('") + index
+                               + "') ORDER BY seqno")
+                                  .c_str());
+    };
+    {
+        Connection conn = get_connection();
+        const qint64 employee = add_employee(conn);
+        conn.execute("INSERT INTO clock_events (employee_id, event_time, event_type) "
+                     "VALUES (?, '2026-11-02 07:58:00', 'IN')",
+                     {employee});
+        conn.execute("INSERT INTO break_events (employee_id, break_type, start_time) "
+                     "VALUES (?, 'LUNCH', '2026-11-02 12:00:00')",
+                     {employee});
+        conn.exec("DROP INDEX idx_break_running; DROP INDEX idx_clock_hours;"
+                  "DROP INDEX idx_break_hours;");
+        EXPECT_FALSE(schema_is_current(conn));
+    }
+    initialize_database();
+    Connection conn = get_connection();
+    EXPECT_TRUE(schema_is_current(conn));
+    EXPECT_EQ(columns_of_index(conn, "idx_clock_emp_time"), QStringList({"employee_id", "event_time"}));
+    EXPECT_EQ(columns_of_index(conn, "idx_break_emp"), QStringList({"employee_id", "start_time"}));
+    EXPECT_EQ(columns_of_index(conn, "idx_break_running"), QStringList({"employee_id", "start_time"}));
+    EXPECT_EQ(columns_of_index(conn, "idx_clock_hours"),
+              QStringList({"employee_id", "event_time", "id", "event_type", "source", "voided"}));
+    EXPECT_EQ(columns_of_index(conn, "idx_break_hours"),
+              QStringList({"employee_id", "start_time", "id", "break_type", "end_time", "source",
+                           "voided"}));
+    EXPECT_EQ(user_version(conn), 5);
+    EXPECT_EQ(conn.query_one("SELECT COUNT(*) AS n FROM clock_events")->integer("n"), 1);
+    EXPECT_EQ(conn.query_one("SELECT COUNT(*) AS n FROM break_events WHERE end_time IS NULL")
+                  ->integer("n"),
+              1);
+    EXPECT_EQ(conn.query_one("PRAGMA integrity_check")->text("integrity_check"), u"ok");
 }
 
 TEST_F(SchemaTest, DefaultsAndConstraints)

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
@@ -293,7 +294,10 @@ TEST_F(DashboardTest, SigningInOpensTheDashboardWhateverTheDatabaseHolds)
         EXPECT_EQ(pages(dashboard)->count(), 7);
 
         // The overview's own reloading tells the same, and nothing escapes to the crash guard.
-        QMetaObject::invokeMethod(dashboard->findChild<OverviewPage*>()->findChild<QTimer*>(), "timeout");
+        auto* overview = dashboard->findChild<OverviewPage*>();
+        QSignalSpy reloaded(overview, &OverviewPage::refreshed);
+        QMetaObject::invokeMethod(overview->findChild<QTimer*>(), "timeout");
+        ASSERT_TRUE(reloaded.wait(10000));
         EXPECT_EQ(test::problem_instead_of(*dashboard->findChild<QLabel*>("count")),
                   "Who is in and what needs checking could not be worked out.\n\n" + c.reason);
         for (const LogRecord& record : log.records()) {

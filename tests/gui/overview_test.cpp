@@ -7,6 +7,7 @@
 #include "core/employees.h"
 #include "db/database.h"
 #include "gui/theme.h"
+#include "gui/worker.h"
 
 #include "support/data_folder.h"
 #include "support/log_capture.h"
@@ -14,6 +15,7 @@
 #include "support/seed.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -58,6 +60,17 @@ class OverviewPageTest : public test::DataFolderTest {
 protected:
     QString count(const OverviewPage& page) const { return page.findChild<QLabel*>("count")->text(); }
     QLabel* problems(const OverviewPage& page) const { return page.findChild<QLabel*>("problems"); }
+    static void tick(const OverviewPage& page)
+    {
+        QMetaObject::invokeMethod(page.findChild<QTimer*>(), "timeout");
+    }
+    // The page's own reload, until it shows what it read.
+    static void reload(OverviewPage& page)
+    {
+        QSignalSpy shown(&page, &OverviewPage::refreshed);
+        tick(page);
+        ASSERT_TRUE(shown.wait(10000));
+    }
 };
 
 TEST_F(OverviewPageTest, EmptyInstallation)
@@ -150,18 +163,72 @@ TEST_F(OverviewPageTest, BreaksThatTheClockOutEndedAreAmongTheProblems)
                                  "Lunch not ended before clocking out: " + day));
 }
 
-TEST_F(OverviewPageTest, ReloadsEveryThirtySeconds)
+// Every 30 seconds the page reads afresh off the window's thread, and shows what it read
+// once it has read it: the same people and problems as a refresh on the window's thread.
+TEST_F(OverviewPageTest, ReloadsEveryThirtySecondsBehindTheWindow)
 {
-    const OverviewPage page;
+    const QDateTime now = cut_to_second(local_now());
+    OverviewPage page;
     QTimer* timer = page.findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 30000);
     EXPECT_FALSE(timer->isSingleShot());
 
+    const qint64 sipho = test::seed_employee("E1", "Sipho", "Dlamini");
+    test::seed_employee("E2", "Anna", "Botha");
+    punch_employee(sipho, now.addSecs(-7200));
+    break_employee(sipho, "TEA", now.addSecs(-600));
+    add_manual_event(sipho, wall_time(now.date().addDays(-3), QTime(17, 0)), "OUT",
+                     QStringLiteral("test"), QStringLiteral("alice"));
+    QSignalSpy shown(&page, &OverviewPage::refreshed);
+    tick(page);
+    EXPECT_EQ(count(page), "0 of 0 employees clocked in");  // still reading
+    ASSERT_TRUE(shown.wait(10000));
+    const auto on_screen = [&] {
+        const QTableWidget* table = page.findChild<QTableWidget*>();
+        QStringList texts = {count(page), problems(page)->text()};
+        for (int r = 0; r < table->rowCount(); ++r) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                texts << table->item(r, c)->text();
+            }
+        }
+        return texts;
+    };
+    const QStringList behind = on_screen();
+    EXPECT_EQ(behind, QStringList({"1 of 2 employees clocked in",
+                                   problem_line(now.date().addDays(-3), "Sipho", "Dlamini",
+                                                "Clock-out at 17:00 has no clock-in"),
+                                   "E1", "Sipho Dlamini", "", clocked_in_text(now.addSecs(-7200)),
+                                   "Tea"}));
+    page.refresh();
+    EXPECT_EQ(on_screen(), behind);
+}
+
+// A reload that comes while the last one is still reading starts no second reading, and a
+// stop drops what the reading under way reads.
+TEST_F(OverviewPageTest, ReloadsOneAtATimeAndNoneShownAfterAStop)
+{
+    OverviewPage page;
+    auto* reader = page.findChild<Worker*>();
+    ASSERT_NE(reader, nullptr);
+    QSignalSpy shown(&page, &OverviewPage::refreshed);
     test::seed_employee("E1", "Sipho", "Dlamini");
-    QMetaObject::invokeMethod(timer, "timeout");
+    tick(page);
+    tick(page);
+    ASSERT_TRUE(shown.wait(10000));
+    EXPECT_FALSE(reader->busy());  // the second tick left nothing to read after the first
+    EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(count(page), "0 of 1 employees clocked in");
+
+    test::seed_employee("E2", "Anna", "Botha");
+    QSignalSpy ended(reader, &Worker::finished);
+    tick(page);
+    page.stop_refreshing();
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(count(page), "0 of 1 employees clocked in");
+    EXPECT_FALSE(page.findChild<QTimer*>()->isActive());
 }
 
 TEST_F(OverviewPageTest, WhatCantBeReadIsToldInItsPlaceUntilItReadsAgain)
@@ -169,11 +236,11 @@ TEST_F(OverviewPageTest, WhatCantBeReadIsToldInItsPlaceUntilItReadsAgain)
     const qint64 sipho = test::seed_employee("E1", "Sipho", "Dlamini");
     const qint64 unreadable = test::seed_clock(sipho, "2026-11-02 7:58", "IN");
     const test::LogCapture log;
-    const OverviewPage page;
+    OverviewPage page;
     const QString problem = "Who is in and what needs checking could not be worked out.\n\n"
                             "time data '2026-11-02 7:58' does not match format '%Y-%m-%d %H:%M:%S'";
     EXPECT_EQ(test::problem_instead_of(*page.findChild<QLabel*>("count")), problem);
-    QMetaObject::invokeMethod(page.findChild<QTimer*>(), "timeout");
+    reload(page);
     EXPECT_EQ(test::problem_instead_of(*page.findChild<QLabel*>("count")), problem);
     // Logged once, with its report, not at every reload.
     ASSERT_EQ(log.records().size(), 1u);
@@ -182,7 +249,7 @@ TEST_F(OverviewPageTest, WhatCantBeReadIsToldInItsPlaceUntilItReadsAgain)
 
     db::Connection conn = db::get_connection();
     conn.execute("UPDATE clock_events SET event_time = '2026-11-02 07:58:00' WHERE id = ?", {unreadable});
-    QMetaObject::invokeMethod(page.findChild<QTimer*>(), "timeout");
+    reload(page);
     EXPECT_EQ(test::problem_instead_of(*page.findChild<QLabel*>("count")), "");
     EXPECT_EQ(count(page), "0 of 1 employees clocked in");
 }
