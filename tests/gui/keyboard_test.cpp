@@ -1,6 +1,6 @@
 // The keyboard alone reaches every control of every window: Tab and Shift+Tab go from
-// control to control and leave every list, and the dashboard opens with the keyboard outside
-// its lists.
+// control to control and leave every list, the dashboard opens with the keyboard outside its
+// lists, and each control shows, with a mark that stands out, that it has the keyboard.
 
 #include "core/backup.h"
 #include "core/pay_codes.h"
@@ -11,14 +11,19 @@
 #include "gui/windows.h"
 
 #include "support/data_folder.h"
+#include "support/every_window.h"
+#include "support/focus_marks.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QImage>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -28,6 +33,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace qm::gui {
@@ -35,6 +42,19 @@ namespace {
 
 // More presses of Tab than any window has controls and parts of date boxes.
 constexpr int MOST_PRESSES = 200;
+
+// The first control of the window that Tab can reach.
+QWidget* first_control(QWidget& window)
+{
+    for (QWidget* widget = window.nextInFocusChain(); widget != &window;
+         widget = widget->nextInFocusChain()) {
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+            return widget;
+        }
+    }
+    ADD_FAILURE() << "nothing in the window takes the keyboard";
+    return &window;
+}
 
 // What a control is, for the test's messages: its kind and its name or text.
 std::string described(const QWidget* widget)
@@ -194,6 +214,56 @@ TEST_F(KeyboardTest, TheDashboardOpensWithTheKeyboardOnTheSidebar)
     ASSERT_NE(dashboard, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(dashboard));
     EXPECT_EQ(QApplication::focusWidget(), test::find_button(dashboard, "Overview"));
+}
+
+// Each control that Tab reaches, in every window, page and tab and in Qt's own file chooser,
+// shows that it has the keyboard: at least as many pixels as its width and height together
+// (no more than it needs) change to one colour that stands out at least 3 to 1 from what they
+// showed while the control before it had the keyboard.
+TEST_F(KeyboardTest, EveryControlThatTabReachesShowsThatItHasTheKeyboard)
+{
+    const test::ProgramLook look;
+    std::vector<test::NamedWindow> windows = test::every_window(employee);
+    // Qt's own file chooser, which the program shows where the platform offers none.
+    windows.push_back({"choosing a file", [] {
+                           auto chooser = std::make_unique<QFileDialog>(nullptr, "Choose a backup");
+                           chooser->setOption(QFileDialog::DontUseNativeDialog);
+                           return std::unique_ptr<QWidget>(std::move(chooser));
+                       }});
+    for (const auto& [name, make] : windows) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<QWidget> window = make();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        std::set<const QWidget*> seen;
+        each_view(*window, [&](const std::string& view) {
+            SCOPED_TRACE(view);
+            const std::vector<QWidget*> stops = reached_by(first_control(*window), Qt::Key_Tab);
+            for (std::size_t i = 0; i < stops.size(); ++i) {
+                QWidget* stop = stops[i];
+                if (!seen.insert(stop).second) {
+                    continue;
+                }
+                // A field of a form that scrolls, in sight.
+                for (QWidget* holder = stop; holder != nullptr; holder = holder->parentWidget()) {
+                    if (auto* scroll = qobject_cast<QScrollArea*>(holder)) {
+                        scroll->ensureWidgetVisible(stop);
+                    }
+                }
+                const QRect area(stop->mapTo(window.get(), QPoint(0, 0)), stop->size());
+                stops[(i + stops.size() - 1) % stops.size()]->setFocus(Qt::TabFocusReason);
+                const QImage before = window->grab(area).toImage();
+                stop->setFocus(Qt::TabFocusReason);
+                const QImage after = window->grab(area).toImage();
+                // A check box that a form stretches frames its text, not the room after it.
+                const QSize natural = stop->size().boundedTo(stop->sizeHint());
+                EXPECT_GE(test::focus_mark(before, after).standing_out,
+                          natural.width() + natural.height())
+                    << described(stop);
+            }
+        });
+    }
 }
 
 }  // namespace
