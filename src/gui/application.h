@@ -1,7 +1,8 @@
 #pragma once
 // The program's Qt application: the one place where an error that escaped an event
-// handler is stopped, so that it never unwinds through the event loop, and where Return
-// is made to press the focused button in every window (gui/return_key.h).
+// handler is stopped, so that it never unwinds through the event loop, where Return is made
+// to press the focused button in every window (gui/return_key.h), and where every window is
+// told to a screen reader as a window (gui/window_role.h).
 
 #include <QApplication>
 

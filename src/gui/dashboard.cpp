@@ -24,6 +24,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace qm::gui {
 namespace {
 
@@ -138,24 +140,16 @@ Dashboard::Dashboard(const std::optional<QString>& username, const std::optional
         QStringLiteral("font-size: 18px; font-weight: 800; color: %1; padding: 6px 8px;").arg(VERDEL));
     sidebar->addWidget(title);
 
-    OpeningHours opening = can(Permission::ReportsView) ? read_opening_hours() : OpeningHours{};
+    // The sidebar's buttons before the pages, so that Tab goes down the sidebar and then
+    // into the page shown, and Shift+Tab back.
+    std::vector<std::pair<const NavEntry*, QPushButton*>> entries;
     for (const NavEntry& entry : navigation()) {
-        if (entry.permission && !can(*entry.permission)) {
-            continue;
+        if (!entry.permission || can(*entry.permission)) {
+            auto* button = navigation(new QPushButton(QString::fromLatin1(entry.label)));
+            sidebar->addWidget(button);
+            entries.emplace_back(&entry, button);
         }
-        const DashboardPage page = entry.make(opening);
-        pages_->addWidget(page.widget);
-        built_.push_back(page);
-        // A restore replaces the database under every page, and the program ends after it.
-        if (auto* hub = qobject_cast<SettingsHub*>(page.widget)) {
-            connect(hub, &SettingsHub::restore_starting, this, &Dashboard::stop_refreshing);
-            connect(hub, &SettingsHub::restore_failed, this, &Dashboard::resume_refreshing);
-        }
-        auto* button = navigation(new QPushButton(QString::fromLatin1(entry.label)));
-        connect(button, &QPushButton::clicked, this, guard([this, page] { show_page(page); }));
-        sidebar->addWidget(button);
     }
-
     auto* terminal_button = secondary(new QPushButton(tr("Clocking terminal")));
     auto* logout_button = secondary(new QPushButton(tr("Log out")));
     connect(terminal_button, &QPushButton::clicked, this, guard([this] { open_terminal(); }));
@@ -164,10 +158,24 @@ Dashboard::Dashboard(const std::optional<QString>& username, const std::optional
     sidebar->addWidget(terminal_button);
     sidebar->addWidget(logout_button);
 
+    OpeningHours opening = can(Permission::ReportsView) ? read_opening_hours() : OpeningHours{};
+    for (const auto& [entry, button] : entries) {
+        const DashboardPage page = entry->make(opening);
+        pages_->addWidget(page.widget);
+        built_.push_back(page);
+        // A restore replaces the database under every page, and the program ends after it.
+        if (auto* hub = qobject_cast<SettingsHub*>(page.widget)) {
+            connect(hub, &SettingsHub::restore_starting, this, &Dashboard::stop_refreshing);
+            connect(hub, &SettingsHub::restore_failed, this, &Dashboard::resume_refreshing);
+        }
+        connect(button, &QPushButton::clicked, this, guard([this, page] { show_page(page); }));
+    }
+
     statusBar()->showMessage(signed_in_text());
     // The overview needs no permission, so it is always the first page; it has just read
-    // its figures.
+    // its figures. The keyboard starts on its entry in the sidebar, outside every list.
     pages_->setCurrentWidget(built_.front().widget);
+    entries.front().second->setFocus();
 }
 
 void Dashboard::show_page(const DashboardPage& page)

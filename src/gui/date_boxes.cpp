@@ -76,6 +76,12 @@ bool is_return(const QKeyEvent& key)
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
+bool is_tab(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+           && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 bool steps(const QKeyEvent& key)
 {
     switch (key.key()) {
@@ -147,6 +153,13 @@ protected:
         }
         if (event->type() == QEvent::Hide) {
             hide_date_tip(this);
+        }
+        // Tab would go on to the next part of the text, once Qt has settled the part it
+        // leaves: a part left unfinished gets the last date's back. Such a text stays the
+        // user's own instead, and Tab leaves the box.
+        if (event->type() == QEvent::KeyPress && !own_text_
+            && is_tab(*static_cast<const QKeyEvent*>(event))) {
+            keep_unfinished_text();
         }
         if (event->type() == QEvent::FocusOut) {
             if (!own_text_) {

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 
 #include <algorithm>
 #include <array>
@@ -28,10 +29,15 @@ bool has_keyboard(const QWidget* widget)
 
 class DateTip final : public QLabel {
 public:
-    explicit DateTip(QWidget* window) : QLabel(window)
+    // A window of its own over the box's window, as a tooltip is, so that it can lie beside
+    // the box also where the box's window has no free room; it goes with that window.
+    explicit DateTip(QWidget* window)
+        : QLabel(window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput
+                             | Qt::WindowDoesNotAcceptFocus)
     {
         setObjectName(QStringLiteral("date_tip"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_ShowWithoutActivating);
         setFocusPolicy(Qt::NoFocus);
         setTextFormat(Qt::PlainText);
         setStyleSheet(QStringLiteral("QLabel { background: white; color: %1; border: 1px solid %2;"
@@ -76,8 +82,10 @@ protected:
         case QEvent::Wheel:
             hide();
             break;
+        case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Hide:
+        case QEvent::WindowDeactivate:
             if (watched == parent()) {
                 hide();
             }
@@ -89,40 +97,45 @@ protected:
     }
 
 private:
-    // Where the widget lies in the tip's window.
-    QRect in_window(const QWidget* widget) const
+    // Where the widget lies on the screen.
+    static QRect on_screen(const QWidget* widget)
     {
-        return {widget->mapTo(parentWidget(), QPoint(0, 0)), widget->size()};
+        return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
     }
 
-    // Where the other fields of the window lie: not the box, what it holds or what holds it.
-    std::vector<QRect> fields(const QWidget* box) const
+    // Where the window's other fields, and the texts and pictures that it shows, lie: not the
+    // box, what it holds or what holds it.
+    std::vector<QRect> shown_things(const QWidget* box) const
     {
         QWidget* window = parentWidget();
         std::vector<QRect> found;
         for (const QWidget* widget : window->findChildren<QWidget*>()) {
-            if (widget != this && widget->window() == window && widget->isVisible()
-                && widget->focusPolicy() != Qt::NoFocus && widget != box
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            const bool shows = widget->focusPolicy() != Qt::NoFocus
+                               || (label != nullptr && (!label->text().isEmpty() || !label->pixmap().isNull()));
+            if (shows && widget->window() == window && widget->isVisible() && widget != box
                 && !box->isAncestorOf(widget) && !widget->isAncestorOf(box)) {
-                found.push_back(in_window(widget));
+                found.push_back(on_screen(widget));
             }
         }
         return found;
     }
 
     // Below the box, above it, after it or before it: the first of these places inside the
-    // window that covers no field, or else the first that leaves the field with the
-    // keyboard clear.
+    // window that covers nothing else the window shows, else the first such place on the
+    // screen, partly outside the window, else the first inside the window that leaves the
+    // field with the keyboard clear.
     QPoint place(const QWidget* box) const
     {
-        const QRect room = parentWidget()->rect();
-        const QRect own = in_window(box);
+        const QRect window = on_screen(parentWidget());
+        const QRect screen = box->screen()->availableGeometry();
+        const QRect own = on_screen(box);
         const QSize size = this->size();
         // Under or over the box, moved left as far as the window's edge needs.
         const auto level = [&](int top) {
             QRect at(QPoint(own.left(), top), size);
-            at.moveRight(std::min(at.right(), room.right()));
-            at.moveLeft(std::max(at.left(), room.left()));
+            at.moveRight(std::min(at.right(), window.right()));
+            at.moveLeft(std::max(at.left(), window.left()));
             return at;
         };
         const std::array<QRect, 4> places = {
@@ -131,7 +144,7 @@ private:
             QRect(QPoint(own.right() + 1 + GAP, own.top()), size),
             QRect(QPoint(own.left() - GAP - size.width(), own.top()), size),
         };
-        const auto first_where = [&](const auto& clear) -> std::optional<QPoint> {
+        const auto first_where = [&](const QRect& room, const auto& clear) -> std::optional<QPoint> {
             for (const QRect& at : places) {
                 if (room.contains(at) && clear(at)) {
                     return at.topLeft();
@@ -139,21 +152,24 @@ private:
             }
             return std::nullopt;
         };
-        const std::vector<QRect> others = fields(box);
-        const auto covers_no_field = [&](const QRect& at) {
+        const std::vector<QRect> others = shown_things(box);
+        const auto covers_nothing = [&](const QRect& at) {
             return std::none_of(others.begin(), others.end(),
-                                [&](const QRect& field) { return field.intersects(at); });
+                                [&](const QRect& thing) { return thing.intersects(at); });
         };
         const QWidget* focused = QApplication::focusWidget();
         const bool focus_elsewhere =
             focused != nullptr && focused->window() == parentWidget() && !has_keyboard(box);
         const auto leaves_focus_clear = [&](const QRect& at) {
-            return !focus_elsewhere || !in_window(focused).intersects(at);
+            return !focus_elsewhere || !on_screen(focused).intersects(at);
         };
-        if (const std::optional<QPoint> clear = first_where(covers_no_field)) {
+        if (const std::optional<QPoint> clear = first_where(window, covers_nothing)) {
             return *clear;
         }
-        return first_where(leaves_focus_clear).value_or(places[0].topLeft());
+        if (const std::optional<QPoint> clear = first_where(screen, covers_nothing)) {
+            return *clear;
+        }
+        return first_where(window, leaves_focus_clear).value_or(places[0].topLeft());
     }
 
     QPointer<QWidget> box_;
@@ -166,6 +182,10 @@ QPointer<DateTip> shown_tip;
 void show_date_tip(QWidget* box, const QString& text)
 {
     QWidget* window = box->window();
+    // Over a window in the background, the tip would lie over whatever the user is at.
+    if (!window->isActiveWindow()) {
+        return;
+    }
     if (shown_tip && shown_tip->parentWidget() != window) {
         delete shown_tip;
     }

@@ -12,6 +12,7 @@
 #include "gui/dialogs.h"
 #include "gui/export_flow.h"
 #include "gui/in_place.h"
+#include "gui/tables.h"
 #include "gui/theme.h"
 
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ LeavePage::LeavePage()
             {tr("Family left"), [](const L& l) { return l.row.balance[2]; }},
         },
         [](const L& l) { return l.employee.id; }, 1);
+    cut_column(summary_, 0, NUMBER_COLUMN_CHARACTERS);
     using R = LeaveRecord;
     records_ = new RecordTable<LeaveRecord>(
         {

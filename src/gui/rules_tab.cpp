@@ -41,7 +41,8 @@ RulesTab::RulesTab()
     QHBoxLayout* buttons = button_row({save_button});
 
     // The form is taller than a laptop screen leaves room for, so it scrolls; "Save" stays
-    // in sight below it.
+    // in sight below it. The keyboard goes from field to field, each scrolled into sight as
+    // it comes, not to the scrolling area itself.
     auto* content = new QWidget;
     auto* content_layout = new QVBoxLayout(content);
     content_layout->setContentsMargins(0, 0, 0, 0);
@@ -50,6 +51,7 @@ RulesTab::RulesTab()
     content_layout->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
 

@@ -116,6 +116,9 @@ private:
 void shape_table(QTableView* table, std::optional<int> stretch_column)
 {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go on to the next control and back, as everywhere else; the arrow
+    // keys move between the rows. Qt's tables would keep Tab to walk their cells.
+    table->setTabKeyNavigation(false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->setVisible(false);

@@ -16,7 +16,8 @@ class QTableWidget;
 namespace qm::gui {
 
 // Gives a table of a read-only list its look: whole-row single selection, no editing, no
-// row numbers, columns sized to their contents at each load (`fit_columns`). The column
+// row numbers, columns sized to their contents at each load (`fit_columns`), and Tab that
+// leaves the table for the next control rather than walking its cells. The column
 // `stretch_column`, or the last one when none is given, takes the spare width. The table's
 // columns must exist already. A cell too narrow for its text shows the whole text as a
 // tooltip.

@@ -19,16 +19,18 @@
 namespace qm::gui {
 namespace {
 
-// %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED. The button or tab that
-// has the keyboard focus wears a ring in place of its edge (its padding gives up the ring's
+// %1 LEAF_BG, %2 INK, %3 LINE, %4 VERDEL, %5 VERDEL_DARK, %6 MUTED. The control that has
+// the keyboard focus wears a ring in place of its edge (its padding gives up the ring's
 // width, so nothing moves), at least 3 to 1 against what it covers: gold (#F2C14E) round a
-// filled button, a thick primary edge on a white one, a dark frame round a page's entry in
-// the sidebar and round a tab, and a frame round a check box's text; Qt's own dotted box is
-// left out. The rules after the status bar's finish the look where the platform's own
+// filled button, a thick primary edge on a white one and round a list, a dark frame round a
+// page's entry in the sidebar and round a tab, a frame round a check box's text, and the
+// primary colour for a field's edge; Qt's own dotted box is left out. The rules after the status bar's finish the look where the platform's own
 // drawing shows through: disabled fields in muted colours, a plain arrow in combo and date
 // boxes (the platform draws a framed button there), message-box buttons without the
-// platform's icons, scroll bars in the theme's greys, and the pop-up calendar's days without
-// the border of lists (the calendar leaves no room for one, and its last week would be cut).
+// platform's icons, scroll bars in the theme's greys, the pop-up calendar's days without
+// the border of lists (the calendar leaves no room for one, and its last week would be cut),
+// and the lists and tool buttons of Qt's own file chooser framed like the program's when
+// they have the keyboard.
 constexpr char STYLE_TEMPLATE[] = R"css(
 QWidget { background-color: %1; color: %2; font-size: 13px; }
 QLabel { background: transparent; }
@@ -53,7 +55,8 @@ QPushButton:focus { border: 3px solid #F2C14E; padding: 5px 11px; outline: none;
 QPushButton[secondary="true"]:focus { border: 3px solid %4; padding: 6px 12px; }
 QPushButton[navigation="true"]:focus { border: 2px solid %5; padding: 7px 6px; }
 QCheckBox:focus { outline: 2px solid %4; }
-QTableView { background: white; border: 1px solid %3; gridline-color: #E4ECE7; }
+QTableView { background: white; border: 1px solid %3; padding: 1px; gridline-color: #E4ECE7; }
+QTableView:focus { border: 2px solid %4; padding: 0; }
 QTableView::item:selected { background: %4; color: white; }
 QHeaderView::section {
     background: #E5EFE9; color: %5; padding: 6px; border: none; font-weight: 600;
@@ -75,7 +78,16 @@ QComboBox::down-arrow:disabled, QDateEdit::down-arrow:disabled, QDateTimeEdit::d
     image: url(:/theme/down_arrow_disabled.png);
 }
 QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
-QCalendarWidget QTableView { border: none; }
+QCalendarWidget QTableView, QCalendarWidget QTableView:focus { border: none; padding: 0; }
+QFileDialog QTreeView, QFileDialog QListView {
+    background: white; border: 1px solid %3; padding: 1px;
+}
+QFileDialog QTreeView:focus, QFileDialog QListView:focus { border: 2px solid %4; padding: 0; }
+QFileDialog QToolButton {
+    background: transparent; border: 2px solid transparent; border-radius: 4px; padding: 2px;
+}
+QFileDialog QToolButton:hover, QFileDialog QToolButton:checked { background: #E5EFE9; }
+QFileDialog QToolButton:focus { border-color: %5; }
 QScrollBar { background: #E5EFE9; border: none; }
 QScrollBar:vertical { width: 12px; }
 QScrollBar:horizontal { height: 12px; }

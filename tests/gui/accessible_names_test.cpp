@@ -1,20 +1,10 @@
-#include "gui/add_leave_dialog.h"
-#include "gui/adjust_dialog.h"
-#include "gui/contracts.h"
-#include "gui/correction_dialogs.h"
-#include "gui/dashboard.h"
-#include "gui/employee_dialog.h"
-#include "gui/fingerprints.h"
-#include "gui/first_run.h"
 #include "gui/login.h"
-#include "gui/manager_login.h"
-#include "gui/new_run_dialog.h"
 #include "gui/records.h"
 #include "gui/terminal.h"
 #include "gui/timesheets.h"
-#include "gui/user_dialog.h"
 
 #include "support/data_folder.h"
+#include "support/every_window.h"
 #include "support/screens.h"
 #include "support/seed.h"
 
@@ -23,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace qm::gui {
@@ -105,24 +94,7 @@ TEST_F(AccessibleNamesTest, SignInTerminalAndAPageNameTheirFieldsAndTablesAsThey
 // Every window, page, tab and dialog, as an administrator sees them.
 TEST_F(AccessibleNamesTest, EveryFieldAndTableOfEveryScreenHasAName)
 {
-    const EmployeeRecord nobody;
-    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> screens = {
-        {"dashboard", [] { return std::make_unique<Dashboard>(); }},
-        {"sign-in", [] { return std::make_unique<LoginWindow>(); }},
-        {"first run", [] { return std::make_unique<FirstRunDialog>(); }},
-        {"terminal", [] { return std::make_unique<TerminalWindow>(); }},
-        {"closing the terminal", [] { return std::make_unique<ManagerLoginDialog>(); }},
-        {"user", [] { return std::make_unique<UserDialog>(nullptr); }},
-        {"employee", [] { return std::make_unique<EmployeeDialog>(); }},
-        {"contracts", [&] { return std::make_unique<ContractsDialog>(nullptr, nobody); }},
-        {"fingerprints", [&] { return std::make_unique<FingerprintDialog>(nullptr, nobody); }},
-        {"missed record", [&] { return std::make_unique<AddRecordDialog>(nullptr, nobody); }},
-        {"missed break", [&] { return std::make_unique<AddBreakDialog>(nullptr, nobody); }},
-        {"leave", [&] { return std::make_unique<AddLeaveDialog>(nullptr, nobody); }},
-        {"new pay run", [] { return std::make_unique<NewRunDialog>(); }},
-        {"adjustment", [] { return std::make_unique<AdjustDialog>(nullptr, ListedLine{}); }},
-    };
-    for (const auto& [name, make] : screens) {
+    for (const auto& [name, make] : test::every_window(EmployeeRecord{})) {
         const std::unique_ptr<QWidget> screen = make();
         const QStringList fields = spoken_fields(*screen);
         EXPECT_FALSE(fields.isEmpty()) << name;

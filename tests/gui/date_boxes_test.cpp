@@ -273,23 +273,29 @@ TEST_F(ShownDateBoxes, ATextThatIsNoDateStaysAsTypedAndIsRefused)
     }
 }
 
-// An unfinished text stays as typed however the user leaves the box: by Tab, or by a click
-// on another field, with no Return pressed first.
+// An unfinished date stays as typed however the user leaves the box: by Tab, or by a click
+// on another field, with no Return pressed first; the date-and-time box is left by Tab too,
+// rather than going on to its time with its last day put back.
 TEST_F(ShownDateBoxes, LeavingTheBoxKeepsAnUnfinishedTextAsTyped)
 {
-    for (const bool by_click : {false, true}) {
-        SCOPED_TRACE(by_click ? "click" : "Tab");
-        QDateEdit* box = shown(date_edit(QDate(2026, 12, 16)));
-        type_over(box, "2026-11-0");
-        if (by_click) {
-            QTest::mouseClick(elsewhere, Qt::LeftButton);
-        } else {
-            QTest::keyClick(box, Qt::Key_Tab);
+    for (const auto& make : BOXES) {
+        for (const bool by_click : {false, true}) {
+            SCOPED_TRACE(by_click ? "click" : "Tab");
+            QDateTimeEdit* box = shown(make());
+            box->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+            type_over(box, "2026-11-0");
+            const QString typed = box->text();
+            if (by_click) {
+                QTest::mouseClick(elsewhere, Qt::LeftButton);
+            } else {
+                QTest::keyClick(box, Qt::Key_Tab);
+            }
+            ASSERT_TRUE(elsewhere->hasFocus()) << typed.toStdString();
+            EXPECT_EQ(box->text(), typed);
+            EXPECT_TRUE(box->text().startsWith("2026-11-0")) << typed.toStdString();
+            EXPECT_TRUE(date_box_problem(box));
+            EXPECT_THROW(to_date_time(box), ValueError);
         }
-        ASSERT_TRUE(elsewhere->hasFocus());
-        EXPECT_EQ(box->text(), "2026-11-0");
-        EXPECT_EQ(date_box_problem(box), "Type the date as 2026-11-05.");
-        EXPECT_THROW(to_date(box), ValueError);
     }
 }
 

@@ -18,12 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,23 @@ TEST_F(LeavePageTest, ThePeriodFromNewYearToTodayOverTheReportAndTheRecords)
               QStringList({"No", "Name", "Annual taken", "Sick taken", "Family taken", "Unpaid taken",
                            "Annual left", "Sick left", "Family left"}));
     EXPECT_EQ(headers(page, "records"), QStringList({"Type", "From", "To", "Days", "Proof seen", "Note"}));
+}
+
+// A number too long for its column is cut short with "…" and leaves the names whole.
+TEST_F(LeavePageTest, ALongNumberIsCutAndLeavesTheNamesWhole)
+{
+    const QString number = "E" + QString(24, u'7');
+    test::seed_employee(number, "Ann", "Bee");
+    test::seed_employee("E1", "Bob", "Cele");
+    LeavePage page;
+    page.resize(1366, 600);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QTableView* list = table(page, "summary");
+    const QHeaderView* header = list->horizontalHeader();
+    EXPECT_LT(header->sectionSize(0), list->fontMetrics().horizontalAdvance(number));
+    EXPECT_GE(header->sectionSize(1), list->fontMetrics().horizontalAdvance("Bob Cele"));
+    EXPECT_GE(header->sectionSize(1), list->fontMetrics().horizontalAdvance("Ann Bee"));
 }
 
 TEST_F(LeavePageTest, ShowListsTheReportOfThePeriodInTheBoxes)

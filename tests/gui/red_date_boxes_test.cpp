@@ -24,6 +24,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QWindow>
@@ -182,10 +183,16 @@ bool has_keyboard(const QWidget* widget)
 }
 
 // A click at `global` delivered as the window system delivers it: to the window under the
-// pointer there, whichever one that is.
+// pointer there that takes clicks, whichever one that is.
 void click_at(QPoint global)
 {
-    QWindow* under = QGuiApplication::topLevelAt(global);
+    QWindow* under = nullptr;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && !window->flags().testFlag(Qt::WindowTransparentForInput)
+            && window->geometry().contains(global)) {
+            under = window;
+        }
+    }
     ASSERT_NE(under, nullptr);
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
 }
@@ -250,6 +257,37 @@ TEST_F(RedDateBoxesTest, TheTipLeavesAClickOnTheNextFieldToThatField)
         EXPECT_EQ(next->text(), date);
         EXPECT_EQ(box->text(), typed);
         EXPECT_EQ(tip_showing(problem), nullptr);  // gone at the key
+    }
+}
+
+// The tip covers no other field of the dialog, nor the texts it shows (the employee's name
+// above the box, the field above or below it): where the dialog has no room for it, it lies
+// beside the dialog.
+TEST_F(RedDateBoxesTest, TheTipCoversNoOtherFieldNorTextOfTheDialog)
+{
+    const test::ProgramLook look;
+    for (const Screen& screen : {MISSED_RECORD, MISSED_BREAK, NEW_PAY_RUN}) {
+        for (const QString& name : screen.boxes) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + name.toStdString());
+            const std::unique_ptr<QWidget> shown_screen = shown(screen);
+            // At the screen's left edge, with room beside it.
+            shown_screen->move(shown_screen->screen()->availableGeometry().topLeft());
+            QApplication::processEvents();
+            auto* box = shown_screen->findChild<QDateTimeEdit*>(name);
+            const QLabel* tip = tip_showing(make_red(box));
+            ASSERT_NE(tip, nullptr);
+            for (const QWidget* widget : shown_screen->findChildren<QWidget*>()) {
+                const auto* label = qobject_cast<const QLabel*>(widget);
+                const bool shows = widget->focusPolicy() != Qt::NoFocus
+                                   || (label != nullptr && !label->text().isEmpty());
+                if (shows && widget != tip && widget->isVisible() && widget->window() == shown_screen.get()
+                    && widget != box && !box->isAncestorOf(widget)
+                    && !widget->isAncestorOf(box)) {
+                    EXPECT_FALSE(on_screen(tip).intersects(on_screen(widget)))
+                        << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+                }
+            }
+        }
     }
 }
 

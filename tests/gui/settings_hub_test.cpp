@@ -12,12 +12,15 @@
 #include "support/seed.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,27 @@ TEST_F(SettingsTest, UsersTabOnlyForThoseWhoManageUsers)
     EXPECT_EQ(tab_titles(SettingsHub()), (QStringList{"Company and hours", "Users", "Backups", "Audit log"}));
     set_current_user("mandla", "manager");
     EXPECT_EQ(tab_titles(SettingsHub()), (QStringList{"Company and hours", "Backups", "Audit log"}));
+}
+
+// Tab from the tab bar goes straight to the first field of the tab shown, not to the area
+// that scrolls the form, and the arrow keys on the tab bar move from tab to tab.
+TEST_F(SettingsTest, TheKeyboardGoesFromTheTabsToTheFormAndTheArrowsMoveBetweenTabs)
+{
+    set_current_user("alice", "admin");
+    SettingsHub hub;
+    hub.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&hub));
+    auto* tabs = hub.findChild<QTabWidget*>();
+    QTabBar* bar = tabs->tabBar();
+    bar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), hub.findChild<QLineEdit*>("company_name"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), bar);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
 // Tables that can't be read (here: gone) are told in place of each tab's content, the form

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
@@ -116,6 +118,43 @@ TEST(Tables, ColumnsAreMeasuredOncePerLoad)
     QApplication::processEvents();
     EXPECT_EQ(table->measured, (std::map<int, int>{{0, 2}, {2, 2}}));
     EXPECT_LT(table->columnWidth(2), table->fontMetrics().horizontalAdvance(longest));
+}
+
+// In a list between two other controls, Tab and Shift+Tab go on to the next control and
+// back, the arrow keys move from row to row, and neither Ctrl+Tab nor Escape walks the
+// cells.
+TEST(Tables, TabLeavesTheListAndTheArrowsMoveBetweenItsRows)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    QTableWidget* table = make_table({"No", "Name"});
+    auto* after = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(table);
+    layout->addWidget(after);
+    fill_table(table, {{"E1", "Ann Bee"}, {"E2", "Bob Cele"}, {"E3", "Cat Dube"}});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focused;  // after the key
+        int row;           // the current row after it
+    };
+    for (const Case& c : {Case{Qt::Key_Tab, Qt::NoModifier, after, 0},
+                          Case{Qt::Key_Backtab, Qt::ShiftModifier, before, 0},
+                          Case{Qt::Key_Tab, Qt::ControlModifier, table, 0},
+                          Case{Qt::Key_Escape, Qt::NoModifier, table, 0},
+                          Case{Qt::Key_Down, Qt::NoModifier, table, 1}}) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.focused);
+        EXPECT_EQ(table->currentIndex(), table->model()->index(c.row, 0));
+    }
 }
 
 // A cell cut short by its column's width shows its whole text as a tooltip; others none.

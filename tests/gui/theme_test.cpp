@@ -1,6 +1,9 @@
 #include "gui/theme.h"
 
+#include "gui/tables.h"
+
 #include "support/files.h"
+#include "support/focus_marks.h"
 #include "support/screens.h"
 
 #include <QApplication>
@@ -12,16 +15,14 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace qm::gui {
@@ -73,29 +74,9 @@ TEST_F(StyledButtonTest, PlainAndSecondaryButtons)
     EXPECT_EQ(face_and_edge(other), std::pair(QColor(LEAF_BG), QColor(LINE)));
 }
 
-// The contrast ratio of two colours as the web's accessibility guidelines reckon it, from 1
-// (the same) to 21 (black and white).
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& colour) {
-        const auto linear = [](double c) {
-            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-               + 0.0722 * linear(colour.blueF());
-    };
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
 // What changes in a widget's look when the keyboard's focus comes to it from a field beside
-// it: the colour that most of the changed pixels take, and how many of them take it while
-// standing out at least 3 to 1 from what they showed before; and the widget's width and
-// height together.
-struct FocusMark {
-    QColor colour;
-    int standing_out = 0;
+// it (see `test::focus_mark`), and the widget's width and height together.
+struct FocusMark : test::FocusMark {
     int span = 0;
 };
 
@@ -120,35 +101,12 @@ FocusMark focus_mark(QWidget* widget)
     widget->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(widget->hasFocus());
     const QImage after = window.grab(area).toImage();
-
-    std::map<QRgb, int> taken;
-    for (int y = 0; y < after.height(); ++y) {
-        for (int x = 0; x < after.width(); ++x) {
-            if (after.pixel(x, y) != before.pixel(x, y)) {
-                ++taken[after.pixel(x, y)];
-            }
-        }
-    }
-    if (taken.empty()) {
-        return {QColor(), 0, widget->width() + widget->height()};
-    }
-    const auto by_count = [](const auto& a, const auto& b) { return a.second < b.second; };
-    const auto most = std::max_element(taken.begin(), taken.end(), by_count);
-    FocusMark mark{QColor(most->first), 0, widget->width() + widget->height()};
-    for (int y = 0; y < after.height(); ++y) {
-        for (int x = 0; x < after.width(); ++x) {
-            if (after.pixel(x, y) == most->first
-                && contrast(mark.colour, before.pixelColor(x, y)) >= 3) {
-                ++mark.standing_out;
-            }
-        }
-    }
-    return mark;
+    return {test::focus_mark(before, after), widget->width() + widget->height()};
 }
 
-// Each kind of button, and a tab, wears a ring of its own colour when the keyboard's focus is
-// on it: at least as many pixels as the widget's width and height together take that colour
-// and stand out at least 3 to 1 from what they showed.
+// Each kind of button, a list and a tab wear a ring of their own colour when the keyboard's
+// focus is on them: at least as many pixels as the widget's width and height together take
+// that colour and stand out at least 3 to 1 from what they showed.
 TEST_F(StyledButtonTest, KeyboardFocusRings)
 {
     struct Case {
@@ -174,6 +132,13 @@ TEST_F(StyledButtonTest, KeyboardFocusRings)
              return button;
          },
          QColor("#F2C14E")},
+        {"list",
+         [] {
+             QTableWidget* list = make_table({"No", "Name"});
+             fill_table(list, {{"E1", "Ann Bee"}, {"E2", "Bob Cele"}});
+             return list;
+         },
+         QColor(VERDEL)},
         {"tab",
          [] {
              auto* tabs = new QTabWidget;
