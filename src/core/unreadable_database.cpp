@@ -53,6 +53,19 @@ void copy_live_file(const QString& safety_copy)
 
 }  // namespace
 
+std::optional<QString> unreadable_database_finding(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError& failure) {
+        if (failure.is_unreadable_database()) {
+            return QString::fromUtf8(failure.what());
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 bool live_database_opens()
 {
     try {

@@ -7,9 +7,15 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <optional>
 
 namespace qm {
+
+// What SQLite said, when `error` tells that the database file can't be read as a database
+// at all (damaged, or no database); else nothing.
+std::optional<QString> unreadable_database_finding(const std::exception_ptr& error);
 
 // Whether the live database opens as a database: its first page and its schema read. A
 // failure of the disk, not of the file, is a db::DbError.

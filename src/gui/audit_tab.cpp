@@ -1,7 +1,7 @@
 #include "gui/audit_tab.h"
 
+#include "core/audit_log.h"
 #include "core/crash_guard.h"
-#include "db/database.h"
 #include "gui/in_place.h"
 #include "gui/tables.h"
 #include "gui/theme.h"
@@ -14,16 +14,11 @@
 namespace qm::gui {
 namespace {
 
-// The one screen that reads a table itself: the log has no business operation.
 TableRows newest_lines()
 {
-    db::Connection conn = db::get_connection();
     TableRows rows;
-    for (const db::Row& line : conn.query("SELECT logged_at, username, action, detail FROM audit_log"
-                                          " ORDER BY id DESC LIMIT ?",
-                                          {AUDIT_LINES_SHOWN})) {
-        rows.push_back({line.text("logged_at"), line.text("username"), line.text("action"),
-                        line.text("detail")});
+    for (const AuditLine& line : newest_audit_lines(AUDIT_LINES_SHOWN)) {
+        rows.push_back({line.logged_at, line.username, line.action, line.detail});
     }
     return rows;
 }

@@ -25,25 +25,11 @@ QString step_text(BackupStep step, bool restoring)
 
 }  // namespace
 
-BackupWork::BackupWork() : before_(std::exchange(program_work, this))
-{
-    connect(&worker_, &Worker::progressed, this,
-            [this](const QString& step, qint64 done, qint64 total) {
-                step_ = {step, done, total};
-                emit progressed(step, done, total);
-            });
-    connect(&worker_, &Worker::finished, this, [this] {
-        const bool restore_failed_here = std::exchange(restore_started_, false) && worker_.error();
-        if (restore_failed_here) {
-            emit restore_failed();
-        }
-        emit finished();
-    });
-}
+BackupWork::BackupWork() : before_(std::exchange(program_work, this)) {}
 
 BackupWork::~BackupWork()
 {
-    worker_.wait();
+    task_.wait();
     program_work = before_;
 }
 
@@ -55,20 +41,34 @@ BackupWork& BackupWork::instance()
 
 bool BackupWork::start(Kind kind, Work work)
 {
-    const bool restoring = kind == Kind::Restore;
-    const bool begun = worker_.start(
-        [this, restoring, work = std::move(work)](const Worker::Progress& progress) {
-            exclusively([&] {
-                work([&progress, restoring](BackupStep step, qint64 done, qint64 total) {
-                    progress(step_text(step, restoring), done, total);
-                });
-            });
-        });
-    if (!begun) {
+    if (busy_) {
         return false;
     }
+    const bool restoring = kind == Kind::Restore;
+    busy_ = true;
+    error_ = nullptr;
     step_ = {step_text(restoring ? BackupStep::Checking : BackupStep::Copying, restoring), 0, 0};
     restore_started_ = false;
+    task_ = run_then(
+        *this,
+        [this, restoring, work = std::move(work)](const Tell& tell) {
+            exclusively([&] {
+                work([this, &tell, restoring](BackupStep step, qint64 done, qint64 total) {
+                    tell([this, text = step_text(step, restoring), done, total] {
+                        step_ = {text, done, total};
+                        emit progressed(text, done, total);
+                    });
+                });
+            });
+        },
+        [this](Outcome<void> outcome) {
+            busy_ = false;
+            error_ = outcome.error();
+            if (std::exchange(restore_started_, false) && error_) {
+                emit restore_failed();
+            }
+            emit finished();
+        });
     emit started();
     return true;
 }

@@ -4,8 +4,8 @@
 // of an earlier sign-in among them), the day's automatic copy or check, and the putting
 // back of a good backup that the damage notice offers.
 //
-// A tab's copy or restore and the day's copy run on the one worker kept here: while one
-// runs, every Backups tab shows it (its buttons disabled, its step and progress) and none
+// A tab's copy or restore and the day's copy run as the one task kept here (gui/task.h):
+// while one runs, every Backups tab shows it (its buttons disabled, its step and progress) and none
 // can start another. The damage notice's putting back runs on a thread of its own, in a
 // window of its own that keeps every other from use, `exclusively`, as every work of the
 // worker does: whichever comes second waits for the first to end.
@@ -15,7 +15,7 @@
 // tells goes there by queued calls, so the program's end can wait for it.
 
 #include "core/backup.h"
-#include "gui/worker.h"
+#include "gui/task.h"
 
 #include <QObject>
 #include <QString>
@@ -53,14 +53,14 @@ public:
     static BackupWork& instance();
 
     // True from a start until `finished` has been emitted.
-    bool busy() const { return worker_.busy(); }
+    bool busy() const { return busy_; }
 
     // Starts `work` off the window's thread; gives false, starting nothing, while a copy or
     // restore runs.
     bool start(Kind kind, Work work);
 
     // What the last work threw, or nothing; valid once it has finished.
-    std::exception_ptr error() const { return worker_.error(); }
+    std::exception_ptr error() const { return error_; }
     const Step& step() const { return step_; }
 
     // Requested once the program ends: work that keeps nothing (the day's check of the
@@ -87,7 +87,9 @@ signals:
     void restore_failed();
 
 private:
-    Worker worker_;
+    Task task_;
+    bool busy_ = false;
+    std::exception_ptr error_;
     Step step_;
     bool restore_started_ = false;  // the running restore has begun to replace the records
     std::mutex file_work_;          // held by whichever copy or restore runs

@@ -2,11 +2,6 @@
 
 #include "base/paths.h"
 #include "core/access.h"
-#include "gui/backup_work.h"
-#include "gui/dialogs.h"
-#include "gui/manager_login.h"
-#include "gui/restore_failure.h"
-#include "gui/waiting.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -62,14 +57,14 @@ bool settings_way_works(const DatabaseDamage& damage, bool may_restore)
     return damage.opens && (damage.accounts_read || may_restore);
 }
 
-// Whether putting the good copy back asks for an administrator's sign-in first: for whoever
-// may not restore, while anyone can still sign in.
+}  // namespace
+
 bool signs_in_first(const DatabaseDamage& damage, Answerer answerer)
 {
     return answerer != Answerer::MayRestore && damage.accounts_readable();
 }
 
-QString notice(const DatabaseDamage& damage, Answerer answerer, bool asking)
+QString damage_notice_text(const DatabaseDamage& damage, Answerer answerer, bool asking)
 {
     QString text = what_is_wrong(damage.opens) + QStringLiteral("\n\n");
     if (answerer == Answerer::Terminal) {
@@ -93,15 +88,6 @@ QString notice(const DatabaseDamage& damage, Answerer answerer, bool asking)
     return text;
 }
 
-// An administrator's sign-in over `parent`, which only unlocks the putting back.
-bool restorer_signed_in(QWidget* parent)
-{
-    ManagerLoginDialog sign_in(parent, ManagerLoginDialog::Unlocks::Restore);
-    return sign_in.exec() == QDialog::Accepted;
-}
-
-}  // namespace
-
 void answers_notices_as(QWidget& window, Answerer answerer)
 {
     window.setProperty(ANSWERER_PROPERTY, static_cast<int>(answerer));
@@ -116,11 +102,6 @@ Answerer answerer_at(const QWidget* widget)
         }
     }
     return Answerer::MustSignIn;
-}
-
-QString damage_notice_text(const DatabaseDamage& damage)
-{
-    return notice(damage, Answerer::MustSignIn, false);
 }
 
 QString damage_reason(const QString& finding, const std::optional<DatabaseDamage>& known,
@@ -139,35 +120,6 @@ QString damage_reason(const QString& finding, const std::optional<DatabaseDamage
                               && settings_way_works(*known, signed_in_may_restore));
     }
     return reason + QStringLiteral("\n\n") + sqlite_found(finding);
-}
-
-bool offer_good_copy(QWidget* parent, const DatabaseDamage& damage, Answerer answerer)
-{
-    const QString title = QString::fromLatin1(DAMAGE_NOTICE_TITLE);
-    if (!damage.good_copy) {
-        warn(parent, notice(damage, answerer, false), title);
-        return false;
-    }
-    if (!dialogs().ask_yes_no(
-            {.parent = parent, .title = title, .text = notice(damage, answerer, true)})) {
-        return false;
-    }
-    if (signs_in_first(damage, answerer) && !restorer_signed_in(parent)) {
-        return false;
-    }
-    BackupWork& work = BackupWork::instance();
-    try {
-        wait_for(parent, QStringLiteral("Putting the newest good backup back..."),
-                 [&work, &damage] {
-                     work.exclusively([&damage] { restore_database(*damage.good_copy); });
-                 });
-    } catch (...) {
-        tell_failed_restore(parent, std::current_exception());
-        return false;
-    }
-    inform(parent, QStringLiteral("Restored. Please open Quillmere again."),
-           QStringLiteral("Restored"));
-    return true;
 }
 
 }  // namespace qm::gui

@@ -1,11 +1,9 @@
 #pragma once
-// What the person at the screen is told of a damaged database, first in plain words, with
-// the newest backup that can be put back and how, and SQLite's own words last, for whoever
-// repairs the file; and the way back the notice offers itself, which reads nothing of the
-// damaged file. Only someone who may restore puts the backup back: an administrator signed
-// in at the dashboard is asked straight away; anyone else, at the clocking terminal or the
-// sign-in, is offered it behind an administrator's sign-in. Where the accounts can't be
-// read, nobody can sign in, and the notice puts it back on a Yes alone.
+// What the person at the screen is told of a damaged database: first in plain words, with
+// the newest backup that can be put back and how, then SQLite's own words, for whoever
+// repairs the file, and, where the notice offers that backup (gui/damage_offer.h), last the
+// question whether to put it back. Who answers a notice decides its words: whoever may not
+// restore is told that an administrator signs in first.
 
 #include "core/backup.h"
 
@@ -33,8 +31,14 @@ void answers_notices_as(QWidget& window, Answerer answerer);
 // that has one.
 Answerer answerer_at(const QWidget* widget);
 
-// The whole notice, for someone who must sign in to put the backup back, without asking.
-QString damage_notice_text(const DatabaseDamage& damage);
+// The whole notice, worded for `answerer`. With `asking` (only with a good copy) it ends in
+// the question whether to put that copy back.
+QString damage_notice_text(const DatabaseDamage& damage, Answerer answerer = Answerer::MustSignIn,
+                           bool asking = false);
+
+// Whether putting the good copy back asks for an administrator's sign-in first: for whoever
+// may not restore, while anyone can still sign in.
+bool signs_in_first(const DatabaseDamage& damage, Answerer answerer);
 
 // Where damage is told: a screen of someone signed in, or the sign-in, whose accounts
 // can't be read, so that an administrator's way back from Settings is no way there.
@@ -44,13 +48,5 @@ enum class ToldAt { Screen, SignIn };
 // and, when it is known, the damage with its good copy (else that one is being looked for).
 QString damage_reason(const QString& finding, const std::optional<DatabaseDamage>& known,
                       ToldAt at = ToldAt::Screen);
-
-// Tells the damage in a box over `parent`, worded for `answerer`. With a good copy it asks
-// whether to put it back; on Yes, an administrator signs in first unless `answerer` may
-// restore or the accounts can't be read. The copy is then put back off the window's
-// thread, and "Restored. Please open Quillmere again." said; a restore that fails is told
-// as the Backups tab tells it, and nothing is replaced. Gives true when the copy was put
-// back: the program is then to end.
-bool offer_good_copy(QWidget* parent, const DatabaseDamage& damage, Answerer answerer);
 
 }  // namespace qm::gui

@@ -4,11 +4,10 @@
 #include "core/crash_guard.h"
 #include "core/unreadable_database.h"
 #include "core/users.h"
-#include "db/sqlite.h"
 #include "gui/damage_notice.h"
+#include "gui/task.h"
 #include "gui/windows.h"
 
-#include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,35 +19,15 @@ namespace {
 
 DamageWatch* program_watch = nullptr;
 
-// The window over which the notice is told: the active one, else the first one shown.
-QWidget* notice_window()
-{
-    if (QWidget* active = QApplication::activeWindow()) {
-        return active;
-    }
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-DamageWatch::DamageWatch() : before_(std::exchange(program_watch, this))
+DamageWatch::DamageWatch(Notice notice)
+    : notice_(std::move(notice)), before_(std::exchange(program_watch, this))
 {
-    connect(&search_, &Worker::finished, this, guard([this] {
-                if (search_.error()) {
-                    logger().error(QStringLiteral("The backups could not be checked"),
-                                   search_.error());
-                }
-            }));
 }
 
 DamageWatch::~DamageWatch()
 {
-    search_.wait();
     program_watch = before_;
 }
 
@@ -70,35 +49,35 @@ void DamageWatch::found(const DatabaseDamage& damage)
 
 void DamageWatch::met(const QString& finding)
 {
-    if (known_ || telling_ || ending_ || search_.busy()) {
+    if (known_ || telling_ || ending_ || searching_) {
         return;
     }
+    searching_ = true;
+    // What the search could find before it failed is told all the same.
     auto damage = std::make_shared<DatabaseDamage>(DatabaseDamage{finding, std::nullopt, true});
-    QObject* context = new QObject(this);
-    connect(&search_, &Worker::finished, context, guard([this, damage, context] {
-                context->deleteLater();
-                found(*damage);
-            }));
-    search_.start([damage](const Worker::Progress&) {
-        damage->opens = live_database_opens();
-        damage->accounts_read = damage->opens && accounts_readable();
-        damage->good_copy = newest_good_backup();
-    });
+    run_then(
+        *this,
+        [damage] {
+            damage->opens = live_database_opens();
+            damage->accounts_read = damage->opens && accounts_readable();
+            damage->good_copy = newest_good_backup();
+        },
+        [this, damage](Outcome<void> outcome) {
+            searching_ = false;
+            if (outcome.error()) {
+                logger().error(QStringLiteral("The backups could not be checked"), outcome.error());
+            }
+            found(*damage);
+        });
 }
 
 std::optional<QString> tell_damage(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const db::DbError& failure) {
-        if (failure.is_unreadable_database()) {
-            const QString finding = QString::fromUtf8(failure.what());
-            DamageWatch::instance().met(finding);
-            return finding;
-        }
-    } catch (...) {
+    std::optional<QString> finding = unreadable_database_finding(error);
+    if (finding) {
+        DamageWatch::instance().met(*finding);
     }
-    return std::nullopt;
+    return finding;
 }
 
 void DamageWatch::tell()
@@ -108,11 +87,8 @@ void DamageWatch::tell()
     }
     if (on_standard_error_) {
         std::fprintf(stderr, "%s\n", damage_notice_text(*known_).toLocal8Bit().constData());
-    } else {
-        QWidget* over = notice_window();
-        if (offer_good_copy(over, *known_, answerer_at(over))) {
-            end_program();
-        }
+    } else if (notice_(*known_)) {
+        end_program();
     }
     emit told();
 }

@@ -3,20 +3,20 @@
 // it. A check (the start's, the day's) finds damage with the newest good backup already
 // looked for; a screen that meets it (a page, the sign-in) tells only what SQLite said, and
 // the newest good backup is then looked for off the window's thread. Either way the notice
-// of gui/damage_notice.h comes once a run, soon after, offering that backup to whoever may
-// put it back; once it has been put back the program ends, as after any restore.
+// comes once a run, soon after, offering that backup to whoever may put it back
+// (gui/damage_offer.h); once it has been put back the program ends, as after any restore.
 //
 // The program's start makes the one DamageWatch (gui/program_work.h), inside the Qt
 // application's lifetime.
 
 #include "base/log.h"
 #include "core/backup.h"
-#include "gui/worker.h"
 
 #include <QObject>
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -26,11 +26,13 @@ class DamageWatch : public QObject {
     Q_OBJECT
 
 public:
+    // Gives the notice of `damage` over the windows shown, with its way back; gives true
+    // when the good copy was put back, and the program is to end.
+    using Notice = std::function<bool(const DatabaseDamage& damage)>;
+
     // Is the program's watch from now until it goes (a test's own one stands in for the one
-    // before it meanwhile).
-    DamageWatch();
-    // Waits for a search still under way: it never waits on the window's thread, and a
-    // running thread is never left to a program that has ended.
+    // before it meanwhile); tells damage through `notice`.
+    explicit DamageWatch(Notice notice);
     ~DamageWatch() override;
 
     // The watch of the running program: the newest that lives.
@@ -44,7 +46,7 @@ public:
     void tell_on_standard_error() { on_standard_error_ = true; }
 
     // True while the newest good backup is being looked for.
-    bool searching() const { return search_.busy(); }
+    bool searching() const { return searching_; }
 
     // The program is ending: damage found from now on is left to the next start, which
     // checks again, and no search begins.
@@ -62,8 +64,9 @@ signals:
 private:
     void tell();
 
+    Notice notice_;
     std::optional<DatabaseDamage> known_;
-    Worker search_;
+    bool searching_ = false;
     bool telling_ = false;  // the notice is on its way, or given
     bool on_standard_error_ = false;
     bool ending_ = false;

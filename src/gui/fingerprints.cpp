@@ -5,6 +5,7 @@
 #include "core/crash_guard.h"
 #include "core/fingerprint_matching.h"
 #include "gui/dialogs.h"
+#include "gui/task.h"
 #include "gui/theme.h"
 
 #include <QCheckBox>
@@ -15,12 +16,54 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <thread>
 #include <utility>
 
 namespace qm::gui {
+namespace {
+
+// The scanner, closed once nobody holds it any longer.
+std::shared_ptr<Scanner> closed_when_let_go(std::shared_ptr<Scanner> scanner)
+{
+    if (!scanner) {
+        return nullptr;
+    }
+    Scanner* device = scanner.get();
+    return {device, [scanner = std::move(scanner)](Scanner*) { close_quietly(*scanner); }};
+}
+
+// The scans of one finger, each followed by `pause`; `scan_begins` is told the number, from
+// 1, of each scan about to be taken. A scan that gives nothing, or a scanner that fails, is
+// a ValueError with the sentence to show. Stops before the next scan once `stop` is
+// requested, giving the samples taken so far.
+QList<QByteArray> take_scans(Scanner& scanner, std::chrono::milliseconds pause,
+                             std::stop_token stop, const std::function<void(int)>& scan_begins)
+{
+    QList<QByteArray> samples;
+    for (int number = 1; number <= SCANS_PER_FINGER && !stop.stop_requested(); ++number) {
+        scan_begins(number);
+        std::optional<QByteArray> sample;
+        try {
+            sample = scanner.capture(SCAN_TIMEOUT_MS);
+        } catch (...) {
+            // The device's own message means nothing to the person at the screen.
+            throw ValueError(QObject::tr("The scanner stopped responding. Check its cable and "
+                                         "try again."));
+        }
+        if (!sample || sample->isEmpty()) {
+            throw ValueError(QObject::tr("No finger was placed in time. Please try again."));
+        }
+        samples.append(*sample);
+        std::this_thread::sleep_for(pause);
+    }
+    return samples;
+}
+
+}  // namespace
 
 FingerprintDialog::FingerprintDialog(QWidget* parent, EmployeeRecord employee, EnrolTimings timings)
-    : QDialog(parent), employee_(std::move(employee)), timings_(timings), scanner_(detect_scanner())
+    : QDialog(parent), employee_(std::move(employee)), timings_(timings),
+      scanner_(closed_when_let_go(detect_scanner()))
 {
     const QString name = full_name(employee_);
     setWindowTitle(tr("Fingerprints: %1").arg(name));
@@ -133,29 +176,38 @@ void FingerprintDialog::start()
         return;
     }
     enrol_btn_->setEnabled(false);
-    worker_ = new EnrolWorker(scanner_, this, timings_.scan_pause);
-    connect(worker_, &EnrolWorker::progress, this, [this](int scan) {
-        prompt_->setText(tr("Scan %1 of %2: place the finger on the scanner.").arg(scan).arg(SCANS_PER_FINGER));
-    }, Qt::QueuedConnection);
-    connect(worker_, &EnrolWorker::failed, this, &FingerprintDialog::finish_failed, Qt::QueuedConnection);
-    connect(worker_, &EnrolWorker::done, this,
-            guard([this](const QList<QByteArray>& samples) { finish(samples); }), Qt::QueuedConnection);
-    worker_->start();
-}
-
-void FingerprintDialog::finish_failed(const QString& text)
-{
-    enrol_btn_->setEnabled(true);
-    prompt_->setText(text);
+    scans_ = std::stop_source();
+    run_then(
+        *this,
+        [this, scanner = scanner_, pause = timings_.scan_pause,
+         stop = scans_.get_token()](const Tell& tell) {
+            return take_scans(*scanner, pause, stop, [this, &tell](int scan) {
+                tell([this, scan] {
+                    prompt_->setText(tr("Scan %1 of %2: place the finger on the scanner.")
+                                         .arg(scan)
+                                         .arg(SCANS_PER_FINGER));
+                });
+            });
+        },
+        [this](Outcome<QList<QByteArray>> outcome) {
+            if (!scanner_) {
+                return;  // scans that end after the dialog has closed enrol nothing
+            }
+            enrol_btn_->setEnabled(true);
+            QList<QByteArray> samples;
+            try {
+                samples = outcome.value();
+            } catch (const ValueError& failed) {
+                prompt_->setText(failed.message());
+                return;
+            }
+            finish(samples);
+        });
 }
 
 // The finger is the one chosen when the scans end, not when they began.
 void FingerprintDialog::finish(const QList<QByteArray>& samples)
 {
-    if (!scanner_) {
-        return;  // scans that end after the dialog has closed enrol nothing
-    }
-    enrol_btn_->setEnabled(true);
     try {
         enrol(*scanner_, employee_.id, finger_->currentText(),
               std::vector<QByteArray>(samples.begin(), samples.end()), current_username());
@@ -178,23 +230,12 @@ void FingerprintDialog::remove()
     refresh();
 }
 
-// Lets the scanner go once; later calls find it gone. Results of scans still running no
-// longer reach the dialog, and a scan that outlasts the wait closes the scanner itself
-// when it ends, so the scanner is never closed under a capture.
+// Lets the scanner go once; later calls find it gone. Scans still under way stop after the
+// capture under way and tell the dialog nothing; the scanner is closed once they have ended.
 void FingerprintDialog::cleanup()
 {
-    if (!scanner_) {
-        return;
-    }
-    const std::shared_ptr<Scanner> scanner = std::exchange(scanner_, nullptr);
-    if (worker_) {
-        disconnect(worker_, nullptr, this, nullptr);
-        if (!worker_->wait(QDeadlineTimer(timings_.close_wait))) {
-            worker_->close_scanner_when_done();
-            return;
-        }
-    }
-    close_quietly(*scanner);
+    scans_.request_stop();
+    scanner_.reset();
 }
 
 }  // namespace qm::gui

@@ -4,20 +4,25 @@
 // and the list of enrolled fingers with their removal. The dialog opens the scanner when
 // it is built and lets it go when it closes; without a scanner, consent and removal still
 // work and the employee clocks in by number and PIN.
+//
+// The scans of a finger are taken off the window's thread (gui/task.h), which only
+// captures and waits, touching no widget and no database; the enrolment itself runs on
+// the window's thread once they have ended. Scans still under way when the dialog closes
+// stop after the capture under way, tell nothing, and the scanner is closed once they have
+// ended, never under a capture.
 
 #include "core/employees.h"
 #include "core/fingerprint.h"
 #include "core/scanner.h"
-#include "gui/enrol_worker.h"
 #include "gui/record_table.h"
 
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
-#include <QPointer>
 
 #include <chrono>
 #include <memory>
+#include <stop_token>
 
 class QCheckBox;
 class QComboBox;
@@ -26,10 +31,11 @@ class QPushButton;
 
 namespace qm::gui {
 
+// How long one capture waits for a finger.
+inline constexpr int SCAN_TIMEOUT_MS = 15000;
+
 struct EnrolTimings {
-    std::chrono::milliseconds scan_pause = EnrolWorker::SCAN_PAUSE;
-    // How long closing waits for scans that are still running.
-    std::chrono::milliseconds close_wait{SCAN_TIMEOUT_MS + 2000};
+    std::chrono::milliseconds scan_pause{800};  // after each scan
 };
 
 class FingerprintDialog : public QDialog {
@@ -50,15 +56,15 @@ private:
     void refresh();
     void consent_changed(bool checked);
     void start();
-    void finish_failed(const QString& text);
     void finish(const QList<QByteArray>& samples);
     void remove();
     void cleanup();
 
     EmployeeRecord employee_;
     EnrolTimings timings_;
+    // Shared with the scans under way, and closed once neither holds it.
     std::shared_ptr<Scanner> scanner_;
-    QPointer<EnrolWorker> worker_;  // the latest scans
+    std::stop_source scans_;  // of the latest scans
     QLabel* status_ = nullptr;
     QCheckBox* consent_ = nullptr;
     QComboBox* finger_ = nullptr;

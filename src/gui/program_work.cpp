@@ -1,5 +1,7 @@
 #include "gui/program_work.h"
 
+#include "gui/damage_offer.h"
+#include "gui/task.h"
 #include "gui/windows.h"
 
 #include <QApplication>
@@ -41,17 +43,15 @@ std::unique_ptr<QProgressDialog> closing_window(BackupWork& backups)
 
 }  // namespace
 
-ProgramWork::ProgramWork(DailyCopy::Clock now) : daily_copy_(std::move(now)) {}
+ProgramWork::ProgramWork(DailyCopy::Clock now)
+    : damage_(give_damage_notice), daily_copy_(std::move(now))
+{
+}
 
 ProgramWork::~ProgramWork()
 {
     stop_starting();
-    numbers_check_.wait();
-}
-
-bool ProgramWork::running() const
-{
-    return backups_.busy() || damage_.searching() || numbers_check_.busy();
+    end_tasks();
 }
 
 void ProgramWork::stop_starting()
@@ -64,10 +64,10 @@ void ProgramWork::stop_starting()
 void ProgramWork::end()
 {
     stop_starting();
-    if (running()) {
+    if (tasks_running()) {
         const std::unique_ptr<QProgressDialog> window = closing_window(backups_);
         // Each end of a work comes as an event; nothing is posted that waits for it.
-        while (running()) {
+        while (tasks_running()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }

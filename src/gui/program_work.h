@@ -4,19 +4,18 @@
 // the application goes.
 //
 // Its pieces, in the order they are made: the copies and restores (gui/backup_work.h), the
-// damage watch (gui/damage_watch.h), the day's copy (gui/daily_copy.h) and the look for
-// employee numbers that look alike. Whatever runs off the window's thread only posts to it
-// and never waits on it, so the end can wait for all of it without a deadlock. The end, in
-// this order: the day's copy looks no more and the watch tells no more damage; the day's
-// check of the live database, which keeps nothing, stops; then the event loop's events are
-// handled while a copy, a restore or a search still runs (a small window names what the
-// program waits for), until all have ended; the pieces then go in the reverse order of
-// their making.
+// damage watch (gui/damage_watch.h) and the day's copy (gui/daily_copy.h). Whatever runs off
+// the window's thread (gui/task.h) only posts to it and never waits on it, so the end can
+// wait for all of it without a deadlock. The end, in this order: the day's copy looks no
+// more and the watch tells no more damage; the day's check of the live database, which
+// keeps nothing, stops; then the event loop's events are handled while any task still runs
+// (a copy, a restore, a search, the look for employee numbers that look alike, a punch), a
+// small window naming what the program waits for, until all have ended; the pieces then go
+// in the reverse order of their making.
 
 #include "gui/backup_work.h"
 #include "gui/daily_copy.h"
 #include "gui/damage_watch.h"
-#include "gui/worker.h"
 
 namespace qm::gui {
 
@@ -26,16 +25,13 @@ public:
     explicit ProgramWork(DailyCopy::Clock now);
     ProgramWork(const ProgramWork&) = delete;
     ProgramWork& operator=(const ProgramWork&) = delete;
-    // Waits for whatever still runs, as `end` does, without a window.
+    // Waits for whatever still runs, without handling events: for a start that ends without
+    // its event loop.
     ~ProgramWork();
 
     BackupWork& backups() { return backups_; }
     DamageWatch& damage() { return damage_; }
     DailyCopy& daily_copy() { return daily_copy_; }
-    Worker& numbers_check() { return numbers_check_; }
-
-    // True while any of the work runs off the window's thread.
-    bool running() const;
 
     // Ends the work, once the event loop has ended, as above.
     void end();
@@ -46,7 +42,6 @@ private:
     BackupWork backups_;
     DamageWatch damage_;
     DailyCopy daily_copy_;
-    Worker numbers_check_;
 };
 
 // Runs the event loop to its end, then deletes the windows still open and ends `work`;

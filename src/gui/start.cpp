@@ -6,23 +6,22 @@
 #include "core/backup.h"
 #include "core/crash_guard.h"
 #include "core/data_files.h"
+#include "core/database_at_start.h"
 #include "core/employees.h"
-#include "core/users.h"
-#include "db/database.h"
-#include "db/sqlite.h"
+#include "core/unreadable_database.h"
 #include "gui/contracts.h"
 #include "gui/daily_copy.h"
 #include "gui/damage_notice.h"
+#include "gui/damage_offer.h"
 #include "gui/damage_watch.h"
 #include "gui/first_run.h"
 #include "gui/login.h"
 #include "gui/program_work.h"
 #include "gui/start_failure.h"
+#include "gui/task.h"
 #include "gui/terminal.h"
 #include "gui/theme.h"
-#include "gui/waiting.h"
 #include "gui/windows.h"
-#include "gui/worker.h"
 #include "platform/log_file.h"
 
 #include <QApplication>
@@ -65,31 +64,42 @@ int end_failed_start(const std::exception_ptr& error, const std::optional<QStrin
     return 1;
 }
 
+// Damage that the start's own readings meet is told with its way back, and the start goes
+// on to the sign-in.
+const QString MET_DAMAGE = QStringLiteral("The start met a damaged database");
+
+// What the start knows of its database once that is ready for the first window.
+struct ReadyDatabase {
+    bool copied_today = false;  // this start made the day's copy, or had none to make
+    bool has_users = true;      // accounts that can't be read count as some: the sign-in says so
+};
+
 // Brings the database up to date for this start, unless it is so already. A start that is
 // to change it makes the day's copy first, so that the copy holds the database as the last
-// run left it; gives whether it did (a database made by this start has nothing to copy
-// today either). A database found current is left open in `conn`, for the start's next
-// reading.
-bool set_up_database(std::optional<qm::db::Connection>& conn, DamageWatch& watch)
+// run left it (a database made by this start has nothing to copy today either). A database
+// that does not open is a failure for the caller.
+ReadyDatabase make_database_ready(DamageWatch& watch)
 {
-    const bool made_now = !QFileInfo::exists(qm::db_path());
-    if (!made_now) {
-        conn.emplace(qm::db::get_connection());
-        if (qm::db::schema_is_current(*conn)) {
-            return false;
+    DatabaseAtStart database;
+    ReadyDatabase ready;
+    const DatabaseAtStart::Change change = database.change_needed();
+    if (change != DatabaseAtStart::Change::None) {
+        if (change == DatabaseAtStart::Change::Upgrade) {
+            database.close();  // the copy and the upgrade read and write through their own
+            std::optional<DatabaseDamage> damage;
+            wait_for(nullptr,
+                     QStringLiteral("Making the day's backup before the database is brought up "
+                                    "to date..."),
+                     [&damage] { damage = auto_backup(); });
+            if (damage) {
+                watch.found(*damage);
+            }
         }
-        conn.reset();  // the copy and the upgrade read and write through their own
-        std::optional<qm::DatabaseDamage> damage;
-        wait_for(nullptr,
-                 QStringLiteral("Making the day's backup before the database is brought up "
-                                "to date..."),
-                 [&damage] { damage = qm::auto_backup(); });
-        if (damage) {
-            watch.found(*damage);
-        }
+        database.make_current();
+        ready.copied_today = true;
     }
-    qm::db::initialize_database();
-    return true;
+    unless_damaged(MET_DAMAGE, [&database, &ready] { ready.has_users = database.has_users(); });
+    return ready;
 }
 
 // Runs `work` once the first window, still to be shown when this is called, has been
@@ -98,6 +108,50 @@ bool set_up_database(std::optional<qm::db::Connection>& conn, DamageWatch& watch
 void after_first_paint(QObject* context, const std::function<void()>& work)
 {
     QTimer::singleShot(0, context, [context, work] { QTimer::singleShot(0, context, guard(work)); });
+}
+
+// What the start leaves until its first window (or the first-run dialog) has been painted:
+// threads that read the whole file while the window is being built and drawn would slow it.
+// The rest of the housekeeping (a start that ends before any window leaves it to the next
+// start); off the window's thread, the day's copy and check, and again each new day, and
+// the reading of every employee's number for the look-alikes, which only the log names.
+void start_after_first_paint(ProgramWork& work)
+{
+    DailyCopy& daily_copy = work.daily_copy();
+    DamageWatch& watch = work.damage();
+    after_first_paint(&daily_copy, [&daily_copy, &watch] {
+        qm::restrict_kept_files();
+        remove_leftover_copies();
+        qm::remove_leftovers_beside_database();
+        daily_copy.check_day();
+        run_then(watch, [] { qm::warn_of_lookalike_numbers(); }, [](Outcome<void> outcome) {
+            if (outcome.error()) {
+                unless_damaged(MET_DAMAGE, [&outcome] { outcome.value(); });
+            }
+        });
+    });
+}
+
+// The first window, like every later one, comes up centred in the screen's free area and
+// deletes itself once it is closed; the event loop ends when the last visible window has
+// closed, or when a screen asks it to quit, and the windows still open then are deleted
+// afterwards. Without accounts the first administrator is made first; gives the exit status
+// of a start that ends there.
+std::optional<int> show_first_window(bool terminal, bool has_users)
+{
+    if (!has_users) {
+        FirstRunDialog first_run;
+        place_first_window(first_run);
+        if (first_run.exec() != QDialog::Accepted) {
+            return 0;
+        }
+    }
+    if (terminal) {
+        first_window<TerminalWindow>()->showFullScreen();
+    } else {
+        first_window<LoginWindow>()->show();
+    }
+    return std::nullopt;
 }
 
 // A database that no longer opens: the start tells so with the newest good backup and
@@ -143,81 +197,30 @@ std::optional<int> open_first_window(bool terminal, const std::optional<QString>
     if (!log_path) {
         return end_failed_start(log_failure, log_path);
     }
-    DailyCopy& daily_copy = work.daily_copy();
-    Worker& numbers_check = work.numbers_check();
     if (!has_screen()) {
         work.damage().tell_on_standard_error();
     }
     try {
         // The database's own files first: one its owner can't write keeps every punch out.
-        // The rest of the housekeeping waits behind the first window (a start that ends
-        // before any window leaves it to the next start).
         qm::restrict_database_files();
-        after_first_paint(&daily_copy, [] {
-            qm::restrict_kept_files();
-            remove_leftover_copies();
-            qm::remove_leftovers_beside_database();
-        });
-        // The readings before the first window share one connection: each new one reads
-        // the schema again.
-        std::optional<qm::db::Connection> conn;
+        ReadyDatabase ready;
         try {
-            if (set_up_database(conn, work.damage())) {
-                daily_copy.made_today();
-            }
-        } catch (const qm::db::DbError& error) {
-            if (!error.is_unreadable_database()) {
+            ready = make_database_ready(work.damage());
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            if (!unreadable_database_finding(error)) {
                 throw;
             }
-            conn.reset();  // a good copy is put back in its place
-            return offer_way_back(std::current_exception());
+            return offer_way_back(error);  // a good copy is put back in its place
         }
-        // The day's copy and check go on off the window's thread, and again each new day;
-        // so does the reading of every employee's number for the look-alikes, which only
-        // the log names. Both start once the first window (or the first-run dialog) has
-        // been painted: threads that read the whole file while the window is being built
-        // and drawn would slow it.
-        // Damage that the start's own readings meet is told with its way back, and the start
-        // goes on to the sign-in.
-        const QString met = QStringLiteral("The start met a damaged database");
-        QObject::connect(&numbers_check, &Worker::finished, &numbers_check,
-                         guard([&numbers_check, met] {
-                             if (const std::exception_ptr error = numbers_check.error()) {
-                                 unless_damaged(met, [&error] { std::rethrow_exception(error); });
-                             }
-                         }));
-        after_first_paint(&daily_copy, [&daily_copy, &numbers_check] {
-            daily_copy.check_day();
-            numbers_check.start([](const Worker::Progress&) { qm::warn_of_lookalike_numbers(); });
-        });
-        bool has_users = true;  // damaged accounts: the sign-in tells so, no first-run dialog
-        unless_damaged(met, [&conn, &has_users] {
-            if (!conn) {
-                conn.emplace(qm::db::get_connection());
-            }
-            has_users = qm::has_users(*conn);
-        });
-        conn.reset();
-        if (!has_users) {
-            FirstRunDialog first_run;
-            place_first_window(first_run);
-            if (first_run.exec() != QDialog::Accepted) {
-                return 0;
-            }
+        if (ready.copied_today) {
+            work.daily_copy().made_today();
         }
-        // The first window, like every later one, comes up centred in the screen's free
-        // area and deletes itself once it is closed; the event loop ends when the last
-        // visible window has closed, or when a screen asks it to quit, and the windows still
-        // open then are deleted afterwards.
-        if (terminal) {
-            first_window<TerminalWindow>()->showFullScreen();
-        } else {
-            first_window<LoginWindow>()->show();
-        }
+        start_after_first_paint(work);
+        return show_first_window(terminal, ready.has_users);
     } catch (...) {
         return end_failed_start(std::current_exception(), log_path);
     }
-    return std::nullopt;
 }
 
 }  // namespace qm::gui

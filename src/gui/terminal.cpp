@@ -1,7 +1,9 @@
 #include "gui/terminal.h"
 
 #include "base/local_time.h"
+#include "base/log.h"
 #include "base/version.h"
+#include "core/backup.h"
 #include "core/clocking.h"
 #include "core/crash_guard.h"
 #include "core/fingerprint_matching.h"
@@ -10,7 +12,7 @@
 #include "gui/damage_watch.h"
 #include "gui/login.h"
 #include "gui/manager_login.h"
-#include "gui/punch_worker.h"
+#include "gui/task.h"
 #include "gui/theme.h"
 #include "gui/windows.h"
 
@@ -389,55 +391,72 @@ void TerminalWindow::on_finger(const QByteArray& sample)
     }, Identified::ByFinger);
 }
 
-// The punch's database work goes to a thread of its own, one punch at a time: a press
-// while one is still being stored does nothing. The punch takes the texts as they are now.
+// The punch's database work goes off the window's thread, one punch at a time: a press
+// while one is still being stored does nothing. The punch takes the texts as they are now,
+// and its time once it holds the database's write lock.
 void TerminalWindow::start_punch(std::function<PunchResult()> punch, Identified identified)
 {
-    if (punching()) {
+    if (punching_) {
         return;
     }
-    punch_ = new PunchWorker(std::move(punch), this);
-    connect(punch_, &PunchWorker::waiting_for_restore, this, guard([this] {
-                // Until the punch's outcome comes, which no reset may clear before.
-                show_message(tr("A backup is being put back. Your punch is recorded as soon as "
-                                "that is done."),
-                             ResultState::Waiting);
-                reset_timer_->stop();
-            }));
-    connect(punch_, &QThread::finished, this, guard([this, identified] { finish_punch(identified); }));
-    punch_->start();
+    punching_ = true;
+    run_then(
+        *this,
+        [this, punch = std::move(punch)](const Tell& tell) {
+            PunchResult result;
+            after_restores([&] { result = punch(); },
+                           [this, &tell] {
+                               tell([this] {
+                                   // Until the punch's outcome comes, which no reset may
+                                   // clear before.
+                                   show_message(tr("A backup is being put back. Your punch is "
+                                                   "recorded as soon as that is done."),
+                                                ResultState::Waiting);
+                                   reset_timer_->stop();
+                               });
+                           });
+            return result;
+        },
+        [this, identified](Outcome<PunchResult> outcome) {
+            finish_punch(std::move(outcome), identified);
+        });
 }
 
 // Every punch ends in a message. After a number and PIN the fields are cleared: both after
 // a stored punch and after one that could not be stored, only the PIN after a refusal, so
 // the employee can type it again under the same number.
-void TerminalWindow::finish_punch(Identified identified)
+void TerminalWindow::finish_punch(Outcome<PunchResult> outcome, Identified identified)
 {
-    const PunchOutcome outcome = punch_->outcome();
-    punch_->deleteLater();
-    punch_ = nullptr;
+    punching_ = false;
     const bool by_pin = identified == Identified::ByPin;
     if (by_pin) {
         pin_input_->clear();
     }
-    if (outcome.kind == PunchOutcome::Kind::Refused) {
-        show_message(outcome.refusal, ResultState::Refused);
+    std::optional<PunchResult> result;
+    QString failure;
+    try {
+        result = outcome.value();
+    } catch (const ClockError& refusal) {
+        show_message(refusal.message(), ResultState::Refused);
         return;
+    } catch (...) {
+        logger().error(QStringLiteral("A punch at the terminal could not be recorded"),
+                       std::current_exception());
+        // Damage is told by the damage watch too, with its way back, over the terminal.
+        failure = tell_damage(std::current_exception())
+                      ? tr("Could not record that: the database file is damaged. Please tell "
+                           "a manager.")
+                      : tr("Could not record that. Please try again.");
     }
     if (by_pin) {
         number_input_->clear();
         number_input_->setFocus();
     }
-    if (outcome.kind == PunchOutcome::Kind::Failed) {
-        // Damage is told by the damage watch too, with its way back, over the terminal.
-        show_message(tell_damage(outcome.failure)
-                         ? tr("Could not record that: the database file is damaged. Please "
-                              "tell a manager.")
-                         : tr("Could not record that. Please try again."),
-                     ResultState::Refused);
+    if (!result) {
+        show_message(failure, ResultState::Refused);
         return;
     }
-    show_result(outcome.result);
+    show_result(*result);
 }
 
 void TerminalWindow::set_scanner(const QString& name)

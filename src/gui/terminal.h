@@ -5,9 +5,11 @@
 // or refusal shows for RESULT_SECONDS; the window closes only after an administrator or
 // a manager has signed in to its close dialog, and then opens a new sign-in window.
 //
-// The database work of a punch runs on a PunchWorker thread, one punch at a time, so a
-// locked database never freezes the window; a punch that cannot be stored shows as a red
-// "Could not record that. Please try again." and is logged.
+// The database work of a punch runs off the window's thread (gui/task.h), one punch at a
+// time, so a locked database never freezes the window; a punch that cannot be stored shows
+// as a red "Could not record that. Please try again." and is logged. A punch that meets a
+// restore under way, in this or another copy of the program, waits for its end instead of
+// failing (core/backup.h, after_restores), and says so.
 //
 // Once closed, the window deletes itself as soon as its watcher has finished.
 
@@ -36,7 +38,8 @@ struct PunchResult;
 namespace qm::gui {
 
 class LoginWindow;
-class PunchWorker;
+template <typename Result>
+class Outcome;
 
 // How long a result or a refusal stays in the result panel.
 inline constexpr int RESULT_SECONDS = 4;
@@ -49,7 +52,7 @@ public:
     TerminalWindow();
 
     // True while a punch's database work is still running and its outcome not yet shown.
-    bool punching() const { return punch_ != nullptr; }
+    bool punching() const { return punching_; }
 
     // What the result panel shows, each in its own look: the prompt, a clock-in, a clock-out,
     // a break started or ended, a break waiting for a finger, and a refusal or failure.
@@ -86,7 +89,7 @@ private:
     void submit();
     void press_break(BreakType kind);
     void start_punch(std::function<PunchResult()> punch, Identified identified);
-    void finish_punch(Identified identified);
+    void finish_punch(Outcome<PunchResult> outcome, Identified identified);
     void on_finger(const QByteArray& sample);
     void set_scanner(const QString& name);
     void set_result_state(ResultState state);
@@ -112,7 +115,7 @@ private:
     QTimer* tick_timer_ = nullptr;
     QTimer* reset_timer_ = nullptr;
     std::optional<BreakType> pending_break_;  // a break kind waiting for a finger
-    PunchWorker* punch_ = nullptr;          // the punch still running, or nothing
+    bool punching_ = false;                   // a punch is still being stored
     std::unique_ptr<ScannerWatcher> watcher_;
     QString scanner_name_;
     QPointer<LoginWindow> login_;

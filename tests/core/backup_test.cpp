@@ -4,6 +4,7 @@
 #include "base/private_files.h"
 #include "core/backup.h"
 #include "core/clocking.h"
+#include "core/unreadable_database.h"
 #include "db/database.h"
 #include "db/secrets.h"
 #include "platform/pending_file.h"
@@ -379,6 +380,48 @@ TEST_F(BackupTest, ALiveFileThatNoLongerOpensIsReplacedAndKeptByteForByte)
     }
 }
 
+// A writer died before its log was folded into the file, and the file then stopped
+// opening. The log goes with the damaged file into the safety copy, never beside the
+// restored records: SQLite would take it for theirs and lay the damaged database's last
+// pages over them.
+TEST_F(BackupTest, ALogLeftBesideAFileThatNoLongerOpensGoesWithThatFile)
+{
+    const qint64 employee = test::seed_employee("G1", "Grace", "Good");
+    const QString good = backup_database("good");
+    const QString log = db_path() + "-wal";
+    QByteArray file;
+    QByteArray left_log;
+    {
+        // The files as the writer left them when it died, its change in the log alone.
+        db::Connection writer = db::get_connection();
+        writer.execute("UPDATE employees SET first_name = 'Lost' WHERE id = ?", {employee});
+        file = test::file_bytes(db_path());
+        left_log = test::file_bytes(log);
+    }
+    ASSERT_FALSE(left_log.isEmpty());
+    file.replace(0, 100, QByteArray(100, '\0'));  // and its header since lost
+    test::write_file(db_path(), file);
+    test::write_file(log, left_log);
+    test::write_file(db_path() + "-shm", QByteArray(32768, '\0'));
+
+    const QString safety = join_path(backups_dir(), "safety.db");
+    {
+        db::Connection chosen(good, db::Connection::Mode::ReadOnly);
+        replace_unreadable_database(chosen, safety, {});
+    }
+    EXPECT_EQ(test::file_bytes(safety), file);
+    EXPECT_EQ(test::file_bytes(safety + "-wal"), left_log);
+    for (const char* companion : {"-wal", "-journal", "-shm"}) {
+        EXPECT_FALSE(QFileInfo::exists(db_path() + companion)) << companion;
+    }
+    db::initialize_database();
+    EXPECT_EQ(integrity_of(db_path()), "ok");
+    db::Connection conn = db::get_connection();
+    EXPECT_EQ(conn.query_one("SELECT first_name FROM employees WHERE id = ?", {employee})
+                  ->text("first_name"),
+              "Grace");
+}
+
 TEST_F(BackupTest, BackupUnderAHeldWriteLockFailsAndLeavesNoFile)
 {
     // A database still in its rollback-journal mode, as the first start after an update
@@ -561,17 +604,19 @@ TEST_F(BackupTest, AutomaticCopyOncePerDayAndPruning)
     touch(QStringLiteral("quillmere_2020-01-01_000000.db"));
     touch(QStringLiteral("quillmere_2020-01-01_000000_before_restore.db"));
 
-    auto_backup();
+    const QDateTime morning(QDate(2026, 11, 2), QTime(7, 30));
+    auto_backup(morning);
     QStringList automatic = backup_names().filter(QStringLiteral("_auto.db"));
     ASSERT_EQ(automatic.size(), KEEP_AUTO_BACKUPS);
     EXPECT_FALSE(automatic.contains(QStringLiteral("archive_auto.db")));
     EXPECT_EQ(automatic.first(), u"quillmere_2020-01-07_000000_auto.db");
-    EXPECT_TRUE(automatic.last().startsWith(QStringLiteral("quillmere_") + iso_text(local_today())));
+    EXPECT_EQ(automatic.last(), u"quillmere_2026-11-02_073000_auto.db");
     EXPECT_TRUE(backup_names().contains(QStringLiteral("quillmere_2020-01-01_000000.db")));
     EXPECT_TRUE(backup_names().contains(QStringLiteral("quillmere_2020-01-01_000000_before_restore.db")));
 
+    // Another start an hour later finds the day's copy there already.
     const QStringList before = backup_names();
-    auto_backup();
+    auto_backup(morning.addSecs(3600));
     EXPECT_EQ(backup_names(), before);
 }
 

@@ -2,12 +2,16 @@
 
 #include "base/paths.h"
 #include "core/backup.h"
+#include "gui/backup_tab.h"
+#include "gui/backup_work.h"
+#include "gui/damage_offer.h"
 #include "gui/damage_watch.h"
 
 #include "support/damaged_index.h"
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
 #include "support/files.h"
+#include "support/screens.h"
 #include "support/seed.h"
 
 #include <QDir>
@@ -35,7 +39,7 @@ protected:
     }
 
     test::FakeDialogs dialogs;
-    DamageWatch watch;
+    DamageWatch watch{give_damage_notice};
 };
 
 // A terminal left running from one day to the next makes each day's copy, prunes the old
@@ -79,6 +83,26 @@ TEST_F(DailyCopyTest, AProgramLeftRunningMakesTheCopyOfEachNewDay)
     ASSERT_TRUE(told.wait(30000));
     ASSERT_EQ(dialogs.questions.size(), 1u);
     EXPECT_EQ(dialogs.questions[0].title, "The database is damaged");
+}
+
+// "Back up now" is under way as the day begins: the day's copy is let wait, and the next
+// look makes it.
+TEST_F(DailyCopyTest, TheDaysCopyLetWaitForAnotherCopyIsMadeAtTheNextLook)
+{
+    BackupTab tab;
+    DailyCopy copy([] { return QDateTime(QDate(2026, 11, 2), QTime(7, 30)); });
+    QSignalSpy copied(&tab, &BackupTab::work_finished);
+    test::find_button(&tab, "Back up now")->click();
+    QSignalSpy done(&copy, &DailyCopy::done);
+    copy.check_day();
+    ASSERT_TRUE(copied.wait(30000));
+    EXPECT_EQ(done.count(), 0);
+    EXPECT_TRUE(automatic_copies().isEmpty());
+
+    QMetaObject::invokeMethod(copy.findChild<QTimer*>(), "timeout");
+    ASSERT_TRUE(BackupWork::instance().busy()) << "the next look made no copy";
+    ASSERT_TRUE(done.wait(30000));
+    EXPECT_EQ(automatic_copies(), QStringList({"quillmere_2026-11-02_073000_auto.db"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/backup.h"
 #include "core/users.h"
 #include "db/database.h"
+#include "gui/damage_offer.h"
 #include "gui/in_place.h"
 #include "gui/login.h"
 #include "gui/windows.h"
@@ -35,7 +36,7 @@ protected:
     }
 
     test::FakeDialogs dialogs;
-    DamageWatch watch;
+    DamageWatch watch{give_damage_notice};
 };
 
 const QString SQLITE_FOUND = "\n\nWhat SQLite found, for whoever repairs the file:\ndatabase disk "

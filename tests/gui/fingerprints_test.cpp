@@ -2,6 +2,7 @@
 
 #include "core/fingerprint_matching.h"
 #include "db/database.h"
+#include "gui/task.h"
 
 #include "support/data_folder.h"
 #include "support/fake_dialogs.h"
@@ -45,14 +46,14 @@ protected:
     }
 
     // Opens the dialog for Ann, with the scanner plugged in when one is given.
-    void open(bool with_scanner, std::chrono::milliseconds close_wait = 17000ms)
+    void open(bool with_scanner)
     {
         drivers.reset();  // before the new list goes in: the old one empties the list as it goes
         drivers = std::make_unique<test::ScopedDrivers>(
             with_scanner ? std::vector<std::shared_ptr<ScannerDriver>>{std::make_shared<test::FakeDriver>(scanner)}
                          : std::vector<std::shared_ptr<ScannerDriver>>{});
         dialog = std::make_unique<FingerprintDialog>(nullptr, test::stored_employee(ann),
-                                                     EnrolTimings{0ms, close_wait});
+                                                     EnrolTimings{0ms});
     }
 
     void enrol_directly(qint64 employee, const QString& finger, const char* sample)
@@ -230,14 +231,15 @@ TEST_F(FingerprintDialogTest, RemoveTakesExactlyTheSelectedFinger)
     EXPECT_EQ(list_fingers(ann).size(), 1u);
 }
 
+// Closing never waits for a capture: the scans stop after the one under way, and only then
+// is the scanner closed.
 TEST_F(FingerprintDialogTest, ClosingDuringAHungScanReturnsAndEnrolsNothing)
 {
     set_consent(ann, true, "boss");
-    open(true, 20ms);
+    open(true);
     scanner->hold_captures(true);
     scanner->script({{QByteArray("ann")}, {QByteArray("ann")}, {QByteArray("ann")}});
     button("Scan finger")->click();
-    QPointer<EnrolWorker> worker = dialog->findChild<EnrolWorker*>();
     ASSERT_TRUE(QTest::qWaitFor([this] { return scanner->capture_calls == 1; }, 5000));
 
     dialog->reject();
@@ -245,26 +247,29 @@ TEST_F(FingerprintDialogTest, ClosingDuringAHungScanReturnsAndEnrolsNothing)
     EXPECT_EQ(scanner->close_calls, 0);  // not under the running capture
     dialog.reset();
 
-    // The scans go on to the end; only then is the scanner closed, and the worker goes.
     scanner->hold_captures(false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return scanner->close_calls == 1; }, 5000));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(worker, nullptr);
-    EXPECT_EQ(scanner->capture_calls, 3);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !tasks_running(); }, 5000));
+    EXPECT_EQ(scanner->close_calls, 1);
+    EXPECT_EQ(scanner->capture_calls, 1);
     EXPECT_TRUE(list_fingers(ann).empty());
 }
 
-TEST_F(FingerprintDialogTest, ScansThatEndedBeforeTheCloseEnrolNothingAfterIt)
+// The last scan ends once the dialog has closed: its samples reach the dialog, which
+// enrols nothing with a scanner it let go.
+TEST_F(FingerprintDialogTest, ScansThatEndAfterTheCloseEnrolNothing)
 {
     set_consent(ann, true, "boss");
     open(true);
+    scanner->hold_captures(true, 3);
     scanner->script({{QByteArray("ann")}, {QByteArray("ann")}, {QByteArray("ann")}});
     button("Scan finger")->click();
-    dialog->findChild<EnrolWorker*>()->wait();  // its results wait in the queue
+    ASSERT_TRUE(QTest::qWaitFor([this] { return scanner->capture_calls == 3; }, 5000));
 
     dialog->accept();
+    EXPECT_EQ(scanner->close_calls, 0);
+    scanner->hold_captures(false);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !tasks_running(); }, 5000));
     EXPECT_EQ(scanner->close_calls, 1);
-    QCoreApplication::processEvents();
     EXPECT_TRUE(list_fingers(ann).empty());
     EXPECT_NE(prompt(), ENROLLED);
 }

@@ -3,6 +3,7 @@
 
 #include "gui/application.h"
 #include "gui/backup_work.h"
+#include "gui/damage_offer.h"
 #include "gui/damage_watch.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,6 @@ int main(int argc, char* argv[])
     qm::gui::Application app(argc, argv);
     // As the program's start makes them; a test that makes its own uses that one meanwhile.
     qm::gui::BackupWork backups;
-    qm::gui::DamageWatch damage;
+    qm::gui::DamageWatch damage(qm::gui::give_damage_notice);
     return RUN_ALL_TESTS();
 }

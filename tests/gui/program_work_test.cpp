@@ -74,7 +74,7 @@ TEST_F(ProgramWorkTest, ADashboardClosedDuringARestoreEndsOnceTheRestoreHasEnded
     QTimer::singleShot(0, dashboard, [dashboard] { dashboard->close(); });
     EXPECT_EQ(run_to_the_end(work), 0);
 
-    EXPECT_FALSE(work.running());
+    EXPECT_FALSE(tasks_running());
     EXPECT_TRUE(told.startsWith("Quillmere closes once this has ended:\n")) << told.toStdString();
     EXPECT_EQ(test::count_rows("employees"), 1);  // the restored records
     EXPECT_TRUE(dialogs.messages.empty());        // its tab went with the dashboard

@@ -11,8 +11,9 @@
 #include "core/settings.h"
 #include "core/users.h"
 #include "db/database.h"
-#include "gui/login.h"
+#include "gui/damage_offer.h"
 #include "gui/damage_watch.h"
+#include "gui/login.h"
 #include "gui/manager_login.h"
 #include "gui/theme.h"
 
@@ -521,7 +522,7 @@ protected:
     }
 
     test::FakeDialogs dialogs;
-    DamageWatch watch;
+    DamageWatch watch{give_damage_notice};
 };
 
 // A damaged database: the terminal still opens, under the program's name, and a punch that

@@ -12,8 +12,8 @@ double FakeScanner::threshold() const
 
 std::optional<QByteArray> FakeScanner::capture(int timeout_ms)
 {
-    ++capture_calls;
-    while (held_) {
+    const int call = ++capture_calls;
+    while (held_ && call >= held_from_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     Capture next;
@@ -64,8 +64,9 @@ void FakeScanner::script(std::vector<Capture> captures)
     }
 }
 
-void FakeScanner::hold_captures(bool hold)
+void FakeScanner::hold_captures(bool hold, int from)
 {
+    held_from_ = from;
     held_ = hold;
 }
 

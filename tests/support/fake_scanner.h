@@ -31,8 +31,9 @@ public:
 
     // Queues captures; with none queued a capture gives nothing at once.
     void script(std::vector<Capture> captures);
-    // Makes captures wait until released (a finger that never comes, a hung device).
-    void hold_captures(bool hold);
+    // Makes captures wait until released (a finger that never comes, a hung device): those
+    // from the `from`th call on, counting from 1.
+    void hold_captures(bool hold, int from = 1);
 
     std::function<double(const QByteArray&, const QByteArray&)> score;  // replaces the default
     std::function<double()> next_threshold;                             // replaces 50
@@ -46,6 +47,7 @@ private:
     std::mutex mutex_;
     std::deque<Capture> captures_;
     std::atomic<bool> held_{false};
+    std::atomic<int> held_from_{1};
 };
 
 class FakeDriver : public ScannerDriver {
