@@ -8,7 +8,7 @@
 #include "gui/in_place.h"
 #include "gui/tables.h"
 #include "gui/theme.h"
-#include "gui/worker.h"
+#include "gui/task.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -116,7 +116,6 @@ OverviewPage::OverviewPage(std::optional<std::vector<Summary>> opening)
       table_(make_table({tr("No"), tr("Name"), tr("Department"), tr("Clocked in"), tr("On break")}, 1)),
       problems_(new QLabel),
       timer_(new QTimer(this)),
-      reader_(new Worker(this)),
       opening_(std::move(opening))
 {
     count_->setObjectName(QStringLiteral("count"));
@@ -135,27 +134,9 @@ OverviewPage::OverviewPage(std::optional<std::vector<Summary>> opening)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(content_);
 
-    connect(reader_, &Worker::finished, this, guard([this] {
-                const std::shared_ptr<OverviewReading> reading = std::move(behind_);
-                if (behind_turn_ != turns_) {
-                    return;  // refreshed or stopped meanwhile
-                }
-                show_reading(
-                    [this] {
-                        if (const std::exception_ptr error = reader_->error()) {
-                            std::rethrow_exception(error);
-                        }
-                    },
-                    *reading);
-            }));
     connect(timer_, &QTimer::timeout, this, guard([this] { reload_behind(); }));
     timer_->start(OVERVIEW_REFRESH_MS);
     refresh();
-}
-
-OverviewPage::~OverviewPage()
-{
-    reader_->wait();
 }
 
 void OverviewPage::refresh()
@@ -169,14 +150,20 @@ void OverviewPage::refresh()
 
 void OverviewPage::reload_behind()
 {
-    if (reader_->busy()) {
+    if (reading_behind_) {
         return;  // the last reload is still reading
     }
-    behind_ = std::make_shared<OverviewReading>();
-    behind_turn_ = turns_;
-    reader_->start([reading = behind_, now = local_now()](const Worker::Progress&) {
-        *reading = read_overview(now);
-    });
+    reading_behind_ = true;
+    run_then(
+        *this, [now = local_now()] { return read_overview(now); },
+        [this, turn = turns_](Outcome<OverviewReading> outcome) {
+            reading_behind_ = false;
+            if (turn != turns_) {
+                return;  // refreshed or stopped meanwhile
+            }
+            OverviewReading reading;
+            show_reading([&] { reading = outcome.value(); }, reading);
+        });
 }
 
 void OverviewPage::show_reading(const std::function<void()>& read, const OverviewReading& reading)

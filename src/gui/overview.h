@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,7 +23,6 @@ class QTimer;
 namespace qm::gui {
 
 class InPlace;
-class Worker;
 struct OverviewReading;
 
 inline constexpr int OVERVIEW_REFRESH_MS = 30000;
@@ -55,7 +53,6 @@ public:
     // of `opening` where given (problems_asked's summaries, read with other pages' hours).
     explicit OverviewPage(std::optional<std::vector<Summary>> opening = std::nullopt);
     // Waits for a reload still reading, which ends on its own.
-    ~OverviewPage() override;
 
     // Reloads everything the page shows from the database at once, on the window's thread;
     // what can't be read is told in place of it all.
@@ -81,12 +78,10 @@ private:
     QTableWidget* table_;
     QLabel* problems_;
     QTimer* timer_;
-    Worker* reader_;
-    std::shared_ptr<OverviewReading> behind_;  // what the reload behind reads into
+    bool reading_behind_ = false;  // a reload reads on a thread of its own
     // Counts the refreshes and the stops: a reload behind that began before the last one
     // is not shown.
     quint64 turns_ = 0;
-    quint64 behind_turn_ = 0;
     std::optional<std::vector<Summary>> opening_;  // what the first refresh lists
 };
 

@@ -7,7 +7,7 @@
 #include "core/employees.h"
 #include "db/database.h"
 #include "gui/theme.h"
-#include "gui/worker.h"
+#include "gui/task.h"
 
 #include "support/data_folder.h"
 #include "support/log_capture.h"
@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -210,22 +211,20 @@ TEST_F(OverviewPageTest, ReloadsEveryThirtySecondsBehindTheWindow)
 TEST_F(OverviewPageTest, ReloadsOneAtATimeAndNoneShownAfterAStop)
 {
     OverviewPage page;
-    auto* reader = page.findChild<Worker*>();
-    ASSERT_NE(reader, nullptr);
     QSignalSpy shown(&page, &OverviewPage::refreshed);
     test::seed_employee("E1", "Sipho", "Dlamini");
     tick(page);
     tick(page);
     ASSERT_TRUE(shown.wait(10000));
-    EXPECT_FALSE(reader->busy());  // the second tick left nothing to read after the first
-    EXPECT_EQ(shown.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !tasks_running(); }, 10000));
+    EXPECT_EQ(shown.size(), 1);  // the second tick left nothing to read after the first
     EXPECT_EQ(count(page), "0 of 1 employees clocked in");
 
     test::seed_employee("E2", "Anna", "Botha");
-    QSignalSpy ended(reader, &Worker::finished);
     tick(page);
+    ASSERT_TRUE(tasks_running());
     page.stop_refreshing();
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !tasks_running(); }, 10000));
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(count(page), "0 of 1 employees clocked in");
     EXPECT_FALSE(page.findChild<QTimer*>()->isActive());
