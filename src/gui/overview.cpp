@@ -7,8 +7,8 @@
 #include "core/timesheet.h"
 #include "gui/in_place.h"
 #include "gui/tables.h"
-#include "gui/theme.h"
 #include "gui/task.h"
+#include "gui/theme.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -17,47 +17,28 @@
 #include <QVBoxLayout>
 
 namespace qm::gui {
+
+// Everything the page shows, read from the database at one moment.
+struct OverviewReading {
+    std::vector<WhoIsInRow> people;
+    qint64 total = 0;      // active employees
+    QStringList problems;  // the lines to check, employee by employee, in name order
+};
+
 namespace {
 
 // Day and month names are English whatever the system's language.
 const QLocale ENGLISH(QLocale::English, QLocale::UnitedKingdom);
 
-// A problem to check, with the names of the employee it concerns.
-struct NamedProblem {
-    QString first_name;
-    QString last_name;
-    Problem problem;
-};
-
-}  // namespace
-
-// Everything the page shows, read from the database at one moment.
-struct OverviewReading {
-    std::vector<WhoIsInRow> people;
-    qint64 total = 0;                    // active employees
-    std::vector<NamedProblem> problems;  // employee by employee, in name order
-};
-
-namespace {
-
-// The problems of the summaries, employee by employee.
-std::vector<NamedProblem> named_problems(const std::vector<Summary>& summaries)
-{
-    std::vector<NamedProblem> problems;
-    for (const Summary& summary : summaries) {
-        for (const Problem& problem : summary.exceptions) {
-            problems.push_back({summary.employee.first_name, summary.employee.last_name, problem});
-        }
-    }
-    return problems;
-}
-
-QStringList problem_lines(const std::vector<NamedProblem>& problems)
+// The problem lines of the summaries, employee by employee.
+QStringList problem_lines(const std::vector<Summary>& summaries)
 {
     QStringList lines;
-    for (const NamedProblem& named : problems) {
-        lines << problem_line(named.problem.date, named.first_name, named.last_name,
-                              named.problem.text);
+    for (const Summary& summary : summaries) {
+        for (const Problem& problem : summary.exceptions) {
+            lines << problem_line(problem.date, summary.employee.first_name,
+                                  summary.employee.last_name, problem.text);
+        }
     }
     return lines;
 }
@@ -71,10 +52,10 @@ OverviewReading read_overview(const QDateTime& now,
     reading.people = who_is_in(now);
     reading.total = count_active_employees();
     if (opening) {
-        reading.problems = named_problems(*opening);
+        reading.problems = problem_lines(*opening);
     } else {
         const SummariesAsked asked = problems_asked(now);
-        reading.problems = named_problems(employee_summaries(asked.active_only, asked.period, now));
+        reading.problems = problem_lines(employee_summaries(asked.active_only, asked.period, now));
     }
     return reading;
 }
@@ -179,9 +160,9 @@ void OverviewPage::show_reading(const std::function<void()>& read, const Overvie
         }
         fill_table(table_, rows);
 
-        const QStringList lines = problem_lines(reading.problems);
-        problems_->setText(problems_text(lines));
-        problems_->setStyleSheet(QStringLiteral("color: %1;").arg(lines.isEmpty() ? MUTED : RED));
+        problems_->setText(problems_text(reading.problems));
+        problems_->setStyleSheet(
+            QStringLiteral("color: %1;").arg(reading.problems.isEmpty() ? MUTED : RED));
     }
     emit refreshed();
 }
