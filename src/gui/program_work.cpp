@@ -13,9 +13,6 @@
 namespace qm::gui {
 namespace {
 
-// Work that ends sooner shows no window at all.
-constexpr int SHOWN_AFTER_MS = 300;
-
 QString waiting_for(const BackupWork& backups)
 {
     return backups.busy()
@@ -30,7 +27,7 @@ std::unique_ptr<QProgressDialog> closing_window(BackupWork& backups)
     auto window = std::make_unique<QProgressDialog>(waiting_for(backups), QString(), 0, 0);
     window->setObjectName(QStringLiteral("closing"));
     window->setWindowTitle(QObject::tr("Quillmere is closing"));
-    window->setMinimumDuration(SHOWN_AFTER_MS);
+    window->setMinimumDuration(WAITING_SHOWN_AFTER_MS);
     window->setCancelButton(nullptr);
     QObject::connect(&backups, &BackupWork::progressed, window.get(),
                      [window = window.get(), &backups](const QString&, qint64 done, qint64 total) {

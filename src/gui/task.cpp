@@ -13,9 +13,6 @@
 namespace qm::gui {
 namespace {
 
-// A window that waits for work which ends sooner shows nothing at all.
-constexpr int SHOWN_AFTER_MS = 300;
-
 // The thread of one task. Its object lives on the window's thread until the task has
 // ended, so what the task tells is posted to it, and made there while the context lives;
 // whatever was posted goes with the object.
@@ -103,7 +100,7 @@ void wait_for(QWidget* parent, const QString& step, const std::function<void()>&
 {
     QProgressDialog window(step, QString(), 0, 0, parent);
     window.setWindowModality(Qt::ApplicationModal);
-    window.setMinimumDuration(SHOWN_AFTER_MS);
+    window.setMinimumDuration(WAITING_SHOWN_AFTER_MS);
     window.setCancelButton(nullptr);
     run_and_wait(work);
 }

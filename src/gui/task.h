@@ -150,6 +150,10 @@ auto run_and_wait(Work work) -> std::invoke_result_t<Work&>
     }
 }
 
+// A window that says what the program waits for shows only once the work has taken this
+// long: work that ends sooner shows no window at all.
+inline constexpr int WAITING_SHOWN_AFTER_MS = 300;
+
 // Runs `work` as run_and_wait does, while a small modal window over `parent` names `step`
 // (shown only when the work takes longer than a blink).
 void wait_for(QWidget* parent, const QString& step, const std::function<void()>& work);
